@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class PluginAudioProcessor;
+
+/** One row of the parameter table as the host sees it: index = ID, name = Description.
+    Values go through the processor, so every road a change takes ends in setParameter. */
+class HostParameter final : public juce::AudioProcessorParameter
+{
+public:
+    HostParameter (PluginAudioProcessor& owner, int id);
+
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override { return {}; }
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isAutomatable() const override { return true; }
+
+private:
+    PluginAudioProcessor& processor;
+    const int id;
+};

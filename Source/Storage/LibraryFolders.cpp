@@ -1,0 +1,77 @@
+#include "LibraryFolders.h"
+#include "BinaryData.h"
+
+LibraryFolders LibraryFolders::locate()
+{
+    // JUCE reads only ~/.config/user-dirs.dirs; honour the XDG variable as desktop programs do.
+    auto xdgConfigHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    if (juce::File::isAbsolutePath (xdgConfigHome))
+        return under (juce::File (xdgConfigHome));
+    return under (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+}
+
+LibraryFolders LibraryFolders::under (const juce::File& applicationDataFolder)
+{
+    LibraryFolders f;
+    f.dataFolder = applicationDataFolder.getChildFile ("Zorv Music Inc.").getChildFile ("Kolt 9");
+    f.hardwareBankFolder = f.dataFolder.getChildFile ("Hardware bank");
+    f.presetsLibraryFolder = f.dataFolder.getChildFile ("Presets Library");
+    f.userPresetsFolder = f.presetsLibraryFolder.getChildFile ("User");
+    f.categoriesFile = f.dataFolder.getChildFile ("PresetCategories.xml");
+    return f;
+}
+
+juce::File LibraryFolders::propertiesFile (const juce::String& applicationName) const
+{
+    return dataFolder.getChildFile (applicationName + ".prefs");
+}
+
+void LibraryFolders::createDataAndBankFolders() const
+{
+    dataFolder.createDirectory();
+    hardwareBankFolder.createDirectory();
+}
+
+void LibraryFolders::writeDefaultCategoriesIfMissing() const
+{
+    if (! categoriesFile.exists())
+        createFileAndFillFromMemory (categoriesFile, BinaryData::PresetCategories_xml,
+                                     (size_t) BinaryData::PresetCategories_xmlSize);
+}
+
+void LibraryFolders::createUserPresetsFolder() const
+{
+    userPresetsFolder.createDirectory();
+}
+
+void LibraryFolders::seedPropertiesFilesIfMissing() const
+{
+    for (auto* name : { standalonePropertiesName, plugInPropertiesName })
+    {
+        auto file = propertiesFile (name);
+        if (! file.existsAsFile())
+            createFileAndFillFromMemory (file, BinaryData::DEFAULTKolt9_Editor_Standalone_prefs,
+                                         (size_t) BinaryData::DEFAULTKolt9_Editor_Standalone_prefsSize);
+    }
+}
+
+bool LibraryFolders::factoryLibraryNeedsUnpacking() const
+{
+    auto folder = factoryLibraryFolder();
+    // Hidden folders count too: findDirectories without ignoreHiddenFiles lists them.
+    return ! folder.isDirectory() || folder.getNumberOfChildFiles (juce::File::findDirectories, "*") == 0;
+}
+
+void LibraryFolders::unpackFactoryLibrary() const
+{
+    juce::MemoryInputStream archiveStream (BinaryData::Zorv_Music_zip, (size_t) BinaryData::Zorv_Music_zipSize, false);
+    juce::ZipFile archive (archiveStream);
+    archive.uncompressTo (presetsLibraryFolder, false);
+}
+
+bool LibraryFolders::createFileAndFillFromMemory (const juce::File& file, const void* data, size_t numBytes)
+{
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+    return file.replaceWithData (data, numBytes);
+}

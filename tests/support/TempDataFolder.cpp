@@ -1,0 +1,27 @@
+#include "TempDataFolder.h"
+#include <cstdlib>
+
+ScopedTempDataFolder::ScopedTempDataFolder()
+{
+    root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+               .getNonexistentChildFile ("kolt9-test-home", "", false);
+    root.createDirectory();
+    root.getChildFile (".config").createDirectory();
+
+    oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    hadXdg = std::getenv ("XDG_CONFIG_HOME") != nullptr;
+    oldXdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", applicationData().getFullPathName().toRawUTF8(), 1);
+}
+
+ScopedTempDataFolder::~ScopedTempDataFolder()
+{
+    setenv ("HOME", oldHome.toRawUTF8(), 1);
+    if (hadXdg)
+        setenv ("XDG_CONFIG_HOME", oldXdg.toRawUTF8(), 1);
+    else
+        unsetenv ("XDG_CONFIG_HOME");
+    root.deleteRecursively();
+}
