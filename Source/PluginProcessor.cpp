@@ -51,7 +51,7 @@ PluginAudioProcessor::PluginAudioProcessor (ProcessorEnvironment environment)
       parameters (BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize)
 {
     for (int id = 0; id < parameters.getNumParameters(); ++id)
-        addParameter (new HostParameter (*this, id));
+        addParameter (new HostParameter (*this, id, parameters.getRow (id)->name, parameters.getParameterName (id)));
 
     constructInstance();
 }

@@ -1,8 +1,9 @@
 #include "HostParameter.h"
 #include "PluginProcessor.h"
 
-HostParameter::HostParameter (PluginAudioProcessor& owner, int parameterId)
-    : processor (owner), id (parameterId)
+HostParameter::HostParameter (PluginAudioProcessor& owner, int parameterId, const juce::String& parameterName, const juce::String& description)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { parameterName, 1 }, description),
+      processor (owner), id (parameterId)
 {
 }
 
@@ -20,11 +21,6 @@ float HostParameter::getDefaultValue() const
 {
     auto& table = processor.getParametersManager();
     return juce::jlimit (0.0f, 1.0f, table.convertTo01 (id, table.getDefaultValue (id)));
-}
-
-juce::String HostParameter::getName (int maximumStringLength) const
-{
-    return processor.getParametersManager().getParameterName (id).substring (0, maximumStringLength);
 }
 
 juce::String HostParameter::getText (float normalisedValue, int maximumStringLength) const

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks (not part of the test run).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bash "$root/scripts/setup.sh"
+mkdir -p "$root/build"
+configure_and_build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKOLT9_BUILD_BENCHMARKS=ON -- kolt9_benchmarks
+"${XVFB_RUN:-xvfb-run}" -a "$root/build/release/benchmarks/kolt9_benchmarks" "$@"

@@ -1,0 +1,21 @@
+# Shared by the scripts: paths, ccache, and one configure-and-build step.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${KOLT9_JOBS:-$(nproc)}"
+
+export CCACHE_BASEDIR="$(dirname "$root")"
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+# configure_and_build DIR [cmake options...] -- [targets...]
+configure_and_build() {
+    local dir="$1"; shift
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+    [ "${1:-}" = "--" ] && shift
+    targets=("$@")
+
+    cmake -S "$root" -B "$dir" -G Ninja "${options[@]}" > "$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; return 1; }
+    # Building the LV2 plug-in runs it once; keep what it writes out of the user's own data folder.
+    XDG_CONFIG_HOME="$dir/build-time-config" cmake --build "$dir" -j "$jobs" ${targets[@]:+--target "${targets[@]}"}
+}

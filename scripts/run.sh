@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the standalone editor and starts it.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$root/scripts/setup.sh"
+mkdir -p "$root/build"
+configure_and_build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKOLT9_BUILD_TESTS=OFF -- Kolt9EditorStandalone
+
+app="$root/build/release/Standalone Editor/Kolt9EditorStandalone_artefacts/Release/Kolt 9 Editor Standalone"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$app" "$@"
+else
+    echo "No display found: starting the editor on a virtual display (Xvfb)."
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$app" "$@"
+fi

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Loads the built plug-ins as a host does, with HOME pointed at a temporary folder so that
+    neither the plug-in's data folder nor JUCE's LV2 search path is the user's own. */
+class PluginHostTest : public testing::Test
+{
+public:
+    enum class Build { vst3, vst3Instrument, lv2, vst2 };
+    static juce::String buildName (Build build);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /** The description of one build, found through the format's own scan. */
+    juce::PluginDescription describe (Build build);
+    std::unique_ptr<juce::AudioPluginInstance> load (Build build);
+
+    /** The Description column of the parameter table, in ID order. */
+    static juce::StringArray parameterDescriptions();
+
+    juce::AudioPluginFormatManager formats;
+    juce::File home;
+
+private:
+    juce::String oldHome, oldXdg;
+};
