@@ -3,7 +3,7 @@
 #include "Host/AutomationTimers.h"
 #include "Host/HostParameter.h"
 #include "Host/InstanceRegistry.h"
-#include "Parameters/CsvValueTree.h"
+#include "Parameters/DestinationCodes.h"
 #include "PluginEditorContainer.h"
 
 namespace
@@ -89,8 +89,7 @@ void PluginAudioProcessor::constructInstance()
     p.setValue ("FirmwareVersion", "disconnected");
     p.saveIfNeeded();
 
-    globalSettings = CsvValueTree::parse (juce::String::fromUTF8 (BinaryData::PREFERENCES_csv, BinaryData::PREFERENCES_csvSize),
-                                          "PREFERENCES", {});
+    globalSettings = createValueTreeFromCsvBinary (BinaryData::PREFERENCES_csv, BinaryData::PREFERENCES_csvSize);
 
     if (folders.factoryLibraryNeedsUnpacking())
         folders.unpackFactoryLibrary();
@@ -107,6 +106,7 @@ void PluginAudioProcessor::constructInstance()
     automationTimers = std::make_unique<AutomationTimers> (*this);
     loopFixer = std::make_unique<AbletonVSTAutomationLoopFixer> (*this);
 
+    destinationCodes = DestinationCodes::createTree();
     fillNameToIdMap();
 
     // The remembered ports open last: their MIDI threads start delivering at once, and
@@ -165,6 +165,32 @@ int PluginAudioProcessor::getParameterIDFromName (const juce::String& name) cons
 bool PluginAudioProcessor::createFileAndFillFromMemory (const juce::String& fullPath, const void* data, size_t numBytes)
 {
     return LibraryFolders::createFileAndFillFromMemory (juce::File (fullPath), data, numBytes);
+}
+
+//==============================================================================
+juce::ValueTree PluginAudioProcessor::createValueTreeFromCsvBinary (const void* data, int sizeInBytes)
+{
+    return GlobalSettingsTable::createTree (data, (size_t) juce::jmax (0, sizeInBytes));
+}
+
+void PluginAudioProcessor::applyGlobalSettingsDump (const juce::uint16* words, int numWords)
+{
+    getGlobalSettings().applyDump (*properties, words, numWords);
+}
+
+juce::String PluginAudioProcessor::applySingleGlobalSetting (int sysexId, int value)
+{
+    return getGlobalSettings().applySingleSetting (*properties, sysexId, value);
+}
+
+juce::String PluginAudioProcessor::getDestinationName (int code) const
+{
+    return DestinationCodes::nameForCode (destinationCodes, code);
+}
+
+int PluginAudioProcessor::getDestinationCode (const juce::String& name) const
+{
+    return DestinationCodes::codeForName (destinationCodes, name);
 }
 
 //==============================================================================

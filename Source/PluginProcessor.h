@@ -7,6 +7,7 @@
 
 #include "Host/HostKind.h"
 #include "Midi/MidiBackend.h"
+#include "Parameters/GlobalSettingsTable.h"
 #include "Parameters/ParametersManager.h"
 #include "Presets/SysexReader.h"
 #include "Storage/LibraryFolders.h"
@@ -87,6 +88,23 @@ public:
 
     void rescanMidiPorts();
 
+    //============================================================================== global settings
+    /** Builds the global-settings tree "DATA" from the text of the PREFERENCES table. */
+    static juce::ValueTree createValueTreeFromCsvBinary (const void* data, int sizeInBytes);
+    /** Stores the settings of a decoded global-settings dump in the properties. */
+    void applyGlobalSettingsDump (const juce::uint16* words, int numWords);
+    /** Stores one setting of a single-setting reply; gives its Name, or the empty text when the
+        number names no setting taken from the instrument. */
+    juce::String applySingleGlobalSetting (int sysexId, int value);
+
+    //============================================================================== destination codes
+    /** The destination codes of the external inputs with their display names ("CVSpecialValues"). */
+    juce::ValueTree getDestinationCodes() const { return destinationCodes; }
+    /** A code's display name; the empty text for a code without one. */
+    juce::String getDestinationName (int code) const;
+    /** A display name's code; -1 when no destination has that name (never to be sent). */
+    int getDestinationCode (const juce::String& name) const;
+
     //============================================================================== accessors
     ParametersManager& getParametersManager() { return parameters; }
     juce::PropertiesFile& getProperties() { return *properties; }
@@ -96,6 +114,7 @@ public:
     int getInstanceNumber() const { return instanceNumber; }
     juce::ValueTree getControllerMapping() const { return ccMapping; }
     juce::ValueTree getGlobalSettingsTable() const { return globalSettings; }
+    GlobalSettingsTable getGlobalSettings() const { return GlobalSettingsTable (globalSettings); }
     juce::StringArray getInputDeviceNames() const { return inputDeviceNames; }
     juce::StringArray getOutputDeviceNames() const { return outputDeviceNames; }
 

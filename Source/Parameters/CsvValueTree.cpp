@@ -53,7 +53,7 @@ bool CsvValueTree::isValidName (const juce::String& text)
 juce::ValueTree CsvValueTree::parse (const juce::String& text, const juce::Identifier& treeType, Options options)
 {
     juce::ValueTree tree (treeType);
-    auto lines = splitLines (text);
+    auto lines = splitLines (options.collapseDoubledQuotes ? text.replace ("\"\"", "\"") : text);
 
     if (lines.isEmpty())
         return tree;

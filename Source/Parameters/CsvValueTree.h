@@ -10,6 +10,7 @@ struct CsvValueTree
     {
         int nameColumn = 1;           // the cell that types each row's child
         bool requireValidName = true; // rows whose Name is not an identifier are skipped
+        bool collapseDoubledQuotes = false; // "" reads as " (the PREFERENCES table)
     };
 
     static juce::ValueTree parse (const juce::String& text, const juce::Identifier& treeType, Options options);

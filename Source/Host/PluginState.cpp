@@ -1,0 +1,51 @@
+#include "PluginState.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    const juce::Identifier settingsTag ("PLUGINSETTINGS");
+    const juce::Identifier activeAttribute ("pluginInstanceIsActive");
+}
+
+void PluginState::write (juce::MemoryBlock& destination, const juce::MemoryBlock& presetDump, bool instanceIsActive)
+{
+    jassert (presetDump.getSize() == dumpSize);
+    destination = presetDump;
+
+    juce::XmlElement settings (settingsTag);
+    settings.setAttribute (activeAttribute, instanceIsActive ? 1 : 0);
+
+    juce::MemoryBlock settingsBlock;
+    juce::AudioProcessor::copyXmlToBinary (settings, settingsBlock);
+    destination.append (settingsBlock.getData(), settingsBlock.getSize());
+}
+
+std::optional<PluginState::Restored> PluginState::read (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < (int) dumpSize)
+        return std::nullopt;
+
+    Restored restored;
+    auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (bytes + dumpSize, sizeInBytes - (int) dumpSize))
+        if (xml->hasTagName (settingsTag.toString()) && xml->hasAttribute (activeAttribute.toString()))
+            restored.instanceIsActive = xml->getIntAttribute (activeAttribute) != 0;
+
+    if (isWellFormedDump (bytes, dumpSize))
+        restored.presetDump = juce::MemoryBlock (bytes, dumpSize);
+
+    return restored;
+}
+
+bool PluginState::isWellFormedDump (const void* data, size_t size)
+{
+    auto* bytes = static_cast<const juce::uint8*> (data);
+    if (size < 2 || bytes[0] != 0xf0 || bytes[size - 1] != 0xf7)
+        return false;
+
+    for (size_t i = 1; i + 1 < size; ++i)
+        if (bytes[i] > 0x7f)
+            return false;
+    return true;
+}
