@@ -12,5 +12,5 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$app" "$@"
 else
     echo "No display found: starting the editor on a virtual display (Xvfb)."
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$app" "$@"
+    exec bash "$root/scripts/with-display.sh" "$app" "$@"
 fi

@@ -9,7 +9,7 @@ packages=(
     libxcursor-dev libxcomposite-dev libxext-dev libgl-dev libcurl4-gnutls-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libfuzzer-14-dev libclang-rt-14-dev
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick openbox
     fonts-dejavu-core
     python3
 )

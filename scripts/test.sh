@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"
-xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
+xvfb=(bash "$root/scripts/with-display.sh")
 
 echo "== Release build and tests"
 configure_and_build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKOLT9_BUILD_BENCHMARKS=ON

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include "MainWindow.h"
+#include "SimulatedInstrument.h"
+#include "TempDataFolder.h"
+
+namespace
+{
+    std::unique_ptr<juce::PropertiesFile> propertiesWith (const juce::File& file, const juce::StringPairArray& values)
+    {
+        auto p = std::make_unique<juce::PropertiesFile> (file, juce::PropertiesFile::Options());
+        for (auto& key : values.getAllKeys())
+            p->setValue (key, values[key]);
+        return p;
+    }
+
+    ProcessorEnvironment simulated (SimulatedInstrument& instrument)
+    {
+        ProcessorEnvironment environment;
+        environment.midi = instrument.backend();
+        environment.host = HostKind::other;
+        return environment;
+    }
+}
+
+class StandaloneWindow : public TempDataFolderTest
+{
+protected:
+    SimulatedInstrument instrument;
+};
+
+TEST_F (StandaloneWindow, OpensCentredAtTheEditorsSizeWithItsTitle)
+{
+    MainWindow window (simulated (instrument));
+    auto* editor = window.getEditor();
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_EQ (window.getName(), "Kolt 9 Editor");
+    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_FALSE (window.isResizable());
+    EXPECT_EQ (window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasMaximiseButton, 0);
+    EXPECT_NE (window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasMinimiseButton, 0);
+    EXPECT_TRUE (window.getProcessor().isStandalone());
+
+    auto content = window.getContentComponent()->getBounds();
+    EXPECT_EQ (content.getWidth(), editor->getWidth());
+    EXPECT_EQ (content.getHeight(), editor->getHeight());
+
+    auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_NEAR (window.getScreenBounds().getCentreX(), area.getCentreX(), 2);
+}
+
+TEST_F (StandaloneWindow, RemembersItsPositionWithinLimits)
+{
+    auto file = data.home().getChildFile ("position.prefs");
+    const juce::Rectangle<int> screen (0, 0, 1920, 1080);
+    const juce::Point<int> size (1440, 852);
+
+    struct Case { const char* x; const char* y; int expectedX, expectedY; };
+    const Case cases[] = {
+        { "10", "2000", 50, 1000 },  { "letters", "100", 50, 100 }, { "300", nullptr, 300, 50 },
+        { " 120abc", "60", 120, 60 }, { "-400", "-20", 50, 50 },     { "700", "500", 700, 500 },
+    };
+    for (auto& c : cases)
+    {
+        file.deleteFile();
+        juce::StringPairArray values;
+        values.set ("previousX", c.x);
+        if (c.y != nullptr)
+            values.set ("previousY", c.y);
+        auto p = propertiesWith (file, values);
+        auto position = MainWindow::initialPosition (*p, size, screen, { screen });
+        EXPECT_EQ (position, juce::Point<int> (c.expectedX, c.expectedY)) << c.x << ", " << (c.y != nullptr ? c.y : "none");
+    }
+
+    auto empty = propertiesWith (file.getSiblingFile ("none.prefs"), {});
+    EXPECT_EQ (MainWindow::initialPosition (*empty, size, screen, { screen }), juce::Point<int> (240, 114));
+}
+
+TEST_F (StandaloneWindow, APositionOnAMissingDisplayComesBackIntoView)
+{
+    // Closed at (900, 700) on a large second display; now only a small display is left.
+    juce::StringPairArray values;
+    values.set ("previousX", "900");
+    values.set ("previousY", "700");
+    auto p = propertiesWith (data.home().getChildFile ("p.prefs"), values);
+    const juce::Rectangle<int> small (0, 0, 800, 600);
+
+    auto position = MainWindow::initialPosition (*p, { 720, 426 }, small, { small });
+    EXPECT_TRUE (small.contains (position));
+    EXPECT_TRUE (small.contains (juce::Rectangle<int> (position.x, position.y, 720, 30)));
+}
+
+TEST_F (StandaloneWindow, ASecondStartLeavesTheFirstAlone)
+{
+    juce::StringArray command { KOLT9_STANDALONE_APP };
+    juce::ChildProcess first, second;
+    ASSERT_TRUE (first.start (command, 0));
+    juce::Thread::sleep (2500);
+    ASSERT_TRUE (first.isRunning());
+
+    ASSERT_TRUE (second.start (command, 0));
+    EXPECT_TRUE (second.waitForProcessToFinish (10000));
+    EXPECT_EQ (second.getExitCode(), 0u);
+    EXPECT_TRUE (first.isRunning());
+    first.kill();
+}
