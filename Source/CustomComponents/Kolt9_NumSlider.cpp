@@ -62,6 +62,9 @@ void Kolt9_NumSlider::setOffset (int newOffset)
 {
     offset = newOffset;
     setValue (-offset, juce::dontSendNotification);
+
+    // The value may not have moved (it is held in the range), but what it shows has.
+    valueChanged (getValueObject());
 }
 
 void Kolt9_NumSlider::setDisplayBar (bool show, bool isBipolar)
