@@ -75,8 +75,9 @@ void SysexReader::PackPreset (KT9_PRESET& unpacked, PACKED_PRESET& packed)
     for (int i = 0; i < nameWords; ++i)
         packed[(size_t) i] = (juce::uint16) ((name[2 * i] << 8) | name[2 * i + 1]);
 
-    // The record pattern is a mode of the instrument, never a stored pattern.
-    if (unpacked[arpPattern] == patternRecord)
+    // The record pattern is a mode of the instrument, never a stored pattern (judged by the
+    // three bits that are stored, so that no larger value slips through as 5).
+    if ((unpacked[arpPattern] & 0x07) == patternRecord)
         unpacked[arpPattern] = patternSequence;
 
     for (auto w : bitFieldWords)
