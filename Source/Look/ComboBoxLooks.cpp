@@ -1,0 +1,83 @@
+#include "Look/ComboBoxLooks.h"
+
+#include "Look/EmbeddedFonts.h"
+
+namespace
+{
+const juce::Colour arrowAmber { 0xffc89632 };
+}
+
+namespace ComboBoxDrawing
+{
+void fillArrow (juce::Graphics& g, int buttonX, int buttonY, int buttonW, int buttonH, juce::Colour colour)
+{
+    const auto bx = (float) buttonX, by = (float) buttonY, bw = (float) buttonW, bh = (float) buttonH;
+    juce::Path arrow;
+    arrow.addTriangle (bx + 0.5f * bw, by + 0.65f * bh, bx + 0.75f * bw, by + 0.35f * bh, bx + 0.25f * bw, by + 0.35f * bh);
+    g.setColour (colour);
+    g.fillPath (arrow);
+}
+
+void drawMonoLabel (juce::Graphics& g, juce::Label& label, juce::Font& font, juce::Colour colour, float enabledAlpha, float disabledAlpha)
+{
+    if (label.isBeingEdited())
+        return;
+
+    label.setMinimumHorizontalScale (1.0f);
+    g.setColour (colour.withMultipliedAlpha (label.isEnabled() ? enabledAlpha : disabledAlpha));
+
+    const auto s = (float) (label.getHeight() / 16.0);
+    font.setHeight (11.0f * s);
+    g.setFont (font);
+    g.drawSingleLineText (label.getText().substring (0, 24), (int) (2.0f * s), (int) (15.0f * s), juce::Justification::left);
+}
+} // namespace ComboBoxDrawing
+
+ComboboxGothamBookFont::ComboboxGothamBookFont() : font (EmbeddedFonts::gothamBook (12.0f)) {}
+
+juce::Font ComboboxGothamBookFont::getComboBoxFont (juce::ComboBox&)
+{
+    return font;
+}
+
+ComboboxQuartzMonoFont::ComboboxQuartzMonoFont()
+    : comboFont (EmbeddedFonts::quartzMono (11.0f)), textColour (juce::Colour::fromRGB (200, 150, 50)) {}
+
+void ComboboxQuartzMonoFont::drawComboBox (juce::Graphics& g, int, int, bool, int buttonX, int buttonY, int buttonW, int buttonH,
+                                           juce::ComboBox& box)
+{
+    if (box.isEnabled())
+        ComboBoxDrawing::fillArrow (g, buttonX, buttonY, buttonW, buttonH, arrowAmber);
+}
+
+juce::Font ComboboxQuartzMonoFont::getComboBoxFont (juce::ComboBox& box)
+{
+    comboFont.setHeight (10.0f * (float) (box.getHeight() / 16.0));
+    return comboFont;
+}
+
+void ComboboxQuartzMonoFont::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    ComboBoxDrawing::drawMonoLabel (g, label, comboFont, textColour, 1.0f, 0.5f);
+}
+
+ComboboxQuartzMonoFontRed::ComboboxQuartzMonoFontRed()
+    : comboFont (EmbeddedFonts::quartzMono (11.0f)), textColour (juce::Colours::red) {}
+
+void ComboboxQuartzMonoFontRed::drawComboBox (juce::Graphics& g, int, int, bool, int buttonX, int buttonY, int buttonW, int buttonH,
+                                              juce::ComboBox& box)
+{
+    if (box.isEnabled())
+        ComboBoxDrawing::fillArrow (g, buttonX, buttonY, buttonW, buttonH, arrowAmber);
+}
+
+juce::Font ComboboxQuartzMonoFontRed::getComboBoxFont (juce::ComboBox& box)
+{
+    comboFont.setHeight (10.0f * (float) (box.getHeight() / 16.0));
+    return comboFont;
+}
+
+void ComboboxQuartzMonoFontRed::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    ComboBoxDrawing::drawMonoLabel (g, label, comboFont, textColour, 0.6f, 0.4f);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Combo boxes whose text is set in the embedded sans-serif (height 12); otherwise the stock look. */
+class ComboboxGothamBookFont : public juce::LookAndFeel_V2
+{
+public:
+    ComboboxGothamBookFont();
+
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+private:
+    juce::Font font;
+};
+
+/** Combo boxes drawn as their text in the display font, in amber, with a small amber arrow and
+    nothing else. One instance serves boxes of any height: the font height follows the box. */
+class ComboboxQuartzMonoFont : public juce::LookAndFeel_V2
+{
+public:
+    ComboboxQuartzMonoFont();
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
+                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
+    /** The look's font, at the height it was last set to. */
+    const juce::Font& getComboFont() const noexcept { return comboFont; }
+
+private:
+    juce::Font comboFont;
+    juce::Colour textColour;
+};
+
+/** The same combo box with its text in red: a port choice that names no present device. */
+class ComboboxQuartzMonoFontRed : public juce::LookAndFeel_V2
+{
+public:
+    ComboboxQuartzMonoFontRed();
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
+                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
+    /** The look's font, at the height it was last set to. */
+    const juce::Font& getComboFont() const noexcept { return comboFont; }
+
+private:
+    juce::Font comboFont;
+    juce::Colour textColour;
+};
+
+namespace ComboBoxDrawing
+{
+/** The amber arrow of the combo looks, pointing down, inside the arrow-button area. */
+void fillArrow (juce::Graphics&, int buttonX, int buttonY, int buttonW, int buttonH, juce::Colour);
+
+/** The display-font text of a combo box's label: at most 24 characters on one line, scaled by
+    label height / 16 (font 11, x 2, baseline 15 at 16 pixels); nothing while the label is edited. */
+void drawMonoLabel (juce::Graphics&, juce::Label&, juce::Font& font, juce::Colour colour, float enabledAlpha, float disabledAlpha);
+} // namespace ComboBoxDrawing
