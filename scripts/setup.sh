@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth x11-utils xdotool imagemagick openbox
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-lato fonts-jetbrains-mono
     python3
 )
 

@@ -65,11 +65,24 @@ juce::Image paintButton (juce::LookAndFeel& look, juce::ImageButton& button)
     return picture;
 }
 
+// The picture shows one frame everywhere: whole inside, and at the rim (where scaling softens the
+// edge) nothing of a neighbouring frame.
 void expectWholeFrame (const juce::Image& picture, int frame, int frames)
 {
-    for (auto p : { juce::Point<int> (0, 0), juce::Point<int> (picture.getWidth() - 1, picture.getHeight() - 1),
-                    juce::Point<int> (picture.getWidth() / 2, picture.getHeight() / 2) })
+    const int w = picture.getWidth(), h = picture.getHeight();
+    for (auto p : { juce::Point<int> (1, 1), juce::Point<int> (w - 2, h - 2), juce::Point<int> (w / 2, h / 2) })
         EXPECT_EQ (frameAt (picture, p.x, p.y, frames), frame) << "at " << p.toString();
+
+    const auto expected = colourOfFrame (frame);
+    for (auto p : { juce::Point<int> (0, 0), juce::Point<int> (w - 1, 0), juce::Point<int> (0, h - 1), juce::Point<int> (w - 1, h - 1) })
+    {
+        const auto pixel = picture.getPixelAt (p.x, p.y);
+        if (pixel.getAlpha() < 32)
+            continue;
+        EXPECT_NEAR (pixel.getRed(), expected.getRed(), 8) << "at " << p.toString();
+        EXPECT_NEAR (pixel.getGreen(), expected.getGreen(), 8) << "at " << p.toString();
+        EXPECT_NEAR (pixel.getBlue(), expected.getBlue(), 8) << "at " << p.toString();
+    }
 }
 
 TEST (LookPaint, KnobsShowTheFrameOfTheirValueOverTheWholeControl)
