@@ -33,7 +33,7 @@ Kolt9_NumSlider::Kolt9_NumSlider (const juce::String& name)
     bar.setSliderStyle (juce::Slider::LinearBar);
     bar.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 80, 20);
     bar.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0x00fbd200));
-    bar.setColour (juce::Slider::thumbColourId, barColour);
+    setBarColour (barColour);
     bar.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (bar);
 
@@ -73,6 +73,12 @@ void Kolt9_NumSlider::setDisplayBar (bool show, bool isBipolar)
     bipolar = isBipolar;
     bar.setVisible (show && ! isBipolar);
     repaint();
+}
+
+void Kolt9_NumSlider::setBarColour (juce::Colour colour)
+{
+    bar.setColour (juce::Slider::thumbColourId, colour);
+    bar.setColour (juce::Slider::trackColourId, colour);
 }
 
 void Kolt9_NumSlider::mouseDoubleClick (const juce::MouseEvent&)

@@ -30,6 +30,8 @@ public:
 
     juce::Label* getLabel() noexcept { return &label; }
     juce::Slider* getSliderBar() noexcept { return &bar; }
+    /** Colours the level bar (its thumb colour, which is also the fill of newer looks). */
+    void setBarColour (juce::Colour colour);
 
     /** The centre bar's extent for a value in 0..255 on a field of this width: it grows left
         from the centre below 128 and right from it above; empty at 128. */
