@@ -4,7 +4,10 @@
 #include "Host/HostParameter.h"
 #include "Host/InstanceRegistry.h"
 #include "Parameters/DestinationCodes.h"
+#include "Midi/HostMidiInput.h"
+#include "Midi/MidiPorts.h"
 #include "PluginEditorContainer.h"
+#include "Protocol/ControllerMapping.h"
 
 namespace
 {
@@ -48,7 +51,8 @@ PluginAudioProcessor::PluginAudioProcessor (ProcessorEnvironment environment)
       standalone (environment.standalone),
       folders (foldersFor (environment)),
       instanceNumber (InstanceRegistry::registerInstance()),
-      parameters (BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize)
+      parameters (BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize),
+      controllerMapping (std::make_unique<ControllerMapping> (parameters))
 {
     for (int id = 0; id < parameters.getNumParameters(); ++id)
         addParameter (new HostParameter (*this, id, parameters.getRow (id)->name, parameters.getParameterName (id)));
@@ -89,6 +93,12 @@ void PluginAudioProcessor::constructInstance()
     p.setValue ("FirmwareVersion", "disconnected");
     p.saveIfNeeded();
 
+    // Sending needs the properties ("sysex_id", "midi_channel_in") and the mapping.
+    midiPorts = std::make_unique<MidiPorts> (*midiBackend, static_cast<MidiPortListener&> (*this));
+    outgoing = std::make_unique<OutgoingMessages> (OutgoingMessages::Context {
+        static_cast<MidiMessageSender&> (*this), p, parameters, *controllerMapping, protocolState, hostKind,
+        [this] { return changeFromPanels.load(); } });
+
     globalSettings = createValueTreeFromCsvBinary (BinaryData::PREFERENCES_csv, BinaryData::PREFERENCES_csvSize);
 
     if (folders.factoryLibraryNeedsUnpacking())
@@ -109,8 +119,13 @@ void PluginAudioProcessor::constructInstance()
     destinationCodes = DestinationCodes::createTree();
     fillNameToIdMap();
 
+    hostMidi = std::make_unique<HostMidiInput> ([this] (const juce::MidiMessage& m, bool dispatch, bool echo) { hostMidiEvent (m, dispatch, echo); });
+    updateHostMidiRouting();
+    properties->addChangeListener (this);
+
     // The remembered ports open last: their MIDI threads start delivering at once, and
     // everything the dispatcher reaches exists by now.
+    portChoices = std::make_unique<MidiPortChoices> (*midiPorts, *properties, static_cast<MidiPortChoices::Owner&> (*this));
     openRememberedPorts();
 }
 
@@ -118,36 +133,42 @@ PluginAudioProcessor::~PluginAudioProcessor()
 {
     InstanceRegistry::unregisterInstance (instanceNumber);
 
-    if (instrumentInput != nullptr)
-        instrumentInput->stop();
+    midiPorts->stopInput (MidiPorts::Input::instrument);
     // The keyboard controller's messages go straight to the output: stop them before it closes.
-    if (keyboardControllerInput != nullptr)
-        keyboardControllerInput->stop();
+    midiPorts->stopInput (MidiPorts::Input::keyboardController);
+    properties->removeChangeListener (this);
+    hostMidi.reset();
 
     properties->setValue ("HardwareIsConnected", false);
     properties->saveIfNeeded();
 
-    currentPreset.reset();
+    {
+        const juce::ScopedLock guard (currentPresetLock);
+        currentPreset.reset();
+    }
     stopTimer (4);
+    stopTimer (1);
 
-    instrumentInput.reset();
-    keyboardControllerInput.reset();
-    instrumentOutput.reset();
+    cancellGet();
+    midiPorts->closeAll();
 }
 
 //==============================================================================
 void PluginAudioProcessor::openRememberedPorts()
 {
+    portChoices->openRememberedPorts (hostKind != HostKind::proTools);
 }
 
 void PluginAudioProcessor::loadControllerMappingFromProperties()
 {
     auto text = properties->getValue ("CCMAPPING");
-    if (text.isEmpty())
-        return;
+    if (text.isNotEmpty())
+        controllerMapping->loadFromXmlText (text);
+}
 
-    if (auto xml = juce::parseXML (text))
-        ccMapping = juce::ValueTree::fromXml (*xml);
+juce::ValueTree PluginAudioProcessor::getControllerMapping() const
+{
+    return controllerMapping->getTree();
 }
 
 void PluginAudioProcessor::fillNameToIdMap()
@@ -213,8 +234,11 @@ juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 }
 
 //==============================================================================
-void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // The host's MIDI goes back to it as it came; what it is also used for happens off this thread.
+    hostMidi->processHostMidi (midi);
+
     // Audio passes through untouched; clear only the outputs that have no input.
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
@@ -246,12 +270,128 @@ void PluginAudioProcessor::setStateInformation (const void*, int)
 //==============================================================================
 void PluginAudioProcessor::rescanMidiPorts()
 {
-    inputDeviceNames = midiBackend->getInputNames();
-    outputDeviceNames = midiBackend->getOutputNames();
+    // A plug-in scanner only loads the plug-in to list it.
+    if (juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName().contains ("vst2xscanner"))
+        return;
+    midiPorts->rescan();
 }
 
-void PluginAudioProcessor::timerCallback (int)
+juce::StringArray PluginAudioProcessor::getInputDeviceNames() const { return midiPorts->getInputNames(); }
+juce::StringArray PluginAudioProcessor::getOutputDeviceNames() const { return midiPorts->getOutputNames(); }
+juce::String PluginAudioProcessor::getCurrentInputName() const { return portChoices->getCurrentInputName(); }
+juce::String PluginAudioProcessor::getCurrentOutputName() const { return portChoices->getCurrentOutputName(); }
+
+bool PluginAudioProcessor::openMidiIn (const juce::String& name, bool connect, int which)
 {
+    return portChoices->openMidiIn (name, connect, which);
+}
+
+bool PluginAudioProcessor::openMidiOut (const juce::String& name, bool connect)
+{
+    return portChoices->openMidiOut (name, connect);
+}
+
+bool PluginAudioProcessor::waitForHostMidi (int timeoutMs)
+{
+    return hostMidi->waitUntilIdle (timeoutMs);
+}
+
+void PluginAudioProcessor::connectToInstrument()
+{
+    pageEvents.callOnMessageThread ([] (PageLink& link) { link.connectToInstrument(); });
+}
+
+void PluginAudioProcessor::midiDevicesChanged()
+{
+    requestGlobal();
+    requestCurrentNrpn();
+    requestPanelSound();
+    pageEvents.callOnMessageThread ([] (PageLink& link) { link.refillMidiPortChoices(); });
+}
+
+void PluginAudioProcessor::setPageLink (PageLink* link)
+{
+    pageEvents.setLink (link);
+}
+
+void PluginAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateHostMidiRouting();
+}
+
+void PluginAudioProcessor::updateHostMidiRouting()
+{
+    hostMidi->setRouting (properties->getValue ("DefaultMidiInput") == "DAW",
+                          properties->getBoolValue ("EchoMIDIFromHost", false));
+}
+
+void PluginAudioProcessor::hostMidiEvent (const juce::MidiMessage& message, bool dispatch, bool echo)
+{
+    if (dispatch)
+        handleIncomingMidiMessage (nullptr, message);
+    if (echo)
+        sendMidiMessage (message);
+}
+
+void PluginAudioProcessor::timerCallback (int timerID)
+{
+    if (timerID == 1)
+    {
+        acceptDumps = true;
+        stopTimer (1);
+    }
+    else if (timerID == 4)
+    {
+        portChoices->followDeviceChanges();
+    }
+}
+
+//==============================================================================
+void PluginAudioProcessor::sendMidiMessage (const juce::MidiMessage& message)
+{
+    midiPorts->send (message);
+}
+
+bool PluginAudioProcessor::createAndSendSysex (const juce::String& hexText) { return outgoing->createAndSendSysex (hexText); }
+bool PluginAudioProcessor::setSelectedparameterAndValue (int m, int l, int dm, int dl) { return outgoing->setSelectedparameterAndValue (m, l, dm, dl); }
+bool PluginAudioProcessor::sendValueTo14BitsMSBLSB (int id, float v, const ParametersManager::Row& row) { return outgoing->sendValueTo14BitsMSBLSB (id, v, row); }
+bool PluginAudioProcessor::sendValueToSteppedMSB (int id, float v, const ParametersManager::Row& row) { return outgoing->sendValueToSteppedMSB (id, v, row); }
+bool PluginAudioProcessor::sendValueToOnOffMSB (int id, float v, const ParametersManager::Row& row) { return outgoing->sendValueToOnOffMSB (id, v, row); }
+bool PluginAudioProcessor::sendValueToOnOffMSB (int ignored, float value) { return outgoing->sendValueToOnOffMSB (ignored, value); }
+bool PluginAudioProcessor::setSelectedParameter (int m, int l) { return outgoing->setSelectedParameter (m, l); }
+bool PluginAudioProcessor::createCCMidiMessage (int controller, int value) { return outgoing->createCCMidiMessage (controller, value); }
+bool PluginAudioProcessor::requestPanelSound() { return outgoing->requestPanelSound(); }
+bool PluginAudioProcessor::requestAllPresets() { return outgoing->requestAllPresets(); }
+bool PluginAudioProcessor::requestGlobal() { return outgoing->requestGlobal(); }
+bool PluginAudioProcessor::requestCurrentNrpn() { return outgoing->requestCurrentNrpn(); }
+bool PluginAudioProcessor::requestMapping() { return outgoing->requestMapping(); }
+bool PluginAudioProcessor::requestPreset (int slot) { return outgoing->requestPreset (slot); }
+bool PluginAudioProcessor::requestNrpnParameter (int m, int l) { return outgoing->requestNrpnParameter (m, l); }
+bool PluginAudioProcessor::sendGlobalSysexToHardware (int id, int hi, int lo) { return outgoing->sendGlobalSysexToHardware (id, hi, lo); }
+bool PluginAudioProcessor::sendCCMappingToHardware() { return outgoing->sendCCMappingToHardware(); }
+
+bool PluginAudioProcessor::sendActiveSequenceToHardware()
+{
+    juce::MemoryBlock dump;
+    {
+        const juce::ScopedLock guard (currentPresetLock);
+        if (currentPreset == nullptr)
+            return false;
+        currentPreset->PackSequence (currentPreset->packedPreset);
+        dump = currentPreset->createMemoryFromPackedSequence();
+    }
+    return outgoing->sendSequenceDump (dump);
+}
+
+bool PluginAudioProcessor::sendToPanelSound (SysexReader preset)
+{
+    return outgoing->sendPanelSoundDump (preset.getDump());
+}
+
+void PluginAudioProcessor::cancellGet()
+{
+    outgoing->sendCancel();
+    pageEvents.callOnMessageThread ([] (PageLink& link) { link.cancelBankTransfer(); });
 }
 
 void PluginAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)

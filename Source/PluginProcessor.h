@@ -7,15 +7,22 @@
 
 #include "Host/HostKind.h"
 #include "Midi/MidiBackend.h"
+#include "Midi/MidiPortChoices.h"
 #include "Parameters/GlobalSettingsTable.h"
 #include "Parameters/ParametersManager.h"
 #include "Presets/SysexReader.h"
+#include "Protocol/OutgoingMessages.h"
+#include "Protocol/PageEvents.h"
+#include "Protocol/ProtocolState.h"
 #include "Storage/LibraryFolders.h"
 
 class PluginAudioProcessorEditor;
 class PanelLibrarian;
 class AutomationTimers;
 class AbletonVSTAutomationLoopFixer;
+class ControllerMapping;
+class HostMidiInput;
+class MidiPorts;
 
 /** What an instance needs from its surroundings. The plug-in wrappers and the standalone
     application use the defaults; tests put a simulated instrument and a chosen host here. */
@@ -33,7 +40,10 @@ struct ProcessorEnvironment
 class PluginAudioProcessor : public juce::AudioProcessor,
                              public juce::MidiInputCallback,
                              public juce::MultiTimer,
-                             private MidiPortListener
+                             private MidiPortListener,
+                             private MidiMessageSender,
+                             private MidiPortChoices::Owner,
+                             private juce::ChangeListener
 {
 public:
     PluginAudioProcessor();
@@ -86,7 +96,51 @@ public:
     void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
     void timerCallback (int timerID) override;
 
+    //============================================================================== MIDI ports
+    /** Refreshes the input and output device lists (names made unique). */
     void rescanMidiPorts();
+    /** which = 1 opens the instrument input, 2 the keyboard-controller input; true when open. */
+    bool openMidiIn (const juce::String& name, bool connect, int which);
+    bool openMidiOut (const juce::String& name, bool connect);
+    juce::String getCurrentInputName() const;
+    juce::String getCurrentOutputName() const;
+    /** Waits until the host's MIDI of the blocks so far has been dispatched and echoed. */
+    bool waitForHostMidi (int timeoutMs = 5000);
+
+    //============================================================================== outgoing messages
+    // Each returns whether its message went out (a message holding a value that is no data byte
+    // is refused); none waits for an answer.
+    /** The one place where hex template text becomes bytes. */
+    bool createAndSendSysex (const juce::String& hexText);
+    /** Hands one message to the instrument's output; dropped when none is open. Any thread. */
+    void sendMidiMessage (const juce::MidiMessage& message) override;
+    bool setSelectedparameterAndValue (int nrpnMsb, int nrpnLsb, int dataMsb, int dataLsb);
+    bool sendValueTo14BitsMSBLSB (int id, float normalisedValue, const ParametersManager::Row& row);
+    bool sendValueToSteppedMSB (int id, float normalisedValue, const ParametersManager::Row& row);
+    bool sendValueToOnOffMSB (int id, float normalisedValue, const ParametersManager::Row& row);
+    bool sendValueToOnOffMSB (int ignored, float value);
+    bool setSelectedParameter (int nrpnMsb, int nrpnLsb);
+    bool createCCMidiMessage (int controller, int value);
+    bool requestPanelSound();
+    bool requestAllPresets();
+    bool requestGlobal();
+    bool requestCurrentNrpn();
+    bool requestMapping();
+    bool requestPreset (int slot);
+    bool requestNrpnParameter (int nrpnMsb, int nrpnLsb);
+    bool sendGlobalSysexToHardware (int sysexId, int valueHigh, int valueLow);
+    bool sendCCMappingToHardware();
+    /** Packs the current preset's step sequence and sends it as a sequence dump. */
+    bool sendActiveSequenceToHardware();
+    /** Sends the preset to the instrument's panel (edit buffer). */
+    bool sendToPanelSound (SysexReader preset);
+    /** Sends the cancel message and cancels the librarian's bank transfer. */
+    void cancellGet();
+
+    //============================================================================== pages
+    /** The open editor's link to its pages (null when it closes). Message thread. */
+    void setPageLink (PageLink* link);
+    bool isEditorOpen() const { return pageEvents.hasLink(); }
 
     //============================================================================== global settings
     /** Builds the global-settings tree "DATA" from the text of the PREFERENCES table. */
@@ -112,11 +166,16 @@ public:
     HostKind getHostKind() const { return hostKind; }
     bool isStandalone() const { return standalone; }
     int getInstanceNumber() const { return instanceNumber; }
-    juce::ValueTree getControllerMapping() const { return ccMapping; }
+    /** The controller mapping record "CCMAPPING" (message thread). */
+    juce::ValueTree getControllerMapping() const;
+    ControllerMapping& getControllerMappingRecord() { return *controllerMapping; }
+    ProtocolState& getProtocolState() { return protocolState; }
     juce::ValueTree getGlobalSettingsTable() const { return globalSettings; }
     GlobalSettingsTable getGlobalSettings() const { return GlobalSettingsTable (globalSettings); }
     juce::StringArray getInputDeviceNames() const { return inputDeviceNames; }
     juce::StringArray getOutputDeviceNames() const { return outputDeviceNames; }
+    juce::StringArray getInputDeviceNames() const;
+    juce::StringArray getOutputDeviceNames() const;
 
     /** Writes a file (and its folders) holding exactly these bytes. */
     static bool createFileAndFillFromMemory (const juce::String& fullPath, const void* data, size_t numBytes);
@@ -125,7 +184,10 @@ public:
     PluginAudioProcessorEditor* editor = nullptr;
     PanelLibrarian* librarian = nullptr;
     SysexReader::CArpeg savedSequence;
+    /** The current sound. The MIDI threads and the host's threads change it too: hold
+        currentPresetLock while reading or changing it, and only for as long as that takes. */
     std::unique_ptr<SysexReader> currentPreset;
+    juce::CriticalSection currentPresetLock;
     juce::OwnedArray<SysexReader> presetSelectorSysexs;
     juce::File presetSelectorFolder;
 
@@ -146,6 +208,16 @@ private:
     void midiPortMessage (MidiInputPort& source, const juce::MidiMessage& message) override;
     void midiPortPartialSysex (MidiInputPort& source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
 
+    // MidiPortChoices::Owner
+    bool isInstanceActive() const override { return instanceIsActive; }
+    void connectToInstrument() override;
+    void midiDevicesChanged() override;
+
+    // The properties changed: keep the flags that the audio thread reads up to date.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void updateHostMidiRouting();
+    void hostMidiEvent (const juce::MidiMessage& message, bool dispatch, bool echo);
+
     std::unique_ptr<MidiBackend> midiBackend;
     const HostKind hostKind;
     const bool standalone;
@@ -155,23 +227,20 @@ private:
     std::unique_ptr<juce::PropertiesFile> properties;
     ParametersManager parameters;
     int hostProgramIndex = 0;
-    juce::ValueTree ccMapping { "CCMAPPING" };
+    std::unique_ptr<ControllerMapping> controllerMapping;
     juce::ValueTree destinationCodes { "CVSpecialValues" };
 
-    std::unique_ptr<MidiInputPort> instrumentInput, keyboardControllerInput;
-    std::unique_ptr<MidiOutputPort> instrumentOutput;
-    juce::StringArray inputDeviceNames, outputDeviceNames;
-    juce::String currentInputName, currentOutputName;
+    ProtocolState protocolState;
+    PageEvents pageEvents;
+    std::unique_ptr<MidiPorts> midiPorts;
+    std::unique_ptr<MidiPortChoices> portChoices;
+    std::unique_ptr<OutgoingMessages> outgoing;
+    std::unique_ptr<HostMidiInput> hostMidi;
 
     juce::HashMap<juce::String, int> nameToId;
     juce::ValueTree globalSettings;
     juce::ValueTree programList;
 
-    int bankSelectMsb = 0, bankSelectLsb = 0;
-    int currentProgramNumber = -1;
-    int selectedNrpnMsb = 0, selectedNrpnLsb = 0, dataEntryMsb = 0, dataEntryLsb = 0, selectedParameter = 0;
-    juce::int64 partialSysexByteCount = 0;
-    int lastPitchWheelValue = 8192;
 
     std::unique_ptr<AutomationTimers> automationTimers;
     std::unique_ptr<AbletonVSTAutomationLoopFixer> loopFixer;

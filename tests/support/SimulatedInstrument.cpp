@@ -1,22 +1,365 @@
 #include "SimulatedInstrument.h"
+#include "BinaryData.h"
+#include "Parameters/CsvValueTree.h"
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
+namespace
+{
+    constexpr int presetDumpSize = 756, headerSize = 23, bankDumpSize = 203800, slotStride = 796;
+
+    void writeHeader (juce::uint8* out, std::initializer_list<juce::uint8> start)
+    {
+        std::fill (out, out + headerSize, (juce::uint8) 0);
+        std::copy (start.begin(), start.end(), out);
+        out[14] = 0x60;
+        out[22] = 0x01;
+    }
+
+    void encodeWord (juce::uint16 w, juce::uint8* out)
+    {
+        out[0] = (juce::uint8) (0x40 | (w >> 12));
+        out[1] = (juce::uint8) ((w >> 6) & 0x3f);
+        out[2] = (juce::uint8) (w & 0x3f);
+    }
+
+    juce::MidiMessage sysex (const juce::MemoryBlock& bytes)
+    {
+        return juce::MidiMessage (bytes.getData(), (int) bytes.getSize());
+    }
+
+    juce::MemoryBlock sysex (std::initializer_list<juce::uint8> bytes)
+    {
+        return { bytes.begin(), bytes.size() };
+    }
+
+    std::array<juce::uint16, 244> presetWordsNamed (const juce::String& name)
+    {
+        std::array<juce::uint16, 244> words {};
+        auto padded = name.paddedRight (' ', 24).substring (0, 24);
+        for (int i = 0; i < 12; ++i)
+            words[(size_t) i] = (juce::uint16) (((int) padded[2 * i] << 8) | (int) padded[2 * i + 1]);
+        words[25] = 7;
+        words[156] = 63 << 6;
+        return words;
+    }
+}
+
+//==============================================================================
 struct SimulatedInstrument::State
 {
     mutable std::mutex lock;
     juce::StringArray inputs, outputs;
-    std::vector<juce::MidiMessage> sent;
+    juce::String instrumentInput { defaultPortName }, instrumentOutput { defaultPortName };
+    std::vector<juce::MidiMessage> sent, unexpected;
 
     struct OpenInput
     {
         juce::String name;
+        int index;
         MidiInputPort* port;
         MidiPortListener* listener;
         bool running = false;
     };
     std::vector<OpenInput> openInputs;
     juce::StringArray openOutputs;
+    juce::Array<int> openOutputIndices;
+
+    // Held while a message is delivered, so that a port is never stopped or freed meanwhile.
+    std::mutex deliveryLock;
+
+    // The instrument's state.
+    juce::MemoryBlock panelSound;
+    std::vector<juce::MemoryBlock> slots;   // 732 data bytes each
+    std::array<juce::uint16, numGlobalWords> globals {};
+    std::map<int, int> nrpnValues;          // msb * 128 + lsb -> value
+    int selectedNrpnMsb = 0, selectedNrpnLsb = 0;
+    std::map<int, int> mapping;
+    juce::MemoryBlock sequence;
+    int channel = 1;
+    int answered = 0;
+    std::map<int, int> settingWordForSysexId;
+
+    // Replies waiting for the instrument's thread.
+    std::deque<juce::MidiMessage> replies;
+    std::condition_variable repliesChanged;
+    bool busy = false, quit = false;
+    std::thread thread;
+
+    State()
+    {
+        panelSound = makePresetDump (0x04, 0, presetWordsNamed ("Simulated Panel"));
+        for (int n = 0; n < numSlots; ++n)
+        {
+            auto dump = makePresetDump (0x02, n, presetWordsNamed ("Slot " + juce::String (n).paddedLeft ('0', 3)));
+            slots.emplace_back (static_cast<const juce::uint8*> (dump.getData()) + headerSize, (size_t) presetDataSize);
+        }
+        globals[47] = 1;
+        globals[48] = 1;
+        globals[49] = 2;
+
+        auto table = CsvValueTree::parse (juce::String::fromUTF8 (BinaryData::PREFERENCES_csv, BinaryData::PREFERENCES_csvSize),
+                                          "PREFERENCES", {});
+        for (auto row : table)
+            if (row["SysexID"].toString().isNotEmpty() && row["StructureID"].toString().isNotEmpty())
+                settingWordForSysexId[row["SysexID"].toString().getIntValue()] = row["StructureID"].toString().getIntValue();
+
+        thread = std::thread ([this] { deliverReplies(); });
+    }
+
+    ~State()
+    {
+        {
+            std::scoped_lock guard (lock);
+            quit = true;
+        }
+        repliesChanged.notify_all();
+        thread.join();
+    }
+
+    // Called with `lock` held.
+    void queue (const juce::MidiMessage& m)
+    {
+        replies.push_back (m);
+        repliesChanged.notify_all();
+    }
+
+    bool deliver (const juce::String& inputName, const juce::MidiMessage& message)
+    {
+        std::scoped_lock delivering (deliveryLock);
+        MidiInputPort* port = nullptr;
+        MidiPortListener* listener = nullptr;
+        {
+            std::scoped_lock guard (lock);
+            for (auto& i : openInputs)
+                if (i.name == inputName && i.running)
+                {
+                    port = i.port;
+                    listener = i.listener;
+                    break;
+                }
+        }
+        if (listener == nullptr)
+            return false;
+
+        // A long dump arrives in parts, as it does on a real cable.
+        if (message.isSysEx() && message.getRawDataSize() > 4096)
+            for (int count = 4096; count < message.getRawDataSize(); count += 4096)
+                listener->midiPortPartialSysex (*port, message.getRawData(), count, 0.0);
+
+        listener->midiPortMessage (*port, message);
+        return true;
+    }
+
+    void deliverReplies()
+    {
+        std::unique_lock guard (lock);
+        for (;;)
+        {
+            repliesChanged.wait (guard, [this] { return quit || ! replies.empty(); });
+            if (quit)
+                return;
+
+            auto message = replies.front();
+            replies.pop_front();
+            busy = true;
+            auto input = instrumentInput;
+            guard.unlock();
+            deliver (input, message);
+            guard.lock();
+            busy = false;
+            repliesChanged.notify_all();
+        }
+    }
+
+    //============================================================================== the instrument
+    // Called with `lock` held, for every message on the instrument's output.
+    void receive (const juce::MidiMessage& m)
+    {
+        auto* b = m.getRawData();
+        const int n = m.getRawDataSize();
+
+        if (! m.isSysEx())
+        {
+            if (n >= 1 && b[0] >= 0x80 && b[0] < 0xf0)
+                return; // channel messages: notes, controllers, program changes, pitch wheel
+            unexpected.push_back (m);
+            return;
+        }
+
+        for (int i = 1; i + 1 < n; ++i)
+            if (b[i] > 0x7f)
+            {
+                unexpected.push_back (m);
+                return;
+            }
+
+        if (n == 5 && b[1] == 0x04 && b[2] == 0x08 && b[3] == 0x28)
+            return; // cancel
+
+        if (n < 5 || b[1] != 0x04 || b[2] != 0x0c)
+        {
+            unexpected.push_back (m);
+            return;
+        }
+
+        if (! handleCommand (b, n))
+            unexpected.push_back (m);
+    }
+
+    bool handleCommand (const juce::uint8* b, int n)
+    {
+        const int command = b[3];
+        switch (command)
+        {
+            case 0x06:
+                if (n != 17) return false;
+                switch (b[4])
+                {
+                    case 0x00: answerPanelSound(); return true;
+                    case 0x01: return answerSlot (b[5] * 128 + b[6]);
+                    case 0x03: answerBank(); return true;
+                    case 0x04: answerGlobals(); return true;
+                    case 0x09: answerNrpn (b[5], b[6]); return true;
+                    default: return false;
+                }
+
+            case 0x32:
+                if (n != 17) return false;
+                ++answered;
+                queue (sysex (sysex ({ 0xf0, 0x04, 0x0c, 0x32, (juce::uint8) selectedNrpnMsb, (juce::uint8) selectedNrpnLsb, 0xf7 })));
+                return true;
+
+            case 0x18:
+                if (b[4] == 0x01 && n == 24) { answerMapping(); return true; }
+                if (b[4] == 0x7d && n == 17) { mapping.clear(); return true; }
+                if (b[4] == 0x00 && n >= 17 && (n - 17) % 3 == 0)
+                {
+                    mapping.clear();
+                    for (int i = 16; i + 3 <= n - 1; i += 3)
+                        mapping[b[i]] = b[i + 1] * 128 + b[i + 2];
+                    return true;
+                }
+                return false;
+
+            case 0x23:
+                if (n != 9) return false;
+                if (auto found = settingWordForSysexId.find (b[4]); found != settingWordForSysexId.end()
+                                                                    && juce::isPositiveAndBelow (found->second, numGlobalWords))
+                    globals[(size_t) found->second] = (juce::uint16) (b[5] * 128 + b[6]);
+                return true;
+
+            case 0x37:
+                if (n != 10 || b[4] != 0x01) return false;
+                selectedNrpnMsb = b[5];
+                selectedNrpnLsb = b[6];
+                nrpnValues[b[5] * 128 + b[6]] = b[7] * 128 + b[8];
+                return true;
+
+            case 0x04:
+                if (n != presetDumpSize || b[4] != 0x05) return false;
+                panelSound = juce::MemoryBlock (b, (size_t) n);
+                return true;
+
+            case 0x05:
+            {
+                if (n != presetDumpSize || b[4] != 0x01) return false;
+                auto slot = b[5] * 128 + b[6];
+                if (slot >= numSlots) return false;
+                slots[(size_t) slot] = juce::MemoryBlock (b + headerSize, (size_t) presetDataSize);
+                return true;
+            }
+
+            case 0x08:
+                if (n != 414) return false;
+                sequence = juce::MemoryBlock (b, (size_t) n);
+                return true;
+
+            case 0x01:
+                if (n != bankDumpSize) return false;
+                for (int slot = 0; slot < numSlots; ++slot)
+                    slots[(size_t) slot] = juce::MemoryBlock (b + headerSize + slot * slotStride, (size_t) presetDataSize);
+                return true;
+
+            case 0x12: return n == 7;
+            case 0x13:
+            case 0x1d:
+            case 0x35: return n == 5;
+            default: return false;
+        }
+    }
+
+    void answerPanelSound()
+    {
+        ++answered;
+        auto dump = panelSound;
+        static_cast<juce::uint8*> (dump.getData())[3] = 0x04;
+        queue (sysex (dump));
+    }
+
+    bool answerSlot (int slot)
+    {
+        if (slot >= numSlots)
+            return false;
+        ++answered;
+        juce::MemoryBlock dump ((size_t) presetDumpSize, true);
+        auto* out = static_cast<juce::uint8*> (dump.getData());
+        writeHeader (out, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
+        dump.copyFrom (slots[(size_t) slot].getData(), headerSize, (size_t) presetDataSize);
+        out[presetDumpSize - 1] = 0xf7;
+        queue (sysex (dump));
+        return true;
+    }
+
+    void answerBank()
+    {
+        ++answered;
+        juce::MemoryBlock dump ((size_t) bankDumpSize, true);
+        auto* out = static_cast<juce::uint8*> (dump.getData());
+        writeHeader (out, { 0xf0, 0x04, 0x0c, 0x01, 0x06 });
+        for (int slot = 0; slot < numSlots; ++slot)
+            dump.copyFrom (slots[(size_t) slot].getData(), headerSize + slot * slotStride, (size_t) presetDataSize);
+        out[bankDumpSize - 1] = 0xf7;
+        queue (sysex (dump));
+    }
+
+    void answerGlobals()
+    {
+        ++answered;
+        queue (sysex (makeGlobalsDump (globals)));
+    }
+
+    void answerNrpn (int msb, int lsb)
+    {
+        ++answered;
+        auto found = nrpnValues.find (msb * 128 + lsb);
+        auto value = found != nrpnValues.end() ? found->second : 0;
+        queue (juce::MidiMessage::controllerEvent (channel, 99, msb));
+        queue (juce::MidiMessage::controllerEvent (channel, 98, lsb));
+        queue (juce::MidiMessage::controllerEvent (channel, 6, (value >> 7) & 0x7f));
+        queue (juce::MidiMessage::controllerEvent (channel, 38, value & 0x7f));
+    }
+
+    void answerMapping()
+    {
+        ++answered;
+        juce::MemoryBlock dump;
+        for (auto b : { 0xf0, 0x04, 0x0c, 0x18, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0 })
+            dump.append (&b, 1);
+        for (auto [controller, value] : mapping)
+        {
+            juce::uint8 triple[] = { (juce::uint8) controller, (juce::uint8) (value / 128), (juce::uint8) (value % 128) };
+            dump.append (triple, 3);
+        }
+        juce::uint8 end = 0xf7;
+        dump.append (&end, 1);
+        queue (sysex (dump));
+    }
 };
 
+//==============================================================================
 namespace
 {
     using State = SimulatedInstrument::State;
@@ -24,21 +367,26 @@ namespace
     class SimInput final : public MidiInputPort
     {
     public:
-        SimInput (std::shared_ptr<State> s, juce::String n, MidiPortListener& l) : state (std::move (s)), name (std::move (n))
+        SimInput (std::shared_ptr<State> s, juce::String n, int index, MidiPortListener& l) : state (std::move (s)), name (std::move (n))
         {
             std::scoped_lock guard (state->lock);
-            state->openInputs.push_back ({ name, this, &l, false });
+            state->openInputs.push_back ({ name, index, this, &l, false });
         }
 
         ~SimInput() override
         {
+            std::scoped_lock delivering (state->deliveryLock);
             std::scoped_lock guard (state->lock);
             std::erase_if (state->openInputs, [this] (auto& i) { return i.port == this; });
         }
 
         juce::String getName() const override { return name; }
         void start() override { setRunning (true); }
-        void stop() override { setRunning (false); }
+        void stop() override
+        {
+            std::scoped_lock delivering (state->deliveryLock);
+            setRunning (false);
+        }
 
     private:
         void setRunning (bool running)
@@ -56,16 +404,18 @@ namespace
     class SimOutput final : public MidiOutputPort
     {
     public:
-        SimOutput (std::shared_ptr<State> s, juce::String n) : state (std::move (s)), name (std::move (n))
+        SimOutput (std::shared_ptr<State> s, juce::String n, int i) : state (std::move (s)), name (std::move (n)), index (i)
         {
             std::scoped_lock guard (state->lock);
             state->openOutputs.add (name);
+            state->openOutputIndices.add (index);
         }
 
         ~SimOutput() override
         {
             std::scoped_lock guard (state->lock);
-            state->openOutputs.removeString (name);
+            state->openOutputs.remove (state->openOutputs.indexOf (name));
+            state->openOutputIndices.removeFirstMatchingValue (index);
         }
 
         juce::String getName() const override { return name; }
@@ -74,11 +424,14 @@ namespace
         {
             std::scoped_lock guard (state->lock);
             state->sent.push_back (m);
+            if (name == state->instrumentOutput)
+                state->receive (m);
         }
 
     private:
         std::shared_ptr<State> state;
         juce::String name;
+        int index;
     };
 
     class SimBackend final : public MidiBackend
@@ -102,14 +455,14 @@ namespace
         {
             if (! juce::isPositiveAndBelow (index, listedInputs.size()))
                 return nullptr;
-            return std::make_unique<SimInput> (state, listedInputs[index], listener);
+            return std::make_unique<SimInput> (state, listedInputs[index], index, listener);
         }
 
         std::unique_ptr<MidiOutputPort> openOutput (int index) override
         {
             if (! juce::isPositiveAndBelow (index, listedOutputs.size()))
                 return nullptr;
-            return std::make_unique<SimOutput> (state, listedOutputs[index]);
+            return std::make_unique<SimOutput> (state, listedOutputs[index], index);
         }
 
     private:
@@ -118,13 +471,26 @@ namespace
     };
 }
 
+//==============================================================================
 SimulatedInstrument::SimulatedInstrument() : state (std::make_shared<State>()) {}
+
+SimulatedInstrument::~SimulatedInstrument()
+{
+    waitUntilIdle (1000);
+}
 
 void SimulatedInstrument::setDevices (juce::StringArray inputs, juce::StringArray outputs)
 {
     std::scoped_lock guard (state->lock);
     state->inputs = std::move (inputs);
     state->outputs = std::move (outputs);
+}
+
+void SimulatedInstrument::setInstrumentPorts (const juce::String& inputName, const juce::String& outputName)
+{
+    std::scoped_lock guard (state->lock);
+    state->instrumentInput = inputName;
+    state->instrumentOutput = outputName;
 }
 
 std::unique_ptr<MidiBackend> SimulatedInstrument::backend()
@@ -134,21 +500,20 @@ std::unique_ptr<MidiBackend> SimulatedInstrument::backend()
 
 bool SimulatedInstrument::sendFromDevice (const juce::String& inputName, const juce::MidiMessage& message)
 {
-    MidiInputPort* port = nullptr;
-    MidiPortListener* listener = nullptr;
-    {
-        std::scoped_lock guard (state->lock);
-        for (auto& i : state->openInputs)
-            if (i.name == inputName && i.running)
-            {
-                port = i.port;
-                listener = i.listener;
-            }
-    }
-    if (listener == nullptr)
-        return false;
-    listener->midiPortMessage (*port, message);
-    return true;
+    return state->deliver (inputName, message);
+}
+
+void SimulatedInstrument::sendFromInstrument (const juce::MidiMessage& message)
+{
+    std::scoped_lock guard (state->lock);
+    state->queue (message);
+}
+
+bool SimulatedInstrument::waitUntilIdle (int timeoutMs)
+{
+    std::unique_lock guard (state->lock);
+    return state->repliesChanged.wait_for (guard, std::chrono::milliseconds (timeoutMs),
+                                           [this] { return state->replies.empty() && ! state->busy; });
 }
 
 std::vector<juce::MidiMessage> SimulatedInstrument::sentMessages() const
@@ -157,10 +522,17 @@ std::vector<juce::MidiMessage> SimulatedInstrument::sentMessages() const
     return state->sent;
 }
 
+std::vector<juce::MidiMessage> SimulatedInstrument::unexpectedMessages() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->unexpected;
+}
+
 void SimulatedInstrument::clearSentMessages()
 {
     std::scoped_lock guard (state->lock);
     state->sent.clear();
+    state->unexpected.clear();
 }
 
 juce::StringArray SimulatedInstrument::openInputNames() const
@@ -176,4 +548,144 @@ juce::StringArray SimulatedInstrument::openOutputNames() const
 {
     std::scoped_lock guard (state->lock);
     return state->openOutputs;
+}
+
+juce::Array<int> SimulatedInstrument::openInputIndices() const
+{
+    std::scoped_lock guard (state->lock);
+    juce::Array<int> indices;
+    for (auto& i : state->openInputs)
+        indices.add (i.index);
+    return indices;
+}
+
+juce::Array<int> SimulatedInstrument::openOutputIndices() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->openOutputIndices;
+}
+
+//==============================================================================
+juce::MemoryBlock SimulatedInstrument::makePresetDump (int command, int slot, const std::array<juce::uint16, 244>& packedWords)
+{
+    auto words = packedWords;
+    juce::uint32 sum = 0;
+    for (size_t i = 0; i < 243; ++i)
+        sum += words[i];
+    words[243] = (juce::uint16) ((65536u - (sum % 65536u)) % 65536u);
+
+    juce::MemoryBlock dump ((size_t) presetDumpSize, true);
+    auto* out = static_cast<juce::uint8*> (dump.getData());
+    if (command == 0x02)
+        writeHeader (out, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
+    else
+        writeHeader (out, { 0xf0, 0x04, 0x0c, (juce::uint8) command, 0x07 });
+    for (size_t i = 0; i < words.size(); ++i)
+        encodeWord (words[i], out + headerSize + 3 * i);
+    out[presetDumpSize - 1] = 0xf7;
+    return dump;
+}
+
+juce::MemoryBlock SimulatedInstrument::makeGlobalsDump (const std::array<juce::uint16, numGlobalWords>& words)
+{
+    juce::MemoryBlock dump ((size_t) (headerSize + 3 * numGlobalWords + 1), true);
+    auto* out = static_cast<juce::uint8*> (dump.getData());
+    writeHeader (out, { 0xf0, 0x04, 0x0c, 0x07, 0x07 });
+    for (size_t i = 0; i < words.size(); ++i)
+        encodeWord (words[i], out + headerSize + 3 * i);
+    out[dump.getSize() - 1] = 0xf7;
+    return dump;
+}
+
+void SimulatedInstrument::setPanelSound (const juce::MemoryBlock& dump)
+{
+    std::scoped_lock guard (state->lock);
+    state->panelSound = dump;
+}
+
+juce::MemoryBlock SimulatedInstrument::getPanelSound() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->panelSound;
+}
+
+void SimulatedInstrument::setBankSlot (int slot, const juce::MemoryBlock& presetDump)
+{
+    jassert (juce::isPositiveAndBelow (slot, numSlots) && presetDump.getSize() == (size_t) presetDumpSize);
+    std::scoped_lock guard (state->lock);
+    state->slots[(size_t) slot] = juce::MemoryBlock (static_cast<const juce::uint8*> (presetDump.getData()) + headerSize,
+                                                     (size_t) presetDataSize);
+}
+
+juce::MemoryBlock SimulatedInstrument::getBankSlotDump (int slot) const
+{
+    std::scoped_lock guard (state->lock);
+    juce::MemoryBlock dump ((size_t) presetDumpSize, true);
+    auto* out = static_cast<juce::uint8*> (dump.getData());
+    writeHeader (out, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
+    dump.copyFrom (state->slots[(size_t) slot].getData(), headerSize, (size_t) presetDataSize);
+    out[presetDumpSize - 1] = 0xf7;
+    return dump;
+}
+
+void SimulatedInstrument::setGlobalWord (int index, int value)
+{
+    std::scoped_lock guard (state->lock);
+    state->globals[(size_t) index] = (juce::uint16) value;
+}
+
+int SimulatedInstrument::getGlobalWord (int index) const
+{
+    std::scoped_lock guard (state->lock);
+    return state->globals[(size_t) index];
+}
+
+void SimulatedInstrument::setNrpnValue (int msb, int lsb, int value)
+{
+    std::scoped_lock guard (state->lock);
+    state->nrpnValues[msb * 128 + lsb] = value;
+}
+
+int SimulatedInstrument::getNrpnValue (int msb, int lsb) const
+{
+    std::scoped_lock guard (state->lock);
+    auto found = state->nrpnValues.find (msb * 128 + lsb);
+    return found != state->nrpnValues.end() ? found->second : 0;
+}
+
+void SimulatedInstrument::setSelectedNrpn (int msb, int lsb)
+{
+    std::scoped_lock guard (state->lock);
+    state->selectedNrpnMsb = msb;
+    state->selectedNrpnLsb = lsb;
+}
+
+void SimulatedInstrument::setMapping (std::map<int, int> controllerToValue)
+{
+    std::scoped_lock guard (state->lock);
+    state->mapping = std::move (controllerToValue);
+}
+
+std::map<int, int> SimulatedInstrument::getMapping() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->mapping;
+}
+
+juce::MemoryBlock SimulatedInstrument::getSequenceDump() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->sequence;
+}
+
+void SimulatedInstrument::setChannel (int channel)
+{
+    std::scoped_lock guard (state->lock);
+    state->channel = channel;
+}
+
+int SimulatedInstrument::getNumAnswered() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->answered;
 }

@@ -1,30 +1,92 @@
 #pragma once
 
 #include "Midi/MidiBackend.h"
-#include <mutex>
+#include <array>
+#include <map>
+#include <memory>
 #include <vector>
 
-/** A stand-in for the MIDI system with a Kolt 9 attached: it lists devices, records every
-    message the processor sends, and delivers messages "from the instrument" to open inputs.
+/** A stand-in for the MIDI system with a Kolt 9 attached.
+
+    It lists devices, records every message the processor sends, and answers each request on
+    the instrument's output the way the instrument does, with a well-formed reply delivered on
+    its own thread to the instrument's input, as a real MIDI input thread would: the panel sound
+    (04), one bank preset (02), the whole bank (01), the global settings (07), the selected NRPN
+    (32), the controller mapping (18) and the value of one NRPN (as controllers 99/98/6/38).
+    Messages that change the instrument (panel sound, bank slot, mapping, settings, parameter
+    changes, sequence) change its state, so a later request reads them back.
+
+    Anything it does not understand is kept apart in unexpectedMessages(): a test checks that it
+    is empty and that exactly the expected messages arrived, so it cannot pass by sending nothing.
     The processor owns the backend that backend() makes; the test keeps this object. */
 class SimulatedInstrument
 {
 public:
-    SimulatedInstrument();
+    static constexpr const char* defaultPortName = "Zorv Kolt 9";
+    static constexpr int numSlots = 256;
+    static constexpr int presetDataSize = 732;   // the packed words of one preset, 3 bytes each
+    static constexpr int numGlobalWords = 268;
 
+    SimulatedInstrument();
+    ~SimulatedInstrument();
+
+    //============================================================================== devices
     /** Devices that the system lists; names may repeat, as real devices' can. */
     void setDevices (juce::StringArray inputs, juce::StringArray outputs);
+    /** Which output the instrument listens on and which input its replies come from
+        (both "Zorv Kolt 9" unless set). Messages to other outputs are only recorded. */
+    void setInstrumentPorts (const juce::String& inputName, const juce::String& outputName);
 
     std::unique_ptr<MidiBackend> backend();
 
-    /** Delivers a message on the input opened for that device name; false when none is open. */
-    bool sendFromDevice (const juce::String& inputName, const juce::MidiMessage& message);
-
-    std::vector<juce::MidiMessage> sentMessages() const;
-    void clearSentMessages();
-
     juce::StringArray openInputNames() const;
     juce::StringArray openOutputNames() const;
+    /** The positions in the device lists of the open ports (devices may share a name). */
+    juce::Array<int> openInputIndices() const;
+    juce::Array<int> openOutputIndices() const;
+
+    //============================================================================== traffic
+    /** Delivers a message now, on the calling thread, to the running input opened for that
+        device name; false when none is open. */
+    bool sendFromDevice (const juce::String& inputName, const juce::MidiMessage& message);
+    /** Queues a message from the instrument, delivered on the instrument's thread. */
+    void sendFromInstrument (const juce::MidiMessage& message);
+    /** Waits until every queued reply has been delivered and handled. */
+    bool waitUntilIdle (int timeoutMs = 5000);
+
+    /** Every message sent to any output, in order. */
+    std::vector<juce::MidiMessage> sentMessages() const;
+    /** The messages the instrument did not understand (unknown commands, wrong lengths,
+        bytes that are no data bytes inside a SysEx). */
+    std::vector<juce::MidiMessage> unexpectedMessages() const;
+    void clearSentMessages();
+
+    //============================================================================== the instrument's state
+    /** A preset dump of 756 bytes with the given packed words (checksum made), for tests. */
+    static juce::MemoryBlock makePresetDump (int command, int slot, const std::array<juce::uint16, 244>& packedWords);
+    static juce::MemoryBlock makeGlobalsDump (const std::array<juce::uint16, numGlobalWords>& words);
+
+    /** The sound in the instrument's edit buffer, as a 756-byte dump. */
+    void setPanelSound (const juce::MemoryBlock& dump);
+    juce::MemoryBlock getPanelSound() const;
+    /** Slot presets: the 732 data bytes from byte 23 of a preset dump. */
+    void setBankSlot (int slot, const juce::MemoryBlock& presetDump);
+    juce::MemoryBlock getBankSlotDump (int slot) const;
+    void setGlobalWord (int index, int value);
+    int getGlobalWord (int index) const;
+    /** The value of one NRPN as the instrument last set or received it. */
+    void setNrpnValue (int msb, int lsb, int value);
+    int getNrpnValue (int msb, int lsb) const;
+    void setSelectedNrpn (int msb, int lsb);
+    /** Controller -> wire value (parameter ID + 1; 1 unassigned), in controller order. */
+    void setMapping (std::map<int, int> controllerToValue);
+    std::map<int, int> getMapping() const;
+    juce::MemoryBlock getSequenceDump() const;
+    /** The instrument's MIDI channel (1..16) for the controllers it sends. */
+    void setChannel (int channel);
+
+    /** How many requests the instrument answered. */
+    int getNumAnswered() const;
 
     struct State;
 

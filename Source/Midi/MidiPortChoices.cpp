@@ -1,0 +1,140 @@
+#include "MidiPortChoices.h"
+#include "Presets/Alerts.h"
+
+MidiPortChoices::MidiPortChoices (MidiPorts& p, juce::PropertiesFile& props, Owner& o)
+    : ports (p), properties (props), owner (o)
+{
+}
+
+void MidiPortChoices::reportFailure (const juce::String& text) const
+{
+    if (owner.isEditorOpen() && properties.getBoolValue ("MidiPortWarnings", true))
+        Alerts::showMessage (AlertIcon::warning, "Error", text);
+}
+
+bool MidiPortChoices::openMidiIn (const juce::String& name, bool connect, int which)
+{
+    if (! owner.isInstanceActive() || (which != 1 && which != 2))
+        return false;
+
+    const auto slot = which == 1 ? MidiPorts::Input::instrument : MidiPorts::Input::keyboardController;
+
+    // "None" is the choice of no keyboard controller, whatever devices are called.
+    if (which == 2 && name == "None")
+    {
+        ports.closeInput (slot);
+        properties.setValue ("KbControllerInput", "None");
+        properties.saveIfNeeded();
+        return false;
+    }
+
+    if (! ports.openInput (slot, name))
+    {
+        reportFailure ("Could not open MIDI input '" + name + "'");
+        return false;
+    }
+
+    if (which == 1)
+    {
+        currentInputName = name;
+        properties.setValue ("DefaultMidiInput", name);
+        properties.saveIfNeeded();
+        if (connect)
+            owner.connectToInstrument();
+    }
+    else
+    {
+        properties.setValue ("KbControllerInput", name);
+        properties.saveIfNeeded();
+    }
+    return true;
+}
+
+bool MidiPortChoices::openMidiOut (const juce::String& name, bool connect)
+{
+    if (! owner.isInstanceActive())
+        return false;
+
+    if (! ports.openOutput (name))
+    {
+        reportFailure ("Could not open MIDI output '" + name + "'");
+        return false;
+    }
+
+    properties.setValue ("DefaultMidiOutput", name);
+    properties.saveIfNeeded();
+    currentOutputName = name;
+    if (connect)
+        owner.connectToInstrument();
+    return true;
+}
+
+void MidiPortChoices::openRememberedPorts (bool openInputs)
+{
+    const auto input = properties.getValue ("DefaultMidiInput", {});
+    const auto output = properties.getValue ("DefaultMidiOutput", {});
+
+    if (input.isNotEmpty() && openInputs)
+        openMidiIn (input, true, 1);
+
+    if (output.isNotEmpty())
+        openMidiOut (output, true);
+
+    if (input.isEmpty() && output.isEmpty())
+    {
+        auto lastContaining = [] (const juce::StringArray& names)
+        {
+            int found = -1;
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].contains ("Zorv Kolt 9"))
+                    found = i;
+            return found;
+        };
+
+        auto inputs = ports.getInputNames();
+        auto outputs = ports.getOutputNames();
+        auto in = lastContaining (inputs);
+        auto out = lastContaining (outputs);
+
+        if (in >= 0 && out >= 0)
+        {
+            if (openInputs)
+                openMidiIn (inputs[in], true, 1);
+            openMidiOut (outputs[out], true);
+        }
+    }
+
+    const auto keyboard = properties.getValue ("KbControllerInput", {});
+    if (keyboard.isNotEmpty() && keyboard != properties.getValue ("DefaultMidiInput", {}) && openInputs)
+        openMidiIn (keyboard, true, 2);
+}
+
+void MidiPortChoices::followDeviceChanges()
+{
+    const auto inputCount = ports.countInputDevices();
+    const auto outputCount = ports.countOutputDevices();
+
+    // A device with both an input and an output came or went; anything less waits.
+    if (inputCount == ports.getInputNames().size() || outputCount == ports.getOutputNames().size())
+        return;
+
+    ports.rescan();
+    ports.closeAll();
+
+    const auto inputs = ports.getInputNames();
+    const auto outputs = ports.getOutputNames();
+
+    const auto output = properties.getValue ("DefaultMidiOutput", {});
+    if (output.isNotEmpty() && outputs.contains (output))
+        openMidiOut (output, true);
+
+    const auto input = properties.getValue ("DefaultMidiInput", {});
+    if (input.isNotEmpty() && inputs.contains (input))
+        openMidiIn (input, true, 1);
+
+    const auto keyboard = properties.getValue ("KbControllerInput", {});
+    if (keyboard.isNotEmpty() && keyboard != "None" && inputs.contains (keyboard))
+        openMidiIn (keyboard, true, 2);
+
+    owner.midiDevicesChanged();
+}

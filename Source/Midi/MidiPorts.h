@@ -1,0 +1,78 @@
+#pragma once
+
+#include "MidiBackend.h"
+#include <atomic>
+#include <mutex>
+
+/** The instrument's three port slots (its input, a keyboard controller's input, its output) and
+    the device lists they are opened from.
+
+    Opening and closing run on the message thread. Sending is safe from any thread, also while
+    the output is being replaced: a send and a replacement never overlap, so no message goes to a
+    port that is being closed. The inputs' MIDI threads learn which slot a message came from by
+    the port itself. */
+class MidiPorts
+{
+public:
+    enum class Input
+    {
+        instrument = 1,
+        keyboardController = 2
+    };
+
+    MidiPorts (MidiBackend& backend, MidiPortListener& listener);
+    ~MidiPorts();
+
+    /** Refreshes both device lists, each made unique (" 2", " 3", ... appended to repeats). */
+    void rescan();
+    juce::StringArray getInputNames() const;
+    juce::StringArray getOutputNames() const;
+
+    /** How many devices the system lists now. */
+    int countInputDevices();
+    int countOutputDevices();
+
+    /** Opens and starts the device of that name in the slot, in place of the one it held; true
+        when it is open. When it fails, the slot keeps the port it had, so the remembered choice
+        still names an open port. The name is looked up in the device list as it stands now, so a
+        device that moved in the system's order since the last rescan is still the one opened. */
+    bool openInput (Input slot, const juce::String& name);
+    bool openOutput (const juce::String& name);
+    void closeInput (Input slot);
+    void closeOutput();
+    void closeAll();
+    /** No more messages arrive from the slot's port after this returns. */
+    void stopInput (Input slot);
+
+    bool isInputOpen (Input slot) const;
+    bool isOutputOpen() const;
+
+    /** Which slot the port that delivered a message sits in; false for a port that is no
+        longer in a slot (one that is being closed). Any thread. */
+    bool findSlot (const MidiInputPort& port, Input& slot) const noexcept;
+
+    /** Sends on the open output; drops the message when none is open. Any thread. */
+    void send (const juce::MidiMessage& message);
+
+    /** The unique-name rule: each later repeat of an entry gets a blank and 2, 3, ... */
+    static juce::StringArray makeUnique (juce::StringArray names);
+
+private:
+    std::unique_ptr<MidiInputPort>& holder (Input slot) { return slot == Input::instrument ? instrumentInput : keyboardInput; }
+    std::atomic<MidiInputPort*>& identity (Input slot) { return slot == Input::instrument ? instrumentIdentity : keyboardIdentity; }
+    juce::String& inputNameOf (Input slot) { return slot == Input::instrument ? instrumentInputName : keyboardInputName; }
+
+    MidiBackend& backend;
+    MidiPortListener& listener;
+
+    mutable std::mutex listLock;
+    juce::StringArray inputNames, outputNames;
+
+    std::unique_ptr<MidiInputPort> instrumentInput, keyboardInput;
+    juce::String instrumentInputName, keyboardInputName, outputName;
+    std::atomic<MidiInputPort*> instrumentIdentity { nullptr }, keyboardIdentity { nullptr };
+
+    std::mutex outputLock;
+    std::unique_ptr<MidiOutputPort> output;
+    std::atomic<bool> outputOpen { false };
+};

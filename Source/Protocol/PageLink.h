@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** What the processor asks of the open editor and its pages. The editor registers one with
+    PluginAudioProcessor::setPageLink while it is open. Every call is made on the message thread:
+    work that starts on a MIDI thread reaches the pages through PageEvents, never directly. */
+class PageLink
+{
+public:
+    virtual ~PageLink() = default;
+
+    //============================================================================== editor
+    /** Flash the MIDI activity LED. */
+    virtual void triggerMidiLed() {}
+    /** Start the editor's timer 2, which makes the setup and mapping pages re-read their settings. */
+    virtual void startSettingsRefresh (int milliseconds) { juce::ignoreUnused (milliseconds); }
+    /** The instrument's controller mapping arrived (the mapping page's flag). */
+    virtual void controllerMappingReceived() {}
+    /** The sequence of the current preset changed (the sequencer page's command 1). */
+    virtual void sequenceChanged() {}
+    /** The MIDI device lists changed: refill the setup page's port choices. */
+    virtual void refillMidiPortChoices() {}
+    /** A preset was loaded into the panel: the category selector follows it, the preset
+        selectors are refreshed and the sequencer page reloads. */
+    virtual void presetLoaded (int category) { juce::ignoreUnused (category); }
+
+    //============================================================================== librarian page
+    /** A port was opened: the librarian connects to the instrument unless its bank is in step. */
+    virtual void connectToInstrument() {}
+    /** The bank transfer was cancelled: a truncated dump that arrives later only reloads the table. */
+    virtual void cancelBankTransfer() {}
+    /** The librarian page's commands: 2 reload the bank table, 3 hide "HARDWARE DISCONNECTED",
+        4 scroll to the active row. */
+    virtual void librarianCommand (int command) { juce::ignoreUnused (command); }
+    /** One bank slot arrived and was written to its file; existed tells whether the file was there. */
+    virtual void bankSlotStored (int slot, bool existed) { juce::ignoreUnused (slot, existed); }
+    /** A received bank slot was loaded into the panel: make its row the active one. */
+    virtual void bankSlotLoaded (int slot) { juce::ignoreUnused (slot); }
+    /** The global settings told which preset the instrument plays. */
+    virtual void instrumentProgramKnown (int program) { juce::ignoreUnused (program); }
+    /** The instrument switched to a preset (program change or command 36): load that slot. */
+    virtual void instrumentProgramChanged (int program) { juce::ignoreUnused (program); }
+    /** A preset file was loaded: it becomes the librarian's loaded preset file. */
+    virtual void presetFileLoaded (const juce::File& file) { juce::ignoreUnused (file); }
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "JucePrinters.h"
+#include "PluginProcessor.h"
+#include "RecordingPageLink.h"
+#include "SimulatedInstrument.h"
+#include "TempDataFolder.h"
+
+/** A processor talking to a simulated instrument, in a temporary data folder. start() builds
+    it with the instrument's ports ("Zorv Kolt 9") chosen on the first start and forgets what
+    the start-up sent. */
+class InstrumentTest : public TempDataFolderTest
+{
+protected:
+    void start (HostKind host = HostKind::other,
+                juce::StringArray inputs = { SimulatedInstrument::defaultPortName },
+                juce::StringArray outputs = { SimulatedInstrument::defaultPortName });
+    /** As if the editor opened: the pages get what the processor asks of them. */
+    void openEditor();
+
+    /** Runs the message loop for a while, so timers and posted calls happen. */
+    static void pump (int milliseconds = 20);
+    /** Waits for the instrument's replies to be handled, then delivers what was posted. */
+    void settle();
+
+    /** Every message sent to the instrument since the last clear, as hex text ("F0 04 0C ..."). */
+    juce::StringArray sentHex() const;
+    void clearSent() { instrument.clearSentMessages(); }
+
+    static juce::String hexOf (const juce::MidiMessage& message);
+    static juce::MidiMessage sysexFromHex (const juce::String& hex);
+
+    SimulatedInstrument instrument;
+    RecordingPageLink pages;
+    std::unique_ptr<PluginAudioProcessor> processor;
+
+    void TearDown() override;
+};
