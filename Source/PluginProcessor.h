@@ -172,8 +172,6 @@ public:
     ProtocolState& getProtocolState() { return protocolState; }
     juce::ValueTree getGlobalSettingsTable() const { return globalSettings; }
     GlobalSettingsTable getGlobalSettings() const { return GlobalSettingsTable (globalSettings); }
-    juce::StringArray getInputDeviceNames() const { return inputDeviceNames; }
-    juce::StringArray getOutputDeviceNames() const { return outputDeviceNames; }
     juce::StringArray getInputDeviceNames() const;
     juce::StringArray getOutputDeviceNames() const;
 
