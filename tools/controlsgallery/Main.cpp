@@ -6,6 +6,7 @@
 #include "CustomComponents/Kolt9_NumSlider.h"
 #include "CustomComponents/LedSelectorSwitches.h"
 #include "CustomComponents/MidiLed.h"
+#include "CustomComponents/SequenceStepComponent.h"
 #include "CustomComponents/SequencerModAmountSlider.h"
 #include "CustomComponents/SetupVarianceSlider.h"
 
@@ -296,6 +297,36 @@ namespace
         return 100;
     }
 
+    int drawSteps (Sheet& sheet, int x0, int y0)
+    {
+        sheet.title ("Sequencer step columns: inside the played steps (flags on) and outside (dimmed)", x0, y0);
+        const int y = y0 + 26;
+        int x = x0 + 150, number = 1;
+
+        struct Look { bool enabled; int pitch1, pitch2, velocity, modulation; bool tie, rest, skip, ratchet; };
+        for (auto look : { Look { true, 60, 67, 100, 128, false, false, false, false },
+                           Look { true, 48, 72, 64, 40, true, false, true, false },
+                           Look { true, 36, 0, 127, 255, false, true, false, true },
+                           Look { false, 60, 64, 90, 200, true, true, true, true },
+                           Look { false, 24, 24, 0, 0, false, false, false, false } })
+        {
+            SequenceStepComponent column (nullptr);
+            column.stepNumber->setText (juce::String (number++), juce::dontSendNotification);
+            column.setEnabledColours (look.enabled);
+            column.pitch1->setValue (look.pitch1);
+            column.pitch2->setValue (look.pitch2);
+            column.velocity->setValue (look.velocity, juce::dontSendNotification);
+            column.modulation->setValue (look.modulation, juce::dontSendNotification);
+            column.tieButton->setToggleState (look.tie, juce::dontSendNotification);
+            column.restButton->setToggleState (look.rest, juce::dontSendNotification);
+            column.skipButton->setToggleState (look.skip, juce::dontSendNotification);
+            column.ratchetButton->setToggleState (look.ratchet, juce::dontSendNotification);
+            settle();
+            sheet.draw (column, x, y);
+            x += 95;
+        }
+        return 240;
+    }
 }
 
 int main (int argc, char** argv)
@@ -311,6 +342,7 @@ int main (int argc, char** argv)
         y += drawSwitches (sheet, 12, y) + 24;
         y += drawFields (sheet, 12, y) + 16;
         y += drawBubblesAndLed (sheet, 12, y) + 16;
+        drawSteps (sheet, 12, y);
         written = sheet.write (output);
     }
 
