@@ -3,12 +3,24 @@
 
 PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p) : filter (&p)
 {
+    // Last of construction: the editor of the active instance keeps it active from now on;
+    // any other instance's editor opens as "already running".
+    if (filter->instanceIsActive)
+        filter->presetRestoredFromState = true;
+    else
+        setUiActive (false);
 }
 
 PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
 {
     if (filter->editor == this)
         filter->editor = nullptr;
+}
+
+void PluginAudioProcessorEditor::setUiActive (bool active)
+{
+    if (! active)
+        filter->enterInactiveState();
 }
 
 void PluginAudioProcessorEditor::paint (juce::Graphics& g)

@@ -13,5 +13,10 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** With false, switches the editor to "already running": another instance drives the
+        instrument. (For now only the processor's side: the "already running" window follows
+        with the editor's pages.) */
+    void setUiActive (bool active);
+
     PluginAudioProcessor* filter;
 };

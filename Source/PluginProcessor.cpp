@@ -3,6 +3,7 @@
 #include "Host/AutomationTimers.h"
 #include "Host/HostParameter.h"
 #include "Host/InstanceRegistry.h"
+#include "Host/PluginState.h"
 #include "Parameters/DestinationCodes.h"
 #include "Midi/HostMidiInput.h"
 #include "Midi/MidiPorts.h"
@@ -228,6 +229,10 @@ const juce::String PluginAudioProcessor::getProgramName (int index)
 
 juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 {
+    // The standalone application runs alone in its process.
+    if (! standalone)
+        decideActiveRole();
+
     auto* container = new PluginAudioProcessorEditorContainer (*this);
     editor = container->getEditor();
     return container;
@@ -259,12 +264,142 @@ void PluginAudioProcessor::setParameterNotifyingHost (int id, float normalisedVa
         parameter->setValueNotifyingHost (normalisedValue);
 }
 
-void PluginAudioProcessor::getStateInformation (juce::MemoryBlock&)
+//==============================================================================
+void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    juce::MemoryBlock dump;
+    {
+        const juce::ScopedLock guard (currentPresetLock);
+        if (currentPreset == nullptr)
+            return;
+        currentPreset->fillMemoryFromPreset();
+        dump = currentPreset->getDump();
+    }
+    PluginState::write (destData, dump, instanceIsActive);
 }
 
-void PluginAudioProcessor::setStateInformation (const void*, int)
+void PluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    auto state = PluginState::read (data, sizeInBytes);
+    if (! state)
+        return;
+
+    if (state->instanceIsActive)
+        restoreActiveFlag (*state->instanceIsActive);
+    if (state->presetDump)
+        restorePreset (*state->presetDump);
+}
+
+void PluginAudioProcessor::restoreActiveFlag (bool savedActive)
+{
+    if (savedActive)
+    {
+        // The sound that comes with the state goes to the instrument by itself.
+        if (! instanceIsActive)
+            becomeActive (false);
+    }
+    else if (! InstanceRegistry::isAlone())
+    {
+        instanceIsActive = false;
+        midiPorts->closeOutput();
+    }
+}
+
+void PluginAudioProcessor::restorePreset (const juce::MemoryBlock& dump)
+{
+    SysexReader sound;
+    {
+        const juce::ScopedLock guard (currentPresetLock);
+        if (currentPreset == nullptr || ! currentPreset->fillPresetFromMemory (dump))
+            return;
+        sound = *currentPreset;
+    }
+
+    // A sound without a name is no sound of the user's: keep it, but don't play it.
+    if (sound.getPresetName().isNotEmpty() && instanceIsActive)
+    {
+        applyRestoredSound (sound);
+        sendToPanelSound (sound);
+        presetRestoredFromState = true;
+    }
+    guiNeedsRefresh = true;
+}
+
+void PluginAudioProcessor::applyRestoredSound (const SysexReader& sound)
+{
+    // Stand-in for loadPreset (sound, false) until the dispatcher brings it: every parameter
+    // takes its value from the record, and nothing is sent.
+    auto fromPanels = changeFromPanels.exchange (false);
+    {
+        const juce::ScopedLock guard (currentPresetLock);
+        savedSequence = currentPreset->sequence;
+    }
+    setParameterNotifyingHost (171, parameters.convertTo01 (171, sound.sequence.firstStep));
+    setParameterNotifyingHost (172, parameters.convertTo01 (172, sound.sequence.lastStep));
+
+    for (int id = 0; id < parameters.getNumParameters(); ++id)
+    {
+        auto* row = parameters.getRow (id);
+        if (row == nullptr || row->structureId < 0 || row->structureId >= KT9_PRESET::numWords)
+            continue;
+
+        auto word = (float) sound.unpackedPreset[(size_t) row->structureId];
+        auto value = row->type == "float" ? word / 16383.0f
+                   : row->midiStepSize == "64" ? (word != 0.0f ? 1.0f : 0.0f)
+                   : parameters.convertTo01 (id, word);
+        setParameterNotifyingHost (id, value);
+    }
+    changeFromPanels = fromPanels;
+}
+
+//==============================================================================
+void PluginAudioProcessor::decideActiveRole()
+{
+    auto wasActive = instanceIsActive.load();
+    auto active = InstanceRegistry::decideAtEditorCreation (instanceNumber, presetRestoredFromState, wasActive);
+
+    if (active && ! wasActive)
+        becomeActive (true);
+    else
+        instanceIsActive = active;
+}
+
+void PluginAudioProcessor::enterInactiveState()
+{
+    midiPorts->stopInput (MidiPorts::Input::instrument);
+    instanceIsActive = false;
+}
+
+void PluginAudioProcessor::becomeActive (bool sendPanelSound)
+{
+    instanceIsActive = true;
+
+    // The ports it used last, or the remembered ones when it never opened any.
+    auto input = getCurrentInputName();
+    auto output = getCurrentOutputName();
+    if (input.isEmpty() && output.isEmpty())
+        portChoices->openRememberedPorts (hostKind != HostKind::proTools);
+    else
+    {
+        if (input.isNotEmpty() && hostKind != HostKind::proTools)
+            openMidiIn (input, false, 1);
+        if (output.isNotEmpty())
+            openMidiOut (output, false);
+    }
+
+    if (sendPanelSound)
+    {
+        SysexReader sound;
+        {
+            const juce::ScopedLock guard (currentPresetLock);
+            if (currentPreset == nullptr)
+                return;
+            currentPreset->fillMemoryFromPreset();
+            sound = *currentPreset;
+        }
+        if (sound.getPresetName().isNotEmpty())
+            sendToPanelSound (sound);
+    }
 }
 
 //==============================================================================
@@ -349,6 +484,9 @@ void PluginAudioProcessor::timerCallback (int timerID)
 //==============================================================================
 void PluginAudioProcessor::sendMidiMessage (const juce::MidiMessage& message)
 {
+    // Only the active instance of the process drives the instrument.
+    if (! instanceIsActive)
+        return;
     midiPorts->send (message);
 }
 

@@ -69,8 +69,20 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
+    /** The current sound as a preset dump, then whether this instance is the active one. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Brings a saved sound back (and, for the active instance, into the instrument's panel)
+        and the saved active flag with it. Blocks that are too short or not well formed are
+        refused part by part. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //============================================================================== the one active instance
+    /** Decides, as an editor is created, whether this instance stays active. An instance alone
+        in its process always is, and one that becomes active again reopens its ports. */
+    void decideActiveRole();
+    /** The processor's side of an editor switched to "already running": the instrument input
+        stops and the instance stops driving the instrument. */
+    void enterInactiveState();
 
     //============================================================================== host parameters
     using juce::AudioProcessor::getParameterName;
@@ -198,6 +210,10 @@ public:
 
 private:
     void constructInstance();
+    void becomeActive (bool sendPanelSound);
+    void restoreActiveFlag (bool savedActive);
+    void restorePreset (const juce::MemoryBlock& dump);
+    void applyRestoredSound (const SysexReader& sound);
     void openRememberedPorts();
     void loadControllerMappingFromProperties();
     void fillNameToIdMap();
