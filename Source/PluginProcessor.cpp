@@ -215,6 +215,17 @@ int PluginAudioProcessor::getDestinationCode (const juce::String& name) const
     return DestinationCodes::codeForName (destinationCodes, name);
 }
 
+bool PluginAudioProcessor::sendDestinationToHardware (const juce::String& settingName, const juce::String& destinationName)
+{
+    auto code = DestinationCodes::findCode (destinationCodes, destinationName);
+    auto setting = getGlobalSettings().findByName (settingName);
+    auto sysexId = setting["SysexID"].toString();
+    if (! code.has_value() || sysexId.isEmpty())
+        return false;
+
+    return sendGlobalSysexToHardware (sysexId.getIntValue(), *code / 128, *code % 128);
+}
+
 //==============================================================================
 int PluginAudioProcessor::getNumPrograms()
 {

@@ -170,6 +170,10 @@ public:
     juce::String getDestinationName (int code) const;
     /** A display name's code; -1 when no destination has that name (never to be sent). */
     int getDestinationCode (const juce::String& name) const;
+    /** Sends the destination of that name as the value of one of the external-input settings
+        ("ext_vol_map", "ext_pitch_map", "ext_gate_map"). A name that names no destination, or a
+        setting that is never sent, sends nothing and gives false. */
+    bool sendDestinationToHardware (const juce::String& settingName, const juce::String& destinationName);
 
     //============================================================================== accessors
     ParametersManager& getParametersManager() { return parameters; }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include "Parameters/DestinationCodes.h"
+#include "PluginProcessor.h"
+#include "SimulatedInstrument.h"
+#include "TempDataFolder.h"
 #include <set>
 
 namespace
@@ -77,5 +80,59 @@ TEST (DestinationCodes, Lookups)
     {
         EXPECT_EQ (DestinationCodes::codeForName (table(), c.name), c.code) << c.name;
         EXPECT_EQ (DestinationCodes::findCode (table(), c.name).has_value(), c.code >= 0) << c.name;
+    }
+}
+
+//==============================================================================
+
+class DestinationSending : public TempDataFolderTest
+{
+protected:
+    SimulatedInstrument instrument;
+};
+
+TEST_F (DestinationSending, KnownNamesGoOutAsTheirCodeUnknownOnesNotAtAll)
+{
+    instrument.setDevices ({ "Zorv Kolt 9" }, { "Zorv Kolt 9" });
+    ProcessorEnvironment environment;
+    environment.midi = instrument.backend();
+    environment.host = HostKind::other;
+    PluginAudioProcessor processor (std::move (environment));
+
+    EXPECT_EQ (processor.getDestinationCodes().getNumProperties(), 97);
+    EXPECT_EQ (processor.getDestinationName (100), "FILT RES");
+    EXPECT_EQ (processor.getDestinationCode ("Default"), -1);
+
+    struct Case
+    {
+        const char* setting;
+        const char* destination;
+        std::vector<juce::uint8> sent; // empty: nothing goes out
+    };
+    const Case cases[] = {
+        { "ext_pitch_map", "FILT RES", { 0xf0, 0x04, 0x0c, 0x23, 0x37, 0x00, 0x64, 0x00, 0xf7 } },
+        { "ext_gate_map", "SUST PED", { 0xf0, 0x04, 0x0c, 0x23, 0x38, 0x01, 0x7c, 0x00, 0xf7 } },
+        { "ext_vol_map", " Default", { 0xf0, 0x04, 0x0c, 0x23, 0x36, 0x00, 0x00, 0x00, 0xf7 } },
+        { "ext_vol_map", "Default", {} },        // not a destination name: never the code -1
+        { "ext_pitch_map", "", {} },
+        { "last_received_preset", "FILT RES", {} }, // a setting that is never sent
+        { "no_such_setting", "FILT RES", {} },
+    };
+
+    for (auto& c : cases)
+    {
+        instrument.clearSentMessages();
+        auto ok = processor.sendDestinationToHardware (c.setting, c.destination);
+        auto sent = instrument.sentMessages();
+
+        EXPECT_EQ (ok, ! c.sent.empty()) << c.setting << " " << c.destination;
+        if (c.sent.empty())
+        {
+            EXPECT_TRUE (sent.empty()) << c.setting << " " << c.destination;
+            continue;
+        }
+        ASSERT_EQ (sent.size(), 1u) << c.setting << " " << c.destination;
+        EXPECT_EQ (std::vector<juce::uint8> (sent[0].getRawData(), sent[0].getRawData() + sent[0].getRawDataSize()), c.sent)
+            << c.setting << " " << c.destination;
     }
 }
