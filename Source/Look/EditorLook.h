@@ -4,6 +4,7 @@
 #include "Look/KnobLooks.h"
 #include "Look/LinearSliderLooks.h"
 #include "Look/PushButtonLooks.h"
+#include "Look/StripPreload.h"
 
 /** The editor's look family in one place: the display font, the combo-box look and one instance of
     every image-strip look, handed to the controls of a page by `setOverallStyle`. Held by value by
@@ -37,6 +38,7 @@ public:
     Pushbutton_round_LookAndFeel& getPushbuttonRound() noexcept { return pushbuttonRound; }
 
 private:
+    StripPreload preload; // first, so the looks below find their strips decoded
     juce::Font font;
     ComboboxQuartzMonoFont comboboxQuartzMonoFont;
     Knob_small_280_LookAndFeel knobSmall;

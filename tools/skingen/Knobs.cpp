@@ -100,16 +100,15 @@ void drawCap (juce::Graphics& g, const KnobGeometry& k)
     // Spun metal: the highlight runs across the cap in two opposite wedges that stay with the light.
     g.setColour (juce::Colour (0xff3c3c3f));
     g.fillEllipse (disc);
-    constexpr int wedges = 180;
+    constexpr int wedges = 720;
     for (int i = 0; i < wedges; ++i)
     {
         const float a0 = juce::MathConstants<float>::twoPi * (float) i / (float) wedges;
         const float a1 = a0 + juce::MathConstants<float>::twoPi / (float) wedges + 0.004f;
         const float sheen = std::pow (std::abs (std::cos (a0 + 0.75f)), 6.0f);
-        const float grain = 0.5f + 0.5f * std::sin ((float) i * 12.9898f) * std::sin ((float) i * 4.1414f);
         juce::Path wedge;
         wedge.addPieSegment (disc, a0, a1, 0.0f);
-        g.setColour (juce::Colour (0xff8d8d92).withAlpha (0.08f + 0.55f * sheen + 0.05f * grain));
+        g.setColour (juce::Colour (0xff8d8d92).withAlpha (0.10f + 0.55f * sheen));
         g.fillPath (wedge);
     }
 
