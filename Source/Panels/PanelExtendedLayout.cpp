@@ -151,6 +151,8 @@ namespace
         auto c = linear ("p_Mod1_Ctl1_Amt", { 0.1958f, 0.5549f, 0.0847f, 0.0762f }, "MOD WHEEL", P::above,
                          juce::Slider::LinearHorizontal, true);               // 282, 182, 122, 25
         c.trackColour = 0x00beffff;
+        c.outlineColour = 0x00000000;
+        c.hasOutlineColour = true;
         return c;
     }
 

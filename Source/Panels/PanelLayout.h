@@ -96,6 +96,7 @@ namespace PanelLayout
         bool itemsFilledLate = false; // combo boxes: filled after the other children are made
         juce::uint32 trackColour = 0, outlineColour = 0, thumbColour = 0; // ARGB; set when hasColours
         bool hasColours = false;
+        bool hasOutlineColour = false;
     };
 
     /** A framed section of the panel picture with its title. */
