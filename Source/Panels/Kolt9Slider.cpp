@@ -8,7 +8,7 @@ namespace
     }
 }
 
-Kolt9Slider::Kolt9Slider (const juce::String& componentName) : juce::Slider (componentName)
+Kolt9Slider::Kolt9Slider (const juce::String& name) : juce::Slider (name)
 {
 }
 

@@ -9,7 +9,7 @@
 class Kolt9Slider : public juce::Slider
 {
 public:
-    explicit Kolt9Slider (const juce::String& componentName);
+    explicit Kolt9Slider (const juce::String& name);
     ~Kolt9Slider() override;
 
     void mouseDown (const juce::MouseEvent& e) override;

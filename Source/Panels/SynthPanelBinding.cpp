@@ -74,6 +74,15 @@ namespace
     }
 
     template <typename P>
+    int pitchWheelOf (P& p)
+    {
+        if constexpr (requires { p.getProtocolState().lastPitchWheelValue.load(); })
+            return p.getProtocolState().lastPitchWheelValue.load();
+        else
+            return 8192;
+    }
+
+    template <typename P>
     void chooseSlot (P& p, int slot)
     {
         if constexpr (requires { p.librarian->hardwareBank->loadHardwarePreset (slot); })
@@ -256,6 +265,11 @@ void setCurrentProgram (PluginAudioProcessor& processor, int slot)
 void setPitchWheelPosition (PluginAudioProcessor& processor, int position)
 {
     setPitchWheelOf (processor, position);
+}
+
+int pitchWheelPosition (PluginAudioProcessor& processor)
+{
+    return pitchWheelOf (processor);
 }
 
 void chooseHardwareSlot (PluginAudioProcessor& processor, int slot)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
 
 class PluginAudioProcessor;
 class Kolt9PopValue;
@@ -55,6 +57,7 @@ namespace SynthPanelBinding
     int currentProgram (PluginAudioProcessor& processor);
     void setCurrentProgram (PluginAudioProcessor& processor, int slot);
     void setPitchWheelPosition (PluginAudioProcessor& processor, int position);
+    int pitchWheelPosition (PluginAudioProcessor& processor);
     /** Loads a slot of the hardware bank into the editor and selects it on the instrument. */
     void chooseHardwareSlot (PluginAudioProcessor& processor, int slot);
 }
