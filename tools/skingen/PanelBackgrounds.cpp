@@ -138,21 +138,14 @@ void drawLedMarks (juce::Graphics& g, const Control& c, juce::Rectangle<float> r
         auto p = juce::Point<float> (r.getX() + centres[i].x * r.getWidth(), r.getY() + centres[i].y * r.getHeight());
         auto area = juce::Rectangle<float> (f.getStringWidthFloat (marks[i]) + 2.0f, h);
 
-        switch (c.selector)
-        {
-            case Selector::glideOsc:
-                area = area.withCentre (p).withX (i == 0 ? r.getX() - area.getWidth() - 1.0f : r.getRight() + 1.0f);
-                break;
-            case Selector::extendedAttackCurve:
-                area = area.withCentre (p).withX (r.getX() + r.getWidth() * 0.45f);
-                break;
-            case Selector::arpBfMode:
-                area = area.withCentre ({ p.x, r.getBottom() + h * 0.5f + 1.0f });
-                break;
-            default:
-                area = area.withCentre ({ p.x, r.getY() - h * 0.5f - 1.0f });
-                break;
-        }
+        if (c.selector == Selector::glideOsc)
+            area = area.withCentre (p).withX (i == 0 ? r.getX() - area.getWidth() - 1.0f : r.getRight() + 1.0f);
+        else if (c.selector == Selector::extendedAttackCurve)
+            area = area.withCentre (p).withX (r.getX() + r.getWidth() * 0.45f);
+        else if (c.selector == Selector::arpBfMode)
+            area = area.withCentre ({ p.x, r.getBottom() + h * 0.5f + 1.0f });
+        else
+            area = area.withCentre ({ p.x, r.getY() - h * 0.5f - 1.0f });
         drawLegend (g, marks[i], area, f, markColour);
     }
 }
