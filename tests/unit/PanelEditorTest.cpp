@@ -296,3 +296,55 @@ TEST_F (ExtendedPanel, LaysItsChildrenOutByFractions)
     EXPECT_EQ (panel.findControl ("p_Pitch_Wheel")->getBounds(), juce::Rectangle<int> (402, 31, 17, 84));
     EXPECT_EQ (panel.findControl ("p_Seq_Mod_Dest")->getBounds(), juce::Rectangle<int> (82, 59, 53, 10));
 }
+
+//==============================================================================
+#include "Look/EditorLook.h"
+#include "Look/KnobLooks.h"
+#include "Look/LinearSliderLooks.h"
+#include "Look/PushButtonLooks.h"
+
+TEST_F (MainPanel, ControlsGetTheirLooksByPixelSizeAtTheDesignSize)
+{
+    EditorLook looks;
+    panel.setSize (1440, 526);
+    looks.setOverallStyle (&panel);
+
+    struct Case { const char* name; const char* look; };
+    const Case cases[] = {
+        { "p_Filter_Cutoff", "big" }, { "p_Arp_Rate", "small" }, { "p_F_EG_Release", "small" },
+        { "p_Osc1_Octave", "x4" }, { "p_Osc2_Octave", "x4" }, { "p_Mod1_Source", "x6" }, { "p_Arp_Pattern", "x6" },
+        { "p_Filter_Slope", "thumb" }, { "p_Arp_Range", "thumb" },
+        { "p_Arp_Back_Forth", "rectangle" }, { "BankOn", "rectangle" }, { "7", "rectangle" },
+        { "p_Arp_Run", "round" }, { "p_Arp_Sync", "round" },
+    };
+    auto lookOf = [] (juce::Component* c) -> juce::String
+    {
+        auto* l = &c->getLookAndFeel();
+        if (dynamic_cast<Knob_big_LookAndFeel*> (l)) return "big";
+        if (dynamic_cast<Knob_small_280_LookAndFeel*> (l)) return "small";
+        if (dynamic_cast<Chickenhead_x4_LookAndFeel*> (l)) return "x4";
+        if (dynamic_cast<Chickenhead_x6_LookAndFeel*> (l)) return "x6";
+        if (dynamic_cast<SetupSliderThumbLookAndFeel*> (l)) return "thumb";
+        if (dynamic_cast<Pushbutton_rectangle_LookAndFeel*> (l)) return "rectangle";
+        if (dynamic_cast<Pushbutton_round_LookAndFeel*> (l)) return "round";
+        return "other";
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (lookOf (panel.findControl (c.name)), c.look) << c.name;
+
+    // The looks stay when the window shrinks.
+    panel.setSize (720, 263);
+    EXPECT_EQ (lookOf (panel.findControl ("p_Filter_Cutoff")), "big");
+    EXPECT_EQ (lookOf (panel.findControl ("p_Arp_Rate")), "small");
+}
+
+TEST_F (ExtendedPanel, ControlsGetTheirLooksByPixelSizeAtTheDesignSize)
+{
+    EditorLook looks;
+    looks.setOverallStyle (&panel);
+    EXPECT_NE (dynamic_cast<Knob_small_280_LookAndFeel*> (&panel.findControl ("p_Arp_Gate_Len")->getLookAndFeel()), nullptr);
+    EXPECT_NE (dynamic_cast<Wheel_LookAndFeel*> (&panel.findControl ("p_Pitch_Wheel")->getLookAndFeel()), nullptr);
+    EXPECT_NE (dynamic_cast<Wheel_LookAndFeel*> (&panel.findControl ("p_Mod_Wheel")->getLookAndFeel()), nullptr);
+    EXPECT_NE (dynamic_cast<SetupSliderThumbLookAndFeel*> (&panel.findControl ("p_Mod1_Ctl1_Amt")->getLookAndFeel()), nullptr);
+    EXPECT_NE (dynamic_cast<Pushbutton_rectangle_LookAndFeel*> (&panel.findControl ("p_Seq_MW_Ctrl")->getLookAndFeel()), nullptr);
+}
