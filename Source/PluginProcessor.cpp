@@ -312,7 +312,7 @@ void PluginAudioProcessor::restoreActiveFlag (bool savedActive)
     else if (! InstanceRegistry::isAlone())
     {
         instanceIsActive = false;
-        midiPorts->closeOutput();
+        onMessageThread ([this] { midiPorts->closeOutput(); });
     }
 }
 
@@ -330,7 +330,7 @@ void PluginAudioProcessor::restorePreset (const juce::MemoryBlock& dump)
     if (sound.getPresetName().isNotEmpty() && instanceIsActive)
     {
         applyRestoredSound (sound);
-        sendToPanelSound (sound);
+        onMessageThread ([this, sound] { sendToPanelSound (sound); });
         presetRestoredFromState = true;
     }
     guiNeedsRefresh = true;
@@ -385,21 +385,26 @@ void PluginAudioProcessor::becomeActive (bool sendPanelSound)
 {
     instanceIsActive = true;
 
-    // The ports it used last, or the remembered ones when it never opened any.
-    auto input = getCurrentInputName();
-    auto output = getCurrentOutputName();
-    if (input.isEmpty() && output.isEmpty())
-        portChoices->openRememberedPorts (hostKind != HostKind::proTools);
-    else
+    onMessageThread ([this, sendPanelSound]
     {
-        if (input.isNotEmpty() && hostKind != HostKind::proTools)
-            openMidiIn (input, false, 1);
-        if (output.isNotEmpty())
-            openMidiOut (output, false);
-    }
+        // The ports it used last, or the remembered ones when it never opened any.
+        auto input = getCurrentInputName();
+        auto output = getCurrentOutputName();
+        if (input.isEmpty() && output.isEmpty())
+        {
+            portChoices->openRememberedPorts (hostKind != HostKind::proTools);
+        }
+        else
+        {
+            if (input.isNotEmpty() && hostKind != HostKind::proTools)
+                openMidiIn (input, false, 1);
+            if (output.isNotEmpty())
+                openMidiOut (output, false);
+        }
 
-    if (sendPanelSound)
-    {
+        if (! sendPanelSound)
+            return;
+
         SysexReader sound;
         {
             const juce::ScopedLock guard (currentPresetLock);
@@ -410,7 +415,22 @@ void PluginAudioProcessor::becomeActive (bool sendPanelSound)
         }
         if (sound.getPresetName().isNotEmpty())
             sendToPanelSound (sound);
+    });
+}
+
+void PluginAudioProcessor::onMessageThread (std::function<void()> work)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        work();
+        return;
     }
+
+    juce::MessageManager::callAsync ([self = juce::WeakReference<PluginAudioProcessor> (this), work = std::move (work)]
+    {
+        if (self != nullptr)
+            work();
+    });
 }
 
 //==============================================================================

@@ -218,6 +218,9 @@ private:
     void restoreActiveFlag (bool savedActive);
     void restorePreset (const juce::MemoryBlock& dump);
     void applyRestoredSound (const SysexReader& sound);
+    /** The ports live on the message thread: runs the work now when called there, else hands
+        it over (in order, and not at all once the instance is gone). */
+    void onMessageThread (std::function<void()> work);
     void openRememberedPorts();
     void loadControllerMappingFromProperties();
     void fillNameToIdMap();
@@ -263,5 +266,6 @@ private:
     std::unique_ptr<AutomationTimers> automationTimers;
     std::unique_ptr<AbletonVSTAutomationLoopFixer> loopFixer;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PluginAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"
+#include <thread>
 
 // What restoring a saved state does to an instance and what it sends to the instrument.
 
@@ -208,4 +209,31 @@ TEST_F (PluginStateRestore, StateSavedActiveMakesAnInactiveInstanceDriveAgain)
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_TRUE (isPanelSound (sent[0]));
     EXPECT_EQ (currentName (*p), "Second");
+}
+
+TEST_F (PluginStateRestore, RestoreFromAHostThreadLeavesThePortsToTheMessageThread)
+{
+    auto p = startInstance (instrument);
+    auto other = startInstance (otherInstrument);
+    instrument.clearSentMessages();
+
+    auto inactive = stateOf (namedSound (*p, "Elsewhere").getDump(), false);
+    std::thread ([&] { p->setStateInformation (inactive.getData(), (int) inactive.getSize()); }).join();
+
+    // The flag holds at once; the port closes when the message thread gets to it.
+    EXPECT_FALSE (p->instanceIsActive.load());
+    EXPECT_EQ (currentName (*p), "Elsewhere");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (instrument.openOutputNames().isEmpty());
+
+    auto active = stateOf (namedSound (*p, "Back").getDump(), true);
+    std::thread ([&] { p->setStateInformation (active.getData(), (int) active.getSize()); }).join();
+    EXPECT_TRUE (p->instanceIsActive.load());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    // Reopened first, then the sound: it reaches the instrument.
+    EXPECT_EQ (instrument.openOutputNames(), juce::StringArray (instrumentPort));
+    auto sent = instrument.sentMessages();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_TRUE (isPanelSound (sent[0]));
 }
