@@ -4,6 +4,8 @@ jobs="${KOLT9_JOBS:-$(nproc)}"
 
 export CCACHE_BASEDIR="$(dirname "$root")"
 export CCACHE_NOHASHDIR=1
+# Preprocessor mode: hash what the compiler really sees, so no object is ever taken from a stale header.
+export CCACHE_NODIRECT=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
 # configure_and_build DIR [cmake options...] -- [targets...]

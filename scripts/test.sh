@@ -16,8 +16,13 @@ configure_and_build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKOLT9_BUI
 
 echo "== Sanitizer build and tests"
 configure_and_build "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLT9_SANITIZE=ON -DKOLT9_BUILD_PLUGINS=OFF
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-"${xvfb[@]}" ctest --test-dir "$root/build/sanitize" -j "$jobs" --output-on-failure --timeout 600
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+    ctest --test-dir "$root/build/sanitize" -LE display -j "$jobs" --output-on-failure --timeout 600
+# The X11 and font libraries that JUCE loads and unloads at run time leave allocations that no
+# longer have a module to blame: leak checking stays on for everything but the windows.
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+    "${xvfb[@]}" ctest --test-dir "$root/build/sanitize" -L display -j "$jobs" --output-on-failure --timeout 600
 
 echo "== Fuzzers"
 CC=clang CXX=clang++ configure_and_build "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

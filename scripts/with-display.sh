@@ -20,6 +20,10 @@ done
 
 openbox > /dev/null 2>&1 &
 wm_pid=$!
-sleep 0.5
+# Wait until the window manager has announced itself on the root window.
+for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break
+    sleep 0.1
+done
 
 "$@"
