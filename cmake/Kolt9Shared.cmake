@@ -77,4 +77,6 @@ set_target_properties(kolt9_shared PROPERTIES
     CXX_VISIBILITY_PRESET hidden)
 
 # Our own sources must build without warnings; JUCE's module sources keep JUCE's own behaviour.
-set_source_files_properties(${KOLT9_SOURCES} PROPERTIES COMPILE_OPTIONS "-Werror")
+# (The GCC build is the reference; other compilers' extra warnings are shown, not fatal.)
+set(KOLT9_WERROR $<$<CXX_COMPILER_ID:GNU>:-Werror>)
+set_source_files_properties(${KOLT9_SOURCES} PROPERTIES COMPILE_OPTIONS "${KOLT9_WERROR}")

@@ -14,7 +14,7 @@ namespace
 
 void PluginHostTest::SetUp()
 {
-    home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kolt9-host-home", "", false);
+    home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kolt9-host-home-" + juce::Uuid().toString());
     home.createDirectory();
 
     oldHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});

@@ -3,8 +3,9 @@
 
 ScopedTempDataFolder::ScopedTempDataFolder()
 {
+    // A name of its own: tests run as parallel processes, and a "next free name" can be taken twice.
     root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-               .getNonexistentChildFile ("kolt9-test-home", "", false);
+               .getChildFile ("kolt9-test-home-" + juce::Uuid().toString());
     root.createDirectory();
     root.getChildFile (".config").createDirectory();
 
