@@ -1,17 +1,71 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
+#include <atomic>
+
+#include "Editor/EditorActions.h"
+#include "Editor/NoConnectionWindow.h"
+#include "Editor/PendingParts.h"
+#include "Editor/SharedDefaultLook.h"
+#include "Librarian/PresetSelector.h"
+#include "Panels/PanelEditor.h"
+#include "Panels/PanelExtended.h"
+#include "Panels/PanelLibrarian.h"
+#include "Panels/PanelMapping.h"
+#include "Panels/PanelSequencer.h"
+#include "Panels/PanelSetup.h"
 
 class PluginAudioProcessor;
+class SingleInstanceProbe;
 
-/** The editor inside the container window. */
-class PluginAudioProcessorEditor : public juce::Component
+/** The whole GUI of one instance, designed at 1440 x 852 and laid out in proportion to its
+    size: the six pages, the top bar with its tabs, selectors and action buttons, and the
+    timers that keep the pages in step with the processor. */
+class PluginAudioProcessorEditor : public juce::Component,
+                                   public juce::MultiTimer,
+                                   public juce::ChangeListener,
+                                   public juce::Label::Listener,
+                                   public juce::InterprocessConnection,
+                                   public juce::ComboBox::Listener,
+                                   public juce::Button::Listener
 {
 public:
-    explicit PluginAudioProcessorEditor (PluginAudioProcessor& processor);
+    /** With no actions given, the editor acts on the processor itself. */
+    explicit PluginAudioProcessorEditor (PluginAudioProcessor* processor,
+                                         std::unique_ptr<EditorActions> actions = nullptr);
     ~PluginAudioProcessorEditor() override;
 
+    //============================================================================== from the MIDI side
+    /** Any thread: flashes the MIDI activity LED of the processor's open editor, if one is open.
+        The LED is lit on the message thread; a closing editor is never reached. */
+    static void triggerMidiLed (PluginAudioProcessor& processor);
+    /** Any thread: makes the open editor re-read the setup or mapping page after delayMs
+        (its timer 2); with mappingArrived, the mapping page learns that a mapping has come. */
+    static void restartSettingsTimer (PluginAudioProcessor& processor, int delayMs, bool mappingArrived = false);
+
+    //==============================================================================
+    /** With false: the "already running" state of an instance that does not drive the instrument. */
+    void setUiActive (bool active);
+    /** Refills the category and preset selectors from the preset folder and shows the current preset. */
+    void updateCategoryAndPresetSelectorsV1();
+
+    EditorActions& getActions() { return *actions; }
+    NoConnectionWindow* getNoConnectionWindow() const { return noConnectionWindow.get(); }
+    int getStartupTickCount() const { return startupTicks; }
+
+    void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    void labelTextChanged (juce::Label* label) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback (int timerID) override;
+    void connectionMade() override {}
+    void connectionLost() override {}
+    void messageReceived (const juce::MemoryBlock& message) override;
+    void comboBoxChanged (juce::ComboBox* changed) override;
+    void buttonClicked (juce::Button* clicked) override;
 
     /** With false, switches the editor to "already running": another instance drives the
         instrument. (For now only the processor's side: the "already running" window follows
@@ -19,4 +73,91 @@ public:
     void setUiActive (bool active);
 
     PluginAudioProcessor* filter;
+
+private:
+    Pushbutton_rectangle_LookAndFeel tabLook;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+
+public:
+    juce::String currentlyDisplayedCategory;
+    bool changingCategoryFromSelector = false;
+
+private:
+    int startupTicks = 0;
+    EditorLook editorLook;
+    CategorySelectorLookAndFeel categoryLook;
+    std::unique_ptr<NoConnectionWindow> noConnectionWindow;
+    juce::SharedResourcePointer<SharedDefaultLook> defaultLook;
+    std::unique_ptr<EditorActions> actions;
+
+    /** What the MIDI side asked for, handed to the message thread. */
+    struct MidiSideRequests : public juce::AsyncUpdater
+    {
+        explicit MidiSideRequests (PluginAudioProcessorEditor& e) : editor (e) {}
+        void handleAsyncUpdate() override;
+
+        PluginAudioProcessorEditor& editor;
+        std::atomic<bool> ledPending { false }, mappingArrived { false };
+        std::atomic<int> settingsDelayMs { -1 };
+    };
+    MidiSideRequests midiSide { *this };
+
+public:
+    // The pages and the top bar, in the order they are made and deleted.
+    std::unique_ptr<PanelEditor> panelEditor;
+    std::unique_ptr<juce::ComboBox> categorySelector_k;
+    std::unique_ptr<juce::Label> categorySelectorLabel_l;
+    std::unique_ptr<PanelSetup> panelSetup;
+    std::unique_ptr<PanelSequencer> panelSequencer;
+    std::unique_ptr<PanelLibrarian> panelLibrarian;
+    std::unique_ptr<PanelMapping> panelMapping;
+    std::unique_ptr<PanelExtended> panelExtended;
+    std::unique_ptr<juce::ImageButton> categoryIncrement_k;
+    std::unique_ptr<juce::ImageButton> categoryDecrement_k;
+    std::unique_ptr<juce::ImageButton> showEditor_k;
+    std::unique_ptr<juce::ImageButton> showSequencer_k;
+    std::unique_ptr<juce::ImageButton> showSetup_k;
+    std::unique_ptr<juce::ImageButton> showLibrarian_k;
+    std::unique_ptr<juce::ImageButton> save_k;
+    std::unique_ptr<juce::ImageButton> saveAs_k;
+    std::unique_ptr<juce::ImageButton> captureHardwareSettings_k;
+    std::unique_ptr<juce::ImageButton> randomize_k;
+    std::unique_ptr<juce::ImageButton> initPreset_k;
+    std::unique_ptr<juce::ImageButton> showMapping_k;
+    std::unique_ptr<MidiLed> MidiInLed_k;
+    std::unique_ptr<PresetSelector> presetSelector_k;
+
+private:
+    juce::Image topBarImage, frameBottomImage, frameLeftImage, frameRightImage;
+    std::unique_ptr<SingleInstanceProbe> probe;
+
+    void createChildren();
+    void openProToolsInputs();
+    juce::Component* memberNamed (std::string_view member) const;
+
+    // Commands (PluginEditorCommands.cpp).
+    bool handleTabClick (juce::Button* clicked);
+    void showPages (std::initializer_list<juce::Component*> visiblePages);
+    void storeCurrentPanel (const juce::String& name);
+    void saveCurrentPreset();
+    void writeSavedPreset();
+    void saveCurrentPresetAs();
+    void randomizeCurrentPreset();
+    void loadInitPreset();
+    void stepCategory (int delta);
+    void showCategoryMenu();
+    void presetChosenInSelector();
+    void renameCurrentPreset (const juce::String& newName);
+    void showAlreadyRunningPlugin();
+
+    // Timers (PluginEditorTimers.cpp).
+    void startupTick();
+    void refreshPoll();
+    void hoverTick();
+    void settingsRecall();
+    void connectionCheck();
+
+    friend class PluginAudioProcessorEditorTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditor)
 };

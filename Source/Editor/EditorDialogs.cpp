@@ -1,0 +1,94 @@
+#include "EditorDialogs.h"
+
+namespace
+{
+    class SystemDialogs final : public EditorDialogs
+    {
+    public:
+        void showMessage (const juce::String& title, const juce::String& text, std::function<void()> onClosed) override
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, "OK", nullptr,
+                                                    juce::ModalCallbackFunction::create ([onClosed] (int)
+                                                    {
+                                                        if (onClosed != nullptr)
+                                                            onClosed();
+                                                    }));
+        }
+
+        void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
+                               const juce::String& patterns, std::function<void (juce::File)> onChosen) override
+        {
+            chooser = std::make_unique<juce::FileChooser> (title, initialFile, patterns);
+            chooser->launchAsync (juce::FileBrowserComponent::saveMode
+                                      | juce::FileBrowserComponent::canSelectFiles
+                                      | juce::FileBrowserComponent::warnAboutOverwriting,
+                                  [onChosen] (const juce::FileChooser& fc)
+                                  {
+                                      if (onChosen != nullptr)
+                                          onChosen (fc.getResult());
+                                  });
+        }
+
+        void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initialText,
+                         std::function<void (bool, juce::String)> onAnswered) override
+        {
+            auto* window = new juce::AlertWindow (title, {}, juce::MessageBoxIconType::NoIcon);
+            window->addTextBlock (prompt);
+            window->addTextEditor ("text", initialText, {}, false);
+            window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+            window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+
+            for (auto* child : window->getChildren())
+            {
+                if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                {
+                    button->setConnectedEdges (15);
+                    button->setSize (70, 20);
+                    button->setColour (juce::TextButton::buttonColourId,
+                                       button->getName() == "Cancel" ? juce::Colours::lightgrey : juce::Colours::grey);
+                    button->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+                    button->setColour (juce::TextButton::textColourOnId, juce::Colours::black);
+                }
+            }
+
+            window->enterModalState (true, juce::ModalCallbackFunction::create ([window, onAnswered] (int result)
+            {
+                const auto text = window->getTextEditorContents ("text");
+                if (onAnswered != nullptr)
+                    onAnswered (result != 0, text);
+            }), true);
+        }
+
+        void quitApplication() override
+        {
+            if (juce::JUCEApplicationBase::getInstance() != nullptr)
+                juce::JUCEApplicationBase::quit();
+        }
+
+    private:
+        std::unique_ptr<juce::FileChooser> chooser;
+    };
+}
+
+EditorDialogs*& EditorDialogs::current()
+{
+    static EditorDialogs* dialogs = nullptr;
+    return dialogs;
+}
+
+EditorDialogs& EditorDialogs::get()
+{
+    static SystemDialogs system;
+    auto* dialogs = current();
+    return dialogs != nullptr ? *dialogs : system;
+}
+
+EditorDialogs::ScopedOverride::ScopedOverride (EditorDialogs& replacement) : previous (current())
+{
+    current() = &replacement;
+}
+
+EditorDialogs::ScopedOverride::~ScopedOverride()
+{
+    current() = previous;
+}

@@ -1,0 +1,78 @@
+#include "ProgressWindow.h"
+#include "EditorActions.h"
+#include "Panels/PanelLibrarian.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+ProgressWindow::ProgressWindow (PluginAudioProcessor* p) : processor (p)
+{
+    progressBar = std::make_unique<juce::ProgressBar> (progress);
+    addAndMakeVisible (*progressBar);
+
+    cancelButton = std::make_unique<juce::TextButton> ("new button");
+    addAndMakeVisible (*cancelButton);
+    cancelButton->setButtonText ("Cancel");
+    cancelButton->addListener (this);
+
+    label = std::make_unique<juce::Label> ("new label", juce::String());
+    addAndMakeVisible (*label);
+    label->setFont (juce::Font (22.0f, juce::Font::plain));
+    label->setJustificationType (juce::Justification::centred);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, juce::Colours::white);
+    label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+
+    progressBar->setTextToDisplay ({});
+    progressBar->setPercentageDisplay (false);
+    setSize (600, 400);
+}
+
+ProgressWindow::~ProgressWindow()
+{
+    progressBar = nullptr;
+    cancelButton = nullptr;
+    label = nullptr;
+}
+
+void ProgressWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xc0000000));
+}
+
+void ProgressWindow::resized()
+{
+    cancelButton->setBounds (proportionOfWidth (0.4695f), proportionOfHeight (0.55f),
+                             proportionOfWidth (0.0597f), proportionOfHeight (0.0296f));
+    label->setBounds (proportionOfWidth (0.25f), proportionOfHeight (0.3499f),
+                      proportionOfWidth (0.5006f), proportionOfHeight (0.1321f));
+    progressBar->setBounds (proportionOfWidth (0.3f), proportionOfHeight (0.475f),
+                            proportionOfWidth (0.4f), proportionOfHeight (0.04f));
+}
+
+void ProgressWindow::buttonClicked (juce::Button* clicked)
+{
+    if (clicked != cancelButton.get() || processor == nullptr)
+        return;
+
+    // The instrument's transfer is cancelled whatever the page is doing.
+    if (auto* editor = processor->editor)
+        editor->getActions().createAndSendSysex ("F0 04 0C 35 F7");
+    else
+        EditorActions::forProcessor (*processor)->createAndSendSysex ("F0 04 0C 35 F7");
+
+    setVisible (false);
+
+    if (auto* editor = processor->editor)
+    {
+        if (auto* page = editor->panelLibrarian)
+        {
+            page->transferCancelled = true;
+            if (page->restorePending)
+            {
+                page->restorePending = false;
+                page->stopTimer (6);
+            }
+        }
+    }
+}

@@ -1,0 +1,138 @@
+#include "PanelLibrarian.h"
+#include "Editor/EditorActions.h"
+#include "Editor/EmbeddedImages.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+//==============================================================================
+HardwareBank::HardwareBank (PanelLibrarian* owner) : librarian (owner)
+{
+    bankFolder = librarian->processor->getFolders().hardwareBankFolder;
+    setSize (600, 400);
+}
+
+void HardwareBank::loadHardwarePreset (int slot)
+{
+    activeRow = slot;
+}
+
+void HardwareBank::sendProgramChange (int slot)
+{
+    activeRow = slot;
+}
+
+void HardwareBank::setPresetName (int, const juce::String&) {}
+
+void HardwareBank::setRowModified (int row, bool modified)
+{
+    if (juce::isPositiveAndBelow (row, (int) rowModified.size()))
+        rowModified[(size_t) row] = modified;
+}
+
+void HardwareBank::panelLibrarianAutoSync()
+{
+    librarian->autoSync();
+}
+
+void HardwareBank::reloadFolder()
+{
+    slotFiles.clear();
+    for (auto& f : bankFolder.findChildFiles (juce::File::findFiles, false, "*.syx"))
+        slotFiles.add (f);
+    slotFiles.sort();
+}
+
+//==============================================================================
+PresetsDisplay::PresetsDisplay (PanelLibrarian* owner) : librarian (owner)
+{
+    currentFolder = librarian->processor->getFolders().presetsLibraryFolder;
+    setSize (600, 400);
+}
+
+//==============================================================================
+PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p) : processor (p)
+{
+    properties = &processor->getProperties();
+    backgroundImage = EmbeddedImages::get ("library_background_png");
+
+    presetsDisplay = std::make_unique<PresetsDisplay> (this);
+    addAndMakeVisible (*presetsDisplay);
+    autoSend_k = std::make_unique<juce::ImageButton>();
+    addAndMakeVisible (*autoSend_k);
+    autoSend_k->setClickingTogglesState (true);
+    presetsBrowser = std::make_unique<Presetsbrowser> (this);
+    addAndMakeVisible (*presetsBrowser);
+    hardwareBank = std::make_unique<HardwareBank> (this);
+    addAndMakeVisible (*hardwareBank);
+
+    setSize (1440, 750);
+}
+
+PanelLibrarian::~PanelLibrarian()
+{
+    stopTimer (6);
+    hardwareBank = nullptr;
+    presetsBrowser = nullptr;
+    autoSend_k = nullptr;
+    presetsDisplay = nullptr;
+    progressWindow = nullptr;
+}
+
+void PanelLibrarian::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff161617));
+    EmbeddedImages::drawStretched (g, backgroundImage, getLocalBounds());
+}
+
+void PanelLibrarian::resized()
+{
+    presetsDisplay->setBounds (proportionOfWidth (0.2486f), proportionOfHeight (0.1627f),
+                               proportionOfWidth (0.3896f), proportionOfHeight (0.8027f));
+    autoSend_k->setBounds (proportionOfWidth (0.8056f), proportionOfHeight (0.0547f),
+                           proportionOfWidth (0.025f), proportionOfHeight (0.032f));
+    presetsBrowser->setBounds (proportionOfWidth (0.0083f), proportionOfHeight (0.1627f),
+                               proportionOfWidth (0.2347f), proportionOfHeight (0.8027f));
+    hardwareBank->setBounds (proportionOfWidth (0.6528f), proportionOfHeight (0.1627f),
+                             proportionOfWidth (0.3333f), proportionOfHeight (0.8027f));
+}
+
+void PanelLibrarian::handleCommandMessage (int command)
+{
+    if (command == 2)
+    {
+        hardwareBank->reloadFolder();
+        if (progressWindow != nullptr)
+            progressWindow->setVisible (false);
+    }
+}
+
+void PanelLibrarian::display()
+{
+    if (isVisible())
+        presetsDisplay->reload();
+}
+
+void PanelLibrarian::setRowActive (int row, juce::Component* table)
+{
+    hardwareBank->activeRow = -1;
+    presetsDisplay->activeRow = -1;
+
+    if (table == hardwareBank.get())
+        hardwareBank->activeRow = row;
+    else if (table == presetsDisplay.get())
+        presetsDisplay->activeRow = row;
+}
+
+void PanelLibrarian::sendToPanelSound (const juce::File&) {}
+
+void PanelLibrarian::sendToPanelSound (SysexReader) {}
+
+void PanelLibrarian::autoSync()
+{
+    if (! autoSend_k->getToggleState())
+        return;
+
+    hardwareBank->rowModified.fill (false);
+    hardwareBank->inSync = true;
+    hardwareBank->reloadFolder();
+}
