@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "Editor/EditorDialogs.h"
 #include "Editor/EditorLayout.h"
 #include "Editor/EmbeddedImages.h"
 #include "Editor/SingleInstancePipe.h"
@@ -238,16 +239,16 @@ void PluginAudioProcessorEditor::createChildren()
 
 void PluginAudioProcessorEditor::openProToolsInputs()
 {
-    auto& properties = filter->getProperties();
-    const auto defaultInput = properties.getValue ("DefaultMidiInput");
-    const auto keyboardInput = properties.getValue ("KbControllerInput");
+    auto& prefs = filter->getProperties();
+    const auto defaultInput = prefs.getValue ("DefaultMidiInput");
+    const auto keyboardInput = prefs.getValue ("KbControllerInput");
 
     if (defaultInput.isNotEmpty())
         actions->openMidiIn (defaultInput, false, 1);
     if (keyboardInput.isNotEmpty() && keyboardInput != defaultInput)
         actions->openMidiIn (keyboardInput, false, 2);
 
-    if (defaultInput.isEmpty() || properties.getValue ("DefaultMidiOutput").isEmpty())
+    if (defaultInput.isEmpty() || prefs.getValue ("DefaultMidiOutput").isEmpty())
     {
         juce::String input, output;
         for (auto& name : filter->getInputDeviceNames())

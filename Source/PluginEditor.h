@@ -51,6 +51,8 @@ public:
     void updateCategoryAndPresetSelectorsV1();
 
     EditorActions& getActions() { return *actions; }
+    /** Where randomise draws its values in [0, 1); a test may put its own source here. */
+    std::function<float()> randomUnit;
     NoConnectionWindow* getNoConnectionWindow() const { return noConnectionWindow.get(); }
     int getStartupTickCount() const { return startupTicks; }
 
@@ -130,6 +132,8 @@ public:
 private:
     juce::Image topBarImage, frameBottomImage, frameLeftImage, frameRightImage;
     std::unique_ptr<SingleInstanceProbe> probe;
+    int saveRepliesBefore = -1;
+    juce::uint32 saveStartedMs = 0;
 
     void createChildren();
     void openProToolsInputs();
@@ -140,8 +144,10 @@ private:
     void showPages (std::initializer_list<juce::Component*> visiblePages);
     void storeCurrentPanel (const juce::String& name);
     void saveCurrentPreset();
+    void saveTick();
     void writeSavedPreset();
     void saveCurrentPresetAs();
+    void savePresetAsChosen (const juce::File& chosen);
     void randomizeCurrentPreset();
     void loadInitPreset();
     void stepCategory (int delta);

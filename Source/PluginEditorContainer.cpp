@@ -43,14 +43,14 @@ PluginAudioProcessorEditorContainer::PluginAudioProcessorEditorContainer (Plugin
     frameRightImage = EmbeddedImages::get ("move_frameRight_png");
 
     // The size and fold state of the last window come back.
-    auto& properties = processor->getProperties();
+    auto& prefs = processor->getProperties();
     geometry::Remembered remembered;
-    if (properties.containsKey ("isFolded"))
-        remembered.folded = properties.getIntValue ("isFolded") != 0;
-    if (properties.containsKey ("previousWidth"))
-        remembered.width = properties.getIntValue ("previousWidth");
-    if (properties.containsKey ("previousHeight"))
-        remembered.height = properties.getIntValue ("previousHeight");
+    if (prefs.containsKey ("isFolded"))
+        remembered.folded = prefs.getIntValue ("isFolded") != 0;
+    if (prefs.containsKey ("previousWidth"))
+        remembered.width = prefs.getIntValue ("previousWidth");
+    if (prefs.containsKey ("previousHeight"))
+        remembered.height = prefs.getIntValue ("previousHeight");
 
     const auto monitor = geometry::monitorOrDesign (monitorArea());
     const auto restored = geometry::restore (remembered, monitor.getWidth());
@@ -65,14 +65,14 @@ PluginAudioProcessorEditorContainer::PluginAudioProcessorEditorContainer (Plugin
 
 PluginAudioProcessorEditorContainer::~PluginAudioProcessorEditorContainer()
 {
-    auto& properties = processor->getProperties();
+    auto& prefs = processor->getProperties();
     const auto position = geometry::rememberedPosition (window->getScreenPosition());
-    properties.setValue ("previousX", position.x);
-    properties.setValue ("previousY", position.y);
-    properties.setValue ("previousWidth", geometry::limit (geometry::minimumWidth, geometry::designWidth, window->getWidth()));
-    properties.setValue ("previousHeight", geometry::limit (geometry::minimumFoldedHeight, geometry::designHeight, window->getHeight()));
-    properties.setValue ("isFolded", folded);
-    properties.saveIfNeeded();
+    prefs.setValue ("previousX", position.x);
+    prefs.setValue ("previousY", position.y);
+    prefs.setValue ("previousWidth", geometry::limit (geometry::minimumWidth, geometry::designWidth, window->getWidth()));
+    prefs.setValue ("previousHeight", geometry::limit (geometry::minimumFoldedHeight, geometry::designHeight, window->getHeight()));
+    prefs.setValue ("isFolded", folded);
+    prefs.saveIfNeeded();
 
     for (auto id : { 1 })
         stopTimer (id);
@@ -224,8 +224,9 @@ void PluginAudioProcessorEditorContainer::foldButtonClicked (bool rightButton)
         return;
     }
 
+    // The menu belongs to the host's window; a container on no window has none to offer.
     auto* top = getTopLevelComponent();
-    if (top == nullptr)
+    if (top == nullptr || ! top->isOnDesktop())
         return;
 
     juce::PopupMenu menu;

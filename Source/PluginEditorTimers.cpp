@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "Editor/SingleInstancePipe.h"
 #include "PluginProcessor.h"
 
 // The editor's timers: the start-up script that queries the instrument, the 50 ms refresh
@@ -17,7 +18,7 @@ void PluginAudioProcessorEditor::timerCallback (int timerID)
                 updateCategoryAndPresetSelectorsV1();
             break;
         case 5: hoverTick(); break;
-        case 6: writeSavedPreset(); break;
+        case 6: saveTick(); break;
         default: break;
     }
 }
@@ -50,8 +51,8 @@ void PluginAudioProcessorEditor::startupTick()
 
 void PluginAudioProcessorEditor::connectionCheck()
 {
-    auto& properties = filter->getProperties();
-    const auto warningsOn = ! properties.containsKey ("MidiPortWarnings") || properties.getBoolValue ("MidiPortWarnings", true);
+    auto& prefs = filter->getProperties();
+    const auto warningsOn = ! prefs.containsKey ("MidiPortWarnings") || prefs.getBoolValue ("MidiPortWarnings", true);
     const auto portMissing = ! actions->isInstrumentInputOpen() || ! actions->isInstrumentOutputOpen();
 
     if (portMissing && warningsOn && ! filter->sysexSeen)

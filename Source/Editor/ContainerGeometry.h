@@ -21,7 +21,7 @@ namespace ContainerGeometry
     constexpr double foldedAspectRatio = 2.6865671641791047;   // 1440 / 536
 
     /** Limits v to lo..hi; when the range is empty, lo wins. */
-    inline int limit (int lo, int hi, int v) { return v < lo ? lo : (v > hi && hi >= lo ? hi : v); }
+    inline int limit (int lo, int hi, int v) { return hi < lo ? lo : juce::jlimit (lo, hi, v); }
 
     /** 1440 divided by the window's width: how much smaller than the design the editor is drawn. */
     inline float scaleFor (int windowWidth) { return (float) designWidth / (float) juce::jmax (1, windowWidth); }

@@ -55,6 +55,21 @@ namespace
             p.stopInstrumentInput();
     }
 
+    template <typename P> SysexReader currentPresetCopy (P& p)
+    {
+        if constexpr (requires { { p.getCurrentPresetCopy() } -> std::convertible_to<SysexReader>; })
+            return p.getCurrentPresetCopy();
+        else
+            return p.currentPreset != nullptr ? *p.currentPreset : SysexReader();
+    }
+
+    template <typename P> int panelSoundReplyCount (P& p)
+    {
+        if constexpr (requires { { p.getPanelSoundReplyCount() } -> std::convertible_to<int>; })
+            return p.getPanelSoundReplyCount();
+        return -1;
+    }
+
     class ProcessorActions final : public EditorActions
     {
     public:
@@ -72,6 +87,8 @@ namespace
         bool isInstrumentInputOpen() override                          { return ::isInstrumentInputOpen (processor); }
         bool isInstrumentOutputOpen() override                         { return ::isInstrumentOutputOpen (processor); }
         void stopInstrumentInput() override                            { ::stopInstrumentInput (processor); }
+        SysexReader currentPresetCopy() override                       { return ::currentPresetCopy (processor); }
+        int panelSoundReplyCount() override                            { return ::panelSoundReplyCount (processor); }
 
     private:
         PluginAudioProcessor& processor;

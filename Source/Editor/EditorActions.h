@@ -26,6 +26,10 @@ public:
     virtual bool isInstrumentInputOpen() = 0;
     virtual bool isInstrumentOutputOpen() = 0;
     virtual void stopInstrumentInput() = 0;
+    /** A copy of the processor's current preset. */
+    virtual SysexReader currentPresetCopy() = 0;
+    /** How many panel-sound replies the instrument has sent so far; -1 when the processor cannot tell. */
+    virtual int panelSoundReplyCount() = 0;
 
     /** The processor's own forms of these actions. */
     static std::unique_ptr<EditorActions> forProcessor (PluginAudioProcessor& processor);

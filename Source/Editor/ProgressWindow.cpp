@@ -65,7 +65,7 @@ void ProgressWindow::buttonClicked (juce::Button* clicked)
 
     if (auto* editor = processor->editor)
     {
-        if (auto* page = editor->panelLibrarian)
+        if (auto* page = editor->panelLibrarian.get())
         {
             page->transferCancelled = true;
             if (page->restorePending)

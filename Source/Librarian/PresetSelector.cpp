@@ -16,7 +16,7 @@ namespace
     }
 }
 
-PresetSelector::PresetSelector (const juce::String& componentName) : juce::Component (componentName)
+PresetSelector::PresetSelector (const juce::String& name) : juce::Component (name)
 {
     selector = std::make_unique<juce::ComboBox> ("selector");
     addAndMakeVisible (*selector);

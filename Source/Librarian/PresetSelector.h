@@ -13,7 +13,7 @@ class PresetSelector : public juce::ChangeBroadcaster,
                        public juce::Component
 {
 public:
-    explicit PresetSelector (const juce::String& componentName);
+    explicit PresetSelector (const juce::String& name);
     ~PresetSelector() override;
 
     void addItem (const juce::String& name, int id, bool select);

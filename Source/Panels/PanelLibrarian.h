@@ -55,7 +55,7 @@ public:
 class Presetsbrowser : public juce::Component
 {
 public:
-    explicit Presetsbrowser (PanelLibrarian* librarian) : librarian (librarian) {}
+    explicit Presetsbrowser (PanelLibrarian* owner) : librarian (owner) {}
     PanelLibrarian* librarian;
 };
 
