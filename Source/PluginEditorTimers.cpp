@@ -88,7 +88,7 @@ void PluginAudioProcessorEditor::hoverTick()
 {
     auto tickPanel = [this] (auto& panel, Kolt9PopValue& otherPopup) -> bool
     {
-        if (panel.valuePopup->getLabel().isBeingEdited() || panel.isDragging)
+        if (panel.valuePopup->getLabel()->isBeingEdited() || panel.isDragging)
             return false;
 
         auto* under = panel.getComponentAt (panel.getMouseXYRelative());

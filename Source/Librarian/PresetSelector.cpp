@@ -4,13 +4,19 @@
 
 namespace
 {
-    void setArrowImages (juce::ImageButton& button, const char* offImage, const char* onImage)
+    juce::Image imageOr (const char* name, const char* fallbackName)
     {
-        const auto off = EmbeddedImages::get (offImage);
+        auto image = EmbeddedImages::get (name);
+        return image.isValid() ? image : EmbeddedImages::get (fallbackName);
+    }
+
+    void setArrowImages (juce::ImageButton& button, const char* offImage, const char* onImage, const char* fallback)
+    {
+        const auto off = imageOr (offImage, fallback);
         button.setImages (false, true, true,
                           off, 0.5f, juce::Colours::yellow,
                           off, 0.6f, juce::Colours::yellow.withAlpha ((juce::uint8) 48),
-                          EmbeddedImages::get (onImage), 1.0f, juce::Colour());
+                          imageOr (onImage, fallback), 1.0f, juce::Colour());
         button.setTriggeredOnMouseDown (true);
         button.setRepeatSpeed (700, 200, 100);
     }
@@ -40,12 +46,12 @@ PresetSelector::PresetSelector (const juce::String& name) : juce::Component (nam
     presetIncrement_k = std::make_unique<juce::ImageButton> ("presetIncrement_k");
     addAndMakeVisible (*presetIncrement_k);
     presetIncrement_k->addListener (this);
-    setArrowImages (*presetIncrement_k, "arrow_upOff_png", "arrow_upOn_png");
+    setArrowImages (*presetIncrement_k, "arrow_upOff_png", "arrow_upOn_png", "arrowupOn12px_png");
 
     presetDecrement_k = std::make_unique<juce::ImageButton> ("presetDecrement_k");
     addAndMakeVisible (*presetDecrement_k);
     presetDecrement_k->addListener (this);
-    setArrowImages (*presetDecrement_k, "arrow_downOff_png", "arrow_downOn_png");
+    setArrowImages (*presetDecrement_k, "arrow_downOff_png", "arrow_downOn_png", "arrowdownOn12px_png");
 
     setSize (208, 44);
 }

@@ -1,0 +1,82 @@
+#include "EditorTestFixture.h"
+
+// Writes the README's pictures of the editor when KOLT9_SCREENSHOT_DIR names a folder:
+//   KOLT9_SCREENSHOT_DIR=docs xvfb-run -a -s "-screen 0 1920x1200x24"
+//       build/tests/kolt9_gui_tests --gtest_filter='EditorScreenshots.*'
+
+namespace
+{
+    juce::File screenshotFolder()
+    {
+        const auto path = juce::SystemStats::getEnvironmentVariable ("KOLT9_SCREENSHOT_DIR", {});
+        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    void writePng (juce::Component& component, juce::Rectangle<int> area, const juce::File& file)
+    {
+        const auto image = component.createComponentSnapshot (area, true, 1.0f);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+}
+
+class EditorScreenshots : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        folder = screenshotFolder();
+        if (folder == juce::File())
+            GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
+        folder.createDirectory();
+    }
+
+    /** A small library folder with presets of a few categories, the second one loaded. */
+    void fillLibrary (PluginAudioProcessor& p)
+    {
+        auto library = p.getFolders().userPresetsFolder;
+        const std::pair<const char*, int> presets[] = { { "Warm Pad", 7 }, { "Deep Bass Mono", 1 }, { "Glass Keys", 2 },
+                                                        { "Sync Lead", 3 }, { "Night Drone", 4 } };
+        for (auto& [name, category] : presets)
+        {
+            SysexReader preset;
+            preset.setPresetName (name);
+            preset.setPresetCategory (category);
+            preset.writePresetToFile (library.getChildFile (juce::String (name) + ".syx"));
+        }
+
+        p.getProperties().setValue ("PresetSelectorFolder", library.getFullPathName());
+        loaded = library.getChildFile ("Deep Bass Mono.syx");
+        p.currentPreset = std::make_unique<SysexReader> (loaded);
+    }
+
+    juce::File folder, loaded;
+};
+
+TEST_F (EditorScreenshots, WriteTheReadmePictures)
+{
+    auto& p = processor();
+    fillLibrary (p);
+
+    auto window = std::make_unique<PluginAudioProcessorEditorContainer> (p);
+    p.editor = window->getEditor();
+    auto& editor = *window->getEditor();
+    editor.panelLibrarian->loadedFile = loaded;
+    editor.updateCategoryAndPresetSelectorsV1();
+
+    window->getWindowComponent().setBounds (0, 0, 1440, 852);
+    pump (200);
+    writePng (*window, window->getLocalBounds(), folder.getChildFile ("editor.png"));
+    writePng (editor, { 0, 0, 1440, 102 }, folder.getChildFile ("editor-top-bar.png"));
+
+    window->getWindowComponent().setBounds (0, 0, 720, 426);
+    pump (200);
+    writePng (*window, window->getLocalBounds(), folder.getChildFile ("editor-720.png"));
+
+    window->getWindowComponent().setBounds (0, 0, 1440, 852);
+    window->fold (true);
+    pump (200);
+    writePng (*window, window->getLocalBounds(), folder.getChildFile ("editor-folded.png"));
+}
