@@ -40,13 +40,16 @@ namespace ContainerGeometry
         double aspectRatio;
     };
 
-    /** The window's limits, up to the given maximum size (the monitor's, or the design's when folding). */
+    /** The window's limits, up to the given maximum size (the monitor's, or the design's when
+        folding), and never beyond the design size: the editor is not drawn larger than that, so a
+        larger window would only leave its border out of reach. */
     inline Limits limitsFor (bool folded, int maximumWidth, int maximumHeight)
     {
+        const auto minimumHeight = folded ? minimumFoldedHeight : minimumUnfoldedHeight;
         return { minimumWidth,
-                 folded ? minimumFoldedHeight : minimumUnfoldedHeight,
-                 juce::jmax (minimumWidth, maximumWidth),
-                 juce::jmax (folded ? minimumFoldedHeight : minimumUnfoldedHeight, maximumHeight),
+                 minimumHeight,
+                 juce::jlimit (minimumWidth, designWidth, maximumWidth),
+                 juce::jlimit (minimumHeight, designHeight, maximumHeight),
                  folded ? foldedAspectRatio : unfoldedAspectRatio };
     }
 

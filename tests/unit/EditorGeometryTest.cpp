@@ -49,6 +49,10 @@ TEST (EditorGeometry, FoldedLimitsUseOneMinimumHeight)
     EXPECT_EQ (limitsFor (true, 1920, 1080).minimumHeight, limitsFor (true, 1440, 852).minimumHeight);
     EXPECT_EQ (limitsFor (true, 1440, 852).minimumHeight, minimumFoldedHeight);
     EXPECT_EQ (borderHeight (true, 720), minimumFoldedHeight);
+    // A wide monitor does not let the window grow past what the editor can show.
+    EXPECT_EQ (limitsFor (false, 2560, 1440).maximumWidth, 1440);
+    EXPECT_EQ (limitsFor (false, 2560, 1440).maximumHeight, 852);
+    EXPECT_EQ (limitsFor (false, 1280, 800).maximumWidth, 1280);
     EXPECT_EQ (borderHeight (false, 1440), 852);
     EXPECT_EQ (borderHeight (true, 1440), 536);
 }
