@@ -6,7 +6,7 @@
 
 #include "Editor/EditorActions.h"
 #include "Editor/NoConnectionWindow.h"
-#include "Editor/PendingParts.h"
+#include "Editor/TopBarParts.h"
 #include "Editor/SharedDefaultLook.h"
 #include "Librarian/PresetSelector.h"
 #include "Panels/PanelEditor.h"

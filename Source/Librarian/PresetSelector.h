@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "Editor/PendingParts.h"
+#include "Editor/TopBarParts.h"
 
 /** The preset chooser of the top bar: the current preset's name, two arrows (and the up and
     down keys) that step through its list, the whole list on a click, and a "Rename" prompt on
