@@ -4,18 +4,9 @@
 #include "Editor/EmbeddedImages.h"
 #include "Editor/SingleInstancePipe.h"
 #include "PluginProcessor.h"
-#include <mutex>
 
 namespace
 {
-    /** Guards the processor's pointer to its open editor against the MIDI side: the editor
-        clears the pointer under this lock before anything of it goes. */
-    std::mutex& editorPointerLock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-
     void setArrowImages (juce::ImageButton& arrow, const char* imageName)
     {
         const auto image = EmbeddedImages::get (imageName);
@@ -94,11 +85,10 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor* pr
     panelEditor->setInterceptsMouseClicks (false, true);
     MidiInLed_k->setInterceptsMouseClicks (false, false);
 
-    {
-        const std::lock_guard<std::mutex> lock (editorPointerLock());
-        filter->librarian = panelLibrarian.get();
-        filter->editor = this;
-    }
+    filter->librarian = panelLibrarian.get();
+    filter->editor = this;
+    pageLink = std::make_unique<EditorPageLink> (*this);
+    filter->setPageLink (pageLink.get());
 
     if (filter->getHostKind() == HostKind::proTools)
         openProToolsInputs();
@@ -267,14 +257,11 @@ void PluginAudioProcessorEditor::openProToolsInputs()
 
 PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
 {
-    // From here on nothing on the MIDI side reaches this editor.
-    {
-        const std::lock_guard<std::mutex> lock (editorPointerLock());
-        filter->librarian = nullptr;
-        if (filter->editor == this)
-            filter->editor = nullptr;
-    }
-    midiSide.cancelPendingUpdate();
+    // From here on nothing the processor does reaches this editor.
+    filter->setPageLink (nullptr);
+    filter->librarian = nullptr;
+    if (filter->editor == this)
+        filter->editor = nullptr;
 
     stopTimer (1);
     stopTimer (2);
@@ -311,41 +298,6 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
     presetSelector_k = nullptr;
 
     noConnectionWindow = nullptr;
-}
-
-//============================================================================== MIDI side
-void PluginAudioProcessorEditor::triggerMidiLed (PluginAudioProcessor& processor)
-{
-    const std::lock_guard<std::mutex> lock (editorPointerLock());
-    if (auto* editor = processor.editor)
-    {
-        editor->midiSide.ledPending = true;
-        editor->midiSide.triggerAsyncUpdate();
-    }
-}
-
-void PluginAudioProcessorEditor::restartSettingsTimer (PluginAudioProcessor& processor, int delayMs, bool mappingArrived)
-{
-    const std::lock_guard<std::mutex> lock (editorPointerLock());
-    if (auto* editor = processor.editor)
-    {
-        if (mappingArrived)
-            editor->midiSide.mappingArrived = true;
-        editor->midiSide.settingsDelayMs = juce::jmax (1, delayMs);
-        editor->midiSide.triggerAsyncUpdate();
-    }
-}
-
-void PluginAudioProcessorEditor::MidiSideRequests::handleAsyncUpdate()
-{
-    if (ledPending.exchange (false) && editor.MidiInLed_k != nullptr)
-        editor.MidiInLed_k->triggerLed();
-
-    if (mappingArrived.exchange (false) && editor.panelMapping != nullptr)
-        editor.panelMapping->mappingReceived = true;
-
-    if (const auto delay = settingsDelayMs.exchange (-1); delay > 0)
-        editor.startTimer (2, delay);
 }
 
 //============================================================================== layout and painting

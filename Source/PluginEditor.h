@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "Editor/EditorActions.h"
+#include "Editor/EditorPageLink.h"
 #include "Editor/NoConnectionWindow.h"
 #include "Editor/TopBarParts.h"
 #include "Editor/SharedDefaultLook.h"
@@ -36,14 +37,6 @@ public:
                                          std::unique_ptr<EditorActions> actions = nullptr);
     ~PluginAudioProcessorEditor() override;
 
-    //============================================================================== from the MIDI side
-    /** Any thread: flashes the MIDI activity LED of the processor's open editor, if one is open.
-        The LED is lit on the message thread; a closing editor is never reached. */
-    static void triggerMidiLed (PluginAudioProcessor& processor);
-    /** Any thread: makes the open editor re-read the setup or mapping page after delayMs
-        (its timer 2); with mappingArrived, the mapping page learns that a mapping has come. */
-    static void restartSettingsTimer (PluginAudioProcessor& processor, int delayMs, bool mappingArrived = false);
-
     //==============================================================================
     /** With false: the "already running" state of an instance that does not drive the instrument. */
     void setUiActive (bool active);
@@ -51,6 +44,8 @@ public:
     void updateCategoryAndPresetSelectorsV1();
 
     EditorActions& getActions() { return *actions; }
+    /** The link through which the processor reaches this editor while it is open. */
+    PageLink& getPageLink() { return *pageLink; }
     /** Where randomise draws its values in [0, 1); a test may put its own source here. */
     std::function<float()> randomUnit;
     NoConnectionWindow* getNoConnectionWindow() const { return noConnectionWindow.get(); }
@@ -92,17 +87,7 @@ private:
     juce::SharedResourcePointer<SharedDefaultLook> defaultLook;
     std::unique_ptr<EditorActions> actions;
 
-    /** What the MIDI side asked for, handed to the message thread. */
-    struct MidiSideRequests : public juce::AsyncUpdater
-    {
-        explicit MidiSideRequests (PluginAudioProcessorEditor& e) : editor (e) {}
-        void handleAsyncUpdate() override;
-
-        PluginAudioProcessorEditor& editor;
-        std::atomic<bool> ledPending { false }, mappingArrived { false };
-        std::atomic<int> settingsDelayMs { -1 };
-    };
-    MidiSideRequests midiSide { *this };
+    std::unique_ptr<EditorPageLink> pageLink;
 
 public:
     // The pages and the top bar, in the order they are made and deleted.

@@ -461,7 +461,8 @@ void PluginAudioProcessorEditor::updateCategoryAndPresetSelectorsV1()
 
         for (int k = 0; k < filter->presetSelectorSysexs.size(); ++k)
         {
-            if (page.loadedFile.existsAsFile())
+            // A category just chosen in the selector is the one shown, loaded file or not.
+            if (page.loadedFile.existsAsFile() || busy)
             {
                 currentlyDisplayedCategory = entryCategory;
             }

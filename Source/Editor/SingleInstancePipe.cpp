@@ -27,6 +27,13 @@ namespace SingleInstancePipe
         else
             folder = "/tmp/kolt9-editor-" + juce::String ((int) getuid());
 
+        return privateFolderAt (folder);
+    }
+
+    juce::File privateFolderAt (const juce::String& folder)
+    {
+        if (! juce::File::isAbsolutePath (folder))
+            return {};
         if (mkdir (folder.toRawUTF8(), 0700) != 0 && errno != EEXIST)
             return {};
 

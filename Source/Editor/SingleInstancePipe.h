@@ -15,6 +15,10 @@ namespace SingleInstancePipe
         such folder can be had (it belongs to someone else, or others may enter it). */
     juce::File privateFolder();
 
+    /** That folder made with mode 0700 when missing; empty when it is not a directory of the
+        current user's that no one else may enter (an existing folder is never opened up). */
+    juce::File privateFolderAt (const juce::String& folderPath);
+
     /** The pipe's full path, or empty when there is no private folder. */
     juce::String path();
 }

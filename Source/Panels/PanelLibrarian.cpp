@@ -1,7 +1,5 @@
 #include "PanelLibrarian.h"
-#include "Editor/EditorActions.h"
 #include "Editor/EmbeddedImages.h"
-#include "PluginEditor.h"
 #include "PluginProcessor.h"
 
 //==============================================================================
@@ -104,6 +102,12 @@ void PanelLibrarian::handleCommandMessage (int command)
         if (progressWindow != nullptr)
             progressWindow->setVisible (false);
     }
+}
+
+void PanelLibrarian::connectToHardware()
+{
+    synthPresent = false;
+    processor->requestGlobal();
 }
 
 void PanelLibrarian::display()

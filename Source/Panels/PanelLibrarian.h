@@ -72,6 +72,8 @@ public:
     void handleCommandMessage (int command) override;
     void timerCallback (int) override {}
 
+    /** Asks the instrument whether it is there; the page's timers then tell. */
+    void connectToHardware();
     /** Refreshes the page when it is shown. */
     void display();
     /** Marks one row of one table active (the other table has none); any other table: no row. */

@@ -1,5 +1,4 @@
 #include "EditorTestFixture.h"
-#include <thread>
 
 class EditorOverlay : public EditorTest
 {
@@ -109,47 +108,44 @@ TEST_F (EditorOverlay, ClosingOneEditorLeavesTheOthersLookAlone)
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), sharedLook);
 }
 
-TEST_F (EditorOverlay, TheMidiSideLightsTheLedAndRestartsTheSettingsTimerThroughTheMessageThread)
+TEST_F (EditorOverlay, ThePagesFollowWhatTheProcessorReports)
 {
-    auto& p = processor();
-    auto& editor = makeEditor (p);
-
-    std::thread midi ([&p]
-    {
-        PluginAudioProcessorEditor::triggerMidiLed (p);
-        PluginAudioProcessorEditor::restartSettingsTimer (p, 60, true);
-    });
-    midi.join();
+    auto& editor = makeEditor();
+    auto& link = editor.getPageLink();
     editor.panelMapping->mappingReceived = false;
 
-    pump (20);
+    link.triggerMidiLed();
+    link.startSettingsRefresh (60);
     EXPECT_TRUE (editor.isTimerRunning (2));
+    EXPECT_EQ (editor.getTimerInterval (2), 60);
+    link.controllerMappingReceived();
+    link.presetFileLoaded (juce::File ("/tmp/some.syx"));
+    link.cancelBankTransfer();
+
+    bool lit = false;
+    for (int i = 0; i < 100 && ! lit; ++i)
+    {
+        pump (5);
+        lit = editor.MidiInLed_k->isLit();
+    }
+    EXPECT_TRUE (lit);
     EXPECT_TRUE (editor.panelMapping->mappingReceived);
+    EXPECT_EQ (editor.panelLibrarian->loadedFile, juce::File ("/tmp/some.syx"));
+    EXPECT_TRUE (editor.panelLibrarian->transferCancelled);
 }
 
-TEST_F (EditorOverlay, TheMidiSideNeverReachesAClosedEditor)
+TEST_F (EditorOverlay, AClosedEditorCanNoLongerBeReached)
 {
     auto& p = processor();
-    std::atomic<bool> stop { false };
-    std::thread midi ([&]
-    {
-        while (! stop)
-        {
-            PluginAudioProcessorEditor::triggerMidiLed (p);
-            PluginAudioProcessorEditor::restartSettingsTimer (p, 10);
-        }
-    });
-
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 3; ++i)
     {
         auto& editor = makeEditor (p);
+        EXPECT_TRUE (p.isEditorOpen());
         EXPECT_EQ (p.editor, &editor);
-        pump (5);
+        EXPECT_EQ (p.librarian, editor.panelLibrarian.get());
         editors.clear();
+        EXPECT_FALSE (p.isEditorOpen());
         EXPECT_EQ (p.editor, nullptr);
-        pump (5);
+        EXPECT_EQ (p.librarian, nullptr);
     }
-
-    stop = true;
-    midi.join();
 }

@@ -30,7 +30,10 @@ public:
     void requestCurrentNrpn() override { shared->calls.add ("requestCurrentNrpn"); }
     void requestMapping() override     { shared->calls.add ("requestMapping"); }
     void createAndSendSysex (const juce::String& text) override { shared->calls.add ("sysex " + text); }
-    void sendToPanelSound (const SysexReader& preset) override  { shared->calls.add ("sendToPanelSound " + preset.getPresetName()); }
+    void sendToPanelSound (const SysexReader& preset) override
+    {
+        shared->calls.add ("sendToPanelSound" + (preset.getPresetName().isEmpty() ? juce::String() : " " + preset.getPresetName()));
+    }
     void loadPreset (const SysexReader& preset, bool send) override
     {
         shared->calls.add ("loadPreset record " + juce::String (send ? "send" : "quiet"));

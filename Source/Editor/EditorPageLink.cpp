@@ -1,0 +1,95 @@
+#include "EditorPageLink.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "PresetCategories.h"
+
+void EditorPageLink::triggerMidiLed()
+{
+    editor.MidiInLed_k->triggerLed();
+}
+
+void EditorPageLink::startSettingsRefresh (int milliseconds)
+{
+    editor.startTimer (2, juce::jmax (1, milliseconds));
+}
+
+void EditorPageLink::controllerMappingReceived()
+{
+    editor.panelMapping->mappingReceived = true;
+}
+
+void EditorPageLink::sequenceChanged()
+{
+    editor.panelSequencer->handleCommandMessage (1);
+}
+
+void EditorPageLink::refillMidiPortChoices()
+{
+    editor.panelSetup->fillMidiPortCombos();
+}
+
+void EditorPageLink::presetLoaded (int category)
+{
+    // The category selector follows the loaded preset, unless it lists all of them; a loaded file
+    // of another category than the sound puts it back to all.
+    auto& selector = *editor.categorySelector_k;
+    const auto names = PresetCategories::readNames (editor.filter->getFolders().categoriesFile);
+    if (selector.getText() != "ALL")
+        selector.setText (PresetCategories::nameOf (names, category), juce::dontSendNotification);
+
+    auto& page = *editor.panelLibrarian;
+    if (page.loadedFile.existsAsFile() && SysexReader (page.loadedFile).getPresetCategory() != category)
+        selector.setText ("ALL", juce::dontSendNotification);
+
+    page.presetListChanged = true;
+    editor.panelSequencer->handleCommandMessage (1);
+}
+
+void EditorPageLink::connectToInstrument()
+{
+    editor.panelLibrarian->connectToHardware();
+}
+
+void EditorPageLink::cancelBankTransfer()
+{
+    auto& page = *editor.panelLibrarian;
+    page.transferCancelled = true;
+    if (page.restorePending)
+    {
+        page.restorePending = false;
+        page.stopTimer (6);
+    }
+}
+
+void EditorPageLink::librarianCommand (int command)
+{
+    editor.panelLibrarian->handleCommandMessage (command);
+}
+
+void EditorPageLink::bankSlotStored (int slot, bool)
+{
+    auto& bank = *editor.panelLibrarian->hardwareBank;
+    if (juce::isPositiveAndBelow (slot, (int) bank.rowModified.size()))
+        bank.rowModified[(size_t) slot] = false;
+}
+
+void EditorPageLink::bankSlotLoaded (int slot)
+{
+    auto& page = *editor.panelLibrarian;
+    page.setRowActive (slot, page.hardwareBank.get());
+}
+
+void EditorPageLink::instrumentProgramKnown (int program)
+{
+    editor.panelLibrarian->hardwareBank->activeRow = program;
+}
+
+void EditorPageLink::instrumentProgramChanged (int program)
+{
+    editor.panelLibrarian->hardwareBank->loadHardwarePreset (program);
+}
+
+void EditorPageLink::presetFileLoaded (const juce::File& file)
+{
+    editor.panelLibrarian->loadedFile = file;
+}
