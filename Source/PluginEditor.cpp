@@ -365,7 +365,7 @@ void PluginAudioProcessorEditor::setUiActive (bool active)
 
     stopTimer (1);
     stopTimer (5);
-    actions->stopInstrumentInput();
+    actions->enterInactiveState();
     filter->instanceIsActive = false;
 }
 

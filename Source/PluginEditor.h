@@ -48,6 +48,11 @@ public:
     PageLink& getPageLink() { return *pageLink; }
     /** Where randomise draws its values in [0, 1); a test may put its own source here. */
     std::function<float()> randomUnit;
+    /** Where the hover pop-up finds the mouse within a panel; a test may point it elsewhere. */
+    std::function<juce::Point<int> (juce::Component& panel)> mousePositionIn = [] (juce::Component& panel)
+    {
+        return panel.getMouseXYRelative();
+    };
     NoConnectionWindow* getNoConnectionWindow() const { return noConnectionWindow.get(); }
     int getStartupTickCount() const { return startupTicks; }
 
@@ -63,11 +68,6 @@ public:
     void messageReceived (const juce::MemoryBlock& message) override;
     void comboBoxChanged (juce::ComboBox* changed) override;
     void buttonClicked (juce::Button* clicked) override;
-
-    /** With false, switches the editor to "already running": another instance drives the
-        instrument. (For now only the processor's side: the "already running" window follows
-        with the editor's pages.) */
-    void setUiActive (bool active);
 
     PluginAudioProcessor* filter;
 

@@ -91,7 +91,7 @@ void PluginAudioProcessorEditor::hoverTick()
         if (panel.valuePopup->getLabel()->isBeingEdited() || panel.isDragging)
             return false;
 
-        auto* under = panel.getComponentAt (panel.getMouseXYRelative());
+        auto* under = panel.getComponentAt (mousePositionIn (panel));
         if (auto* slider = dynamic_cast<juce::Slider*> (under))
         {
             const auto name = slider->getName();

@@ -49,10 +49,12 @@ namespace
         return false;
     }
 
-    template <typename P> void stopInstrumentInput (P& p)
+    template <typename P> void enterInactiveState (P& p)
     {
-        if constexpr (requires { p.stopInstrumentInput(); })
-            p.stopInstrumentInput();
+        if constexpr (requires { p.enterInactiveState(); })
+            p.enterInactiveState();
+        else
+            p.instanceIsActive = false;
     }
 
     template <typename P> SysexReader currentPresetCopy (P& p)
@@ -86,7 +88,7 @@ namespace
         bool openMidiIn (const juce::String& name, bool connect, int which) override { return ::openMidiIn (processor, name, connect, which); }
         bool isInstrumentInputOpen() override                          { return ::isInstrumentInputOpen (processor); }
         bool isInstrumentOutputOpen() override                         { return ::isInstrumentOutputOpen (processor); }
-        void stopInstrumentInput() override                            { ::stopInstrumentInput (processor); }
+        void enterInactiveState() override                            { ::enterInactiveState (processor); }
         SysexReader currentPresetCopy() override                       { return ::currentPresetCopy (processor); }
         int panelSoundReplyCount() override                            { return ::panelSoundReplyCount (processor); }
 

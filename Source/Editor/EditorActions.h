@@ -25,7 +25,8 @@ public:
     virtual bool openMidiIn (const juce::String& deviceName, bool connectLibrarian, int whichInput) = 0;
     virtual bool isInstrumentInputOpen() = 0;
     virtual bool isInstrumentOutputOpen() = 0;
-    virtual void stopInstrumentInput() = 0;
+    /** The processor's side of "already running": its instrument input stops and it is no longer active. */
+    virtual void enterInactiveState() = 0;
     /** A copy of the processor's current preset. */
     virtual SysexReader currentPresetCopy() = 0;
     /** How many panel-sound replies the instrument has sent so far; -1 when the processor cannot tell. */

@@ -533,8 +533,8 @@ TEST_F (EditorCommands, TheValueShowsAfterTheMouseRestsOnAKnobFor750ms)
 {
     auto& editor = makeEditor();
     editor.setSize (1440, 852);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
+    juce::Point<int> mouse;
+    editor.mousePositionIn = [&mouse] (juce::Component& panel) { return panel.getLocalPoint (nullptr, mouse); };
 
     juce::Slider knob, stranger;
     knob.setName ("p_Filter_Cutoff");
@@ -548,11 +548,7 @@ TEST_F (EditorCommands, TheValueShowsAfterTheMouseRestsOnAKnobFor750ms)
     knob.setBounds (600, 200, 72, 78);
     stranger.setBounds (800, 200, 72, 78);
 
-    auto restOn = [&] (juce::Component& c)
-    {
-        juce::Desktop::setMousePosition (c.getScreenBounds().getCentre());
-        pump (30);
-    };
+    auto restOn = [&] (juce::Component& c) { mouse = c.getScreenBounds().getCentre(); };
     auto& popup = *editor.panelEditor->valuePopup;
 
     restOn (knob);
@@ -578,5 +574,4 @@ TEST_F (EditorCommands, TheValueShowsAfterTheMouseRestsOnAKnobFor750ms)
 
     editor.panelEditor->removeChildComponent (&knob);
     editor.panelEditor->removeChildComponent (&stranger);
-    editor.removeFromDesktop();
 }

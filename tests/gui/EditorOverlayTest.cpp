@@ -46,7 +46,7 @@ TEST_F (EditorOverlay, AnInactiveInstanceOpensCoveredByTheAlreadyRunningWindow)
     EXPECT_EQ (window->getBounds(), editor.getLocalBounds());
     EXPECT_FALSE (editor.isTimerRunning (1));
     EXPECT_FALSE (editor.isTimerRunning (5));
-    EXPECT_TRUE (recorded->calls.contains ("stopInstrumentInput"));
+    EXPECT_TRUE (recorded->calls.contains ("enterInactiveState"));
     EXPECT_FALSE (p.instanceIsActive);
 }
 

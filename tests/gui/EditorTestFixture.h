@@ -52,7 +52,7 @@ public:
     }
     bool isInstrumentInputOpen() override  { return shared->inputOpen; }
     bool isInstrumentOutputOpen() override { return shared->outputOpen; }
-    void stopInstrumentInput() override    { shared->calls.add ("stopInstrumentInput"); }
+    void enterInactiveState() override    { shared->calls.add ("enterInactiveState"); }
     SysexReader currentPresetCopy() override { return shared->current; }
     int panelSoundReplyCount() override    { return shared->replyCount; }
 
