@@ -37,7 +37,7 @@ protected:
     void fillLibrary (PluginAudioProcessor& p)
     {
         auto library = p.getFolders().userPresetsFolder;
-        const std::pair<const char*, int> presets[] = { { "Warm Pad", 7 }, { "Deep Bass Mono", 1 }, { "Glass Keys", 2 },
+        const std::pair<const char*, int> presets[] = { { "Warm Pad", 7 }, { "Deep Bass", 1 }, { "Glass Keys", 2 },
                                                         { "Sync Lead", 3 }, { "Night Drone", 4 } };
         for (auto& [name, category] : presets)
         {
@@ -48,7 +48,7 @@ protected:
         }
 
         p.getProperties().setValue ("PresetSelectorFolder", library.getFullPathName());
-        loaded = library.getChildFile ("Deep Bass Mono.syx");
+        loaded = library.getChildFile ("Deep Bass.syx");
         p.currentPreset = std::make_unique<SysexReader> (loaded);
     }
 
@@ -65,6 +65,8 @@ TEST_F (EditorScreenshots, WriteTheReadmePictures)
     auto& editor = *window->getEditor();
     editor.panelLibrarian->loadedFile = loaded;
     editor.updateCategoryAndPresetSelectorsV1();
+    editor.panelEditor->updateParametersFromFilter();
+    editor.panelExtended->updateParametersFromFilter();
 
     window->getWindowComponent().setBounds (0, 0, 1440, 852);
     pump (200);
