@@ -117,7 +117,9 @@ public:
 private:
     juce::Image topBarImage, frameBottomImage, frameLeftImage, frameRightImage;
     std::unique_ptr<SingleInstanceProbe> probe;
-    int saveRepliesBefore = -1;
+    int saveRepliesBefore = 0;
+    int soundsLoaded = 0; // presets the processor has loaded into the panel while this editor is open
+    int soundsReceived();
     juce::uint32 saveStartedMs = 0;
 
     void createChildren();
@@ -148,7 +150,7 @@ private:
     void settingsRecall();
     void connectionCheck();
 
-    friend class PluginAudioProcessorEditorTestAccess;
+    friend class EditorPageLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditor)
 };

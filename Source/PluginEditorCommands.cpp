@@ -121,16 +121,23 @@ void PluginAudioProcessorEditor::saveCurrentPreset()
 {
     // The instrument's sound is saved once its reply is in; without a reply within a second,
     // the sound that the editor holds is saved and the user is told so.
-    saveRepliesBefore = actions->panelSoundReplyCount();
+    saveRepliesBefore = soundsReceived();
     saveStartedMs = juce::Time::getMillisecondCounter();
     actions->requestPanelSound();
     startTimer (6, 50);
 }
 
+int PluginAudioProcessorEditor::soundsReceived()
+{
+    // When the processor cannot count the instrument's replies, every sound it has loaded into
+    // the panel since the request counts: nothing else loads one while a save waits.
+    const auto replies = actions->panelSoundReplyCount();
+    return replies >= 0 ? replies : soundsLoaded;
+}
+
 void PluginAudioProcessorEditor::saveTick()
 {
-    const auto replies = actions->panelSoundReplyCount();
-    const auto replied = saveRepliesBefore >= 0 && replies > saveRepliesBefore;
+    const auto replied = soundsReceived() > saveRepliesBefore;
     const auto waited = juce::Time::getMillisecondCounter() - saveStartedMs;
 
     if (! replied && waited < 1000)

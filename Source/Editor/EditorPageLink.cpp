@@ -43,6 +43,7 @@ void EditorPageLink::presetLoaded (int category)
 
     page.presetListChanged = true;
     editor.panelSequencer->handleCommandMessage (1);
+    ++editor.soundsLoaded;
 }
 
 void EditorPageLink::connectToInstrument()

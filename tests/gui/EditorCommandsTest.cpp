@@ -435,6 +435,27 @@ TEST_F (EditorCommands, WithoutAReplySaveWritesTheEditorsSoundAndSaysSo)
     EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("did not send"));
 }
 
+TEST_F (EditorCommands, WithoutACountOfRepliesASoundLoadedAfterTheRequestCountsAsTheReply)
+{
+    auto& editor = makeEditor();
+    auto file = processor().getFolders().userPresetsFolder.getChildFile ("Mine.syx");
+    writePreset (file, "Old", 0);
+    editor.panelLibrarian->loadedFile = file;
+    recorded->replyCount = -1;
+
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse (alerts);
+    editor.buttonClicked (editor.save_k.get());
+    pump (100);
+    recorded->current = presetNamed ("Answered", 0);
+    editor.getPageLink().presetLoaded (0);
+    pump (100);
+
+    EXPECT_FALSE (editor.isTimerRunning (6));
+    EXPECT_EQ (SysexReader (file).getPresetName(), "Answered");
+    EXPECT_TRUE (alerts.getAlerts().empty());
+}
+
 TEST_F (EditorCommands, SavingIntoAnActiveSlotSendsTheModifiedSlots)
 {
     auto& editor = makeEditor();
