@@ -1,5 +1,6 @@
 #include "LibraryFolders.h"
 #include "BinaryData.h"
+#include "Presets/SafeFileWriter.h"
 
 LibraryFolders LibraryFolders::locate()
 {
@@ -73,5 +74,5 @@ bool LibraryFolders::createFileAndFillFromMemory (const juce::File& file, const 
 {
     if (! file.getParentDirectory().createDirectory())
         return false;
-    return file.replaceWithData (data, numBytes);
+    return SafeFileWriter::replaceFileWithData (file, data, numBytes);
 }
