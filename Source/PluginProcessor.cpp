@@ -9,6 +9,8 @@
 #include "Midi/MidiPorts.h"
 #include "PluginEditorContainer.h"
 #include "Protocol/ControllerMapping.h"
+#include "Protocol/IncomingDispatcher.h"
+#include "Protocol/LibrarianMidiCallback.h"
 
 namespace
 {
@@ -98,7 +100,7 @@ void PluginAudioProcessor::constructInstance()
     midiPorts = std::make_unique<MidiPorts> (*midiBackend, static_cast<MidiPortListener&> (*this));
     outgoing = std::make_unique<OutgoingMessages> (OutgoingMessages::Context {
         static_cast<MidiMessageSender&> (*this), p, parameters, *controllerMapping, protocolState, hostKind,
-        [this] { return changeFromPanels.load(); } });
+        [this] { return isSendingParameterChanges(); } });
 
     globalSettings = createValueTreeFromCsvBinary (BinaryData::PREFERENCES_csv, BinaryData::PREFERENCES_csvSize);
 
@@ -114,11 +116,13 @@ void PluginAudioProcessor::constructInstance()
     presetRestoredFromState = false;
     changeFromPanels = true;
 
+    messageHandler = std::make_unique<Messagehandler> (*this);
     automationTimers = std::make_unique<AutomationTimers> (*this);
     loopFixer = std::make_unique<AbletonVSTAutomationLoopFixer> (*this);
 
     destinationCodes = DestinationCodes::createTree();
     fillNameToIdMap();
+    dispatcher = std::make_unique<IncomingDispatcher> (*this);
 
     hostMidi = std::make_unique<HostMidiInput> ([this] (const juce::MidiMessage& m, bool dispatch, bool echo) { hostMidiEvent (m, dispatch, echo); });
     updateHostMidiRouting();
@@ -260,6 +264,7 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
+<<<<<<< HEAD
 void PluginAudioProcessor::setParameter (int id, float normalisedValue)
 {
     if (parameters.getHostValue (id) == normalisedValue)
@@ -277,6 +282,9 @@ void PluginAudioProcessor::setParameterNotifyingHost (int id, float normalisedVa
 
 //==============================================================================
 void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+=======
+void PluginAudioProcessor::getStateInformation (juce::MemoryBlock&)
+>>>>>>> 6f4601d (Incoming MIDI dispatcher, setParameter, automation gestures, the loop guard and preset loading)
 {
     juce::MemoryBlock dump;
     {
@@ -563,22 +571,51 @@ void PluginAudioProcessor::cancellGet()
     pageEvents.callOnMessageThread ([] (PageLink& link) { link.cancelBankTransfer(); });
 }
 
-void PluginAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&)
+void PluginAudioProcessor::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
+    if (dispatcher != nullptr)
+        dispatcher->dispatch (message);
 }
 
-void PluginAudioProcessor::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double)
+void PluginAudioProcessor::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int numBytesSoFar, double)
 {
+    protocolState.partialSysexByteCount = numBytesSoFar;
 }
 
-void PluginAudioProcessor::midiPortMessage (MidiInputPort&, const juce::MidiMessage& message)
+void PluginAudioProcessor::midiPortMessage (MidiInputPort& source, const juce::MidiMessage& message)
 {
+    // Which input a message came from is told by its port, not by a name two devices can share.
+    MidiPorts::Input slot;
+    if (! midiPorts->findSlot (source, slot))
+        return;
+
+    if (slot == MidiPorts::Input::keyboardController)
+    {
+        sendMidiMessage (message);
+        return;
+    }
+
     handleIncomingMidiMessage (nullptr, message);
 }
 
-void PluginAudioProcessor::midiPortPartialSysex (MidiInputPort&, const juce::uint8* data, int numBytesSoFar, double timestamp)
+void PluginAudioProcessor::midiPortPartialSysex (MidiInputPort& source, const juce::uint8* data, int numBytesSoFar, double timestamp)
 {
-    handlePartialSysexMessage (nullptr, data, numBytesSoFar, timestamp);
+    MidiPorts::Input slot;
+    if (midiPorts->findSlot (source, slot) && slot == MidiPorts::Input::instrument)
+        handlePartialSysexMessage (nullptr, data, numBytesSoFar, timestamp);
+}
+
+void PluginAudioProcessor::setLibrarianMidiCallback (LibrarianMidiCallback* callback)
+{
+    std::unique_lock guard (librarianCallbackLock);
+    librarianCallback = callback;
+}
+
+void PluginAudioProcessor::callLibrarianMidiCallback (const juce::MidiMessage& message)
+{
+    std::shared_lock guard (librarianCallbackLock);
+    if (librarianCallback != nullptr)
+        librarianCallback->handleIncomingMidiMessage (nullptr, message);
 }
 
 //==============================================================================

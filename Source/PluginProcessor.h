@@ -2,8 +2,10 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <shared_mutex>
 
 #include "Host/HostKind.h"
 #include "Midi/MidiBackend.h"
@@ -22,6 +24,9 @@ class AutomationTimers;
 class AbletonVSTAutomationLoopFixer;
 class ControllerMapping;
 class HostMidiInput;
+class IncomingDispatcher;
+class InstrumentControllers;
+class LibrarianMidiCallback;
 class MidiPorts;
 
 /** What an instance needs from its surroundings. The plug-in wrappers and the standalone
@@ -91,11 +96,68 @@ public:
     float getParameter (int id) override { return parameters.getHostValue (id); }
     const juce::String getParameterName (int id) override { return parameters.getParameterName (id); }
     const juce::String getParameterText (int id) override { return parameters.getParameterText (id); }
-    /** Every change of a parameter arrives here, whoever made it. */
+    /** Every change of a parameter arrives here, whoever made it: the value (kept to 0..1) is
+        stored, the current preset follows, and the change goes to the instrument while parameter
+        changes are being sent. */
     void setParameter (int id, float normalisedValue) override;
     /** Stores the value through setParameter and tells the host about it. */
     void setParameterNotifyingHost (int id, float normalisedValue);
     int getParameterIDFromName (const juce::String& name) const;
+
+    /** Whether a parameter change made now, on this thread, goes to the instrument. */
+    bool isSendingParameterChanges() const;
+
+    /** Within its scope, parameter changes made on this thread go to the instrument or not,
+        whatever changeFromPanels says (other threads are not affected). */
+    class ScopedParameterSending
+    {
+    public:
+        ScopedParameterSending (const PluginAudioProcessor& processor, bool send);
+        ~ScopedParameterSending();
+
+    private:
+        const PluginAudioProcessor* owner;
+        bool send;
+        ScopedParameterSending* previous;
+        friend class PluginAudioProcessor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedParameterSending)
+    };
+
+    /** A change that the instrument made, for the host to hear about on the message thread. */
+    class ParameterChangedMessage : public juce::Message
+    {
+    public:
+        ParameterChangedMessage (int id, float value) : parameterId (id), normalisedValue (value) {}
+        const int parameterId;
+        const float normalisedValue;
+    };
+
+    /** Tells the host, on the message thread, about the changes that came from the instrument
+        (MIDI threads post them, nothing waits). Moves of one parameter that arrive faster than
+        the message thread runs are merged into the last one. */
+    class Messagehandler : public juce::MessageListener
+    {
+    public:
+        explicit Messagehandler (PluginAudioProcessor& processor);
+        /** Any thread. knobMove: the change is a move of the instrument's knob, inside a gesture. */
+        void post (int id, float normalisedValue, bool knobMove);
+        void handleMessage (const juce::Message& message) override;
+
+    private:
+        PluginAudioProcessor& processor;
+        std::array<std::atomic<float>, ParametersManager::numParameters> latest {};
+        std::array<std::atomic<int>, ParametersManager::numParameters> pending {};
+    };
+
+    AutomationTimers& getAutomationTimers() { return *automationTimers; }
+    AbletonVSTAutomationLoopFixer& getLoopFixer() { return *loopFixer; }
+
+    //============================================================================== presets
+    /** Makes the dump the current sound and sets every parameter from it; with send, every
+        parameter also goes to the instrument. A reader without a preset dump changes nothing. */
+    void loadPreset (const SysexReader& reader, bool send);
+    /** The same with a preset file, which becomes the librarian's loaded preset file. */
+    void loadPreset (const juce::File& file, bool send);
 
     const juce::String getInputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
     const juce::String getOutputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
@@ -104,9 +166,18 @@ public:
     bool silenceInProducesSilenceOut() const override { return false; }
 
     //============================================================================== MIDI
+    /** Everything from the instrument (and the host's MIDI standing for it) arrives here, on the
+        thread that delivers it. Messages of the keyboard-controller input never do: the port they
+        come from sends them straight on to the instrument. */
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
     void timerCallback (int timerID) override;
+
+    /** The librarian page's look at every message from the instrument, before the dispatcher's
+        (null to stop). Setting it waits until a message being looked at is done. */
+    void setLibrarianMidiCallback (LibrarianMidiCallback* callback);
+    int getCurrentProgramNumber() const { return protocolState.currentProgramNumber; }
+    int getLastPitchWheelValue() const { return protocolState.lastPitchWheelValue; }
 
     //============================================================================== MIDI ports
     /** Refreshes the input and output device lists (names made unique). */
@@ -239,6 +310,15 @@ private:
     void updateHostMidiRouting();
     void hostMidiEvent (const juce::MidiMessage& message, bool dispatch, bool echo);
 
+    // Changes from the instrument and from presets: the model follows at once, on the thread
+    // that brings the change; the host hears about it on the message thread.
+    friend class IncomingDispatcher;
+    friend class InstrumentControllers;
+    enum class ChangeKind { value, knobMove };
+    void changeParameterFromInstrument (int id, float normalisedValue, bool send, ChangeKind kind);
+    void notifyHostOfInstrumentChange (int id, float normalisedValue, ChangeKind kind);
+    void callLibrarianMidiCallback (const juce::MidiMessage& message);
+
     std::unique_ptr<MidiBackend> midiBackend;
     const HostKind hostKind;
     const bool standalone;
@@ -263,8 +343,16 @@ private:
     juce::ValueTree programList;
 
 
+    std::unique_ptr<Messagehandler> messageHandler;
     std::unique_ptr<AutomationTimers> automationTimers;
     std::unique_ptr<AbletonVSTAutomationLoopFixer> loopFixer;
+    std::unique_ptr<IncomingDispatcher> dispatcher;
+
+    // A parameter that was never set is not "unchanged" at its start value.
+    std::array<std::atomic<bool>, ParametersManager::numParameters> parameterKnown {};
+
+    std::shared_mutex librarianCallbackLock;
+    LibrarianMidiCallback* librarianCallback = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)

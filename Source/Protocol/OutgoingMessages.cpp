@@ -2,6 +2,7 @@
 #include "ControllerMapping.h"
 #include "ProtocolState.h"
 #include "SysexText.h"
+#include "ValueCoding.h"
 #include <cmath>
 
 namespace
@@ -17,11 +18,7 @@ namespace
         return true;
     }
 
-    // Halves away from zero.
-    int roundHalfAway (double x)
-    {
-        return (int) std::lround (x);
-    }
+    using ValueCoding::roundHalfAway;
 }
 
 OutgoingMessages::OutgoingMessages (Context c) : context (std::move (c))
@@ -101,7 +98,7 @@ bool OutgoingMessages::sendValueTo14BitsMSBLSB (int, float normalisedValue, cons
 
     int m, l;
     nrpnOf (row, m, l);
-    auto v = (int) (16383.0 * (double) juce::jlimit (0.0f, 1.0f, normalisedValue));
+    auto v = ValueCoding::to14Bits (normalisedValue);
     return setSelectedparameterAndValue (m, l, v / 128, v % 128);
 }
 
@@ -117,7 +114,7 @@ bool OutgoingMessages::sendValueToSteppedMSB (int id, float normalisedValue, con
     auto native = juce::jlimit (row.min, row.max, ParametersManager::convertFrom01 (id, normalisedValue, row.min, row.max));
     int m, l;
     nrpnOf (row, m, l);
-    return setSelectedparameterAndValue (m, l, 0, (int) std::floor ((double) native + 0.00001));
+    return setSelectedparameterAndValue (m, l, 0, ValueCoding::integerPart (native));
 }
 
 bool OutgoingMessages::sendValueToOnOffMSB (int, float normalisedValue, const ParametersManager::Row& row)

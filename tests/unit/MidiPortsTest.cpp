@@ -223,10 +223,13 @@ protected:
         juce::StringArray requests;
         for (auto& m : instrument.sentMessages())
             requests.add (hexOf (m).substring (0, 14));
+        // The follow-up request races the last of the three.
+        requests.sort (false);
         return requests;
     }
 
-    const juce::StringArray threeRequests { "F0 04 0C 06 04", "F0 04 0C 32 00", "F0 04 0C 06 00" };
+    // The three requests, and once the global settings arrive, the dispatcher's request for the bank-on state.
+    const juce::StringArray threeRequests { "F0 04 0C 06 00", "F0 04 0C 06 04", "F0 04 0C 06 09", "F0 04 0C 32 00" };
 };
 
 TEST_F (DeviceWatch, FollowsDevicesThatComeAndGo)

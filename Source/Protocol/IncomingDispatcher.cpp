@@ -1,0 +1,262 @@
+#include "IncomingDispatcher.h"
+#include "PluginProcessor.h"
+#include "Presets/SafeFileWriter.h"
+#include "Protocol/ControllerMapping.h"
+
+namespace
+{
+    constexpr int presetDumpSize = 756, globalsDumpSize = 828, settingSize = 9, sequenceDumpSize = 414;
+    constexpr int mappingHeaderSize = 16;
+    constexpr int numSlots = 256;
+
+    /** The instrument's own SysEx: F0 04 0C, a command, F7 last and only data bytes between. */
+    bool isInstrumentSysex (const juce::uint8* b, int size)
+    {
+        if (size < 5 || b[0] != 0xf0 || b[size - 1] != 0xf7 || b[1] != 0x04 || b[2] != 0x0c)
+            return false;
+        for (int i = 1; i < size - 1; ++i)
+            if (b[i] > 0x7f)
+                return false;
+        return true;
+    }
+}
+
+IncomingDispatcher::IncomingDispatcher (PluginAudioProcessor& p) : processor (p), controllers (p)
+{
+}
+
+void IncomingDispatcher::dispatch (const juce::MidiMessage& message)
+{
+    const bool editorOpen = processor.isEditorOpen();
+
+    if (editorOpen && (message.isController() || message.isNoteOn() || message.isPitchWheel()))
+        processor.pageEvents.triggerMidiLed();
+
+    processor.callLibrarianMidiCallback (message);
+
+    if (message.isSysEx())
+        handleSysex (message.getRawData(), message.getRawDataSize(), message);
+    else if (message.isProgramChange())
+        controllers.handleProgramChange (message.getProgramChangeNumber());
+    else if (message.isController())
+        controllers.handleController (message.getControllerNumber(), message.getControllerValue());
+    else if (message.isPitchWheel())
+        controllers.handlePitchWheel (message.getPitchWheelValue());
+}
+
+void IncomingDispatcher::handleSysex (const juce::uint8* b, int size, const juce::MidiMessage& message)
+{
+    if (! isInstrumentSysex (b, size))
+        return;
+
+    switch (b[3])
+    {
+        case 0x04: if (size == presetDumpSize) currentSound (message); return;
+        case 0x02: if (size == presetDumpSize) bankSlot (b, message); return;
+        case 0x07: globalSettings (message, size); return;
+        case 0x23: singleSetting (b, size); return;
+        case 0x18: controllerMapping (b, size); return;
+        case 0x08: stepSequence (message); return;
+        case 0x32: if (size >= 7) selectedNrpn (b); return;
+        case 0x36: if (size >= 7) programOfInstrument (b); return;
+        default: return;
+    }
+}
+
+void IncomingDispatcher::refreshSettingsPages (int milliseconds)
+{
+    processor.pageEvents.post ([milliseconds] (PageLink& link) { link.startSettingsRefresh (milliseconds); });
+}
+
+//==============================================================================
+void IncomingDispatcher::currentSound (const juce::MidiMessage& message)
+{
+    processor.sysexSeen = true;
+
+    SysexReader reader;
+    if (! reader.fillPresetFromSysex (message))
+        return;
+
+    processor.loadPreset (reader, false);
+    auto& props = *processor.properties;
+    props.setValue ("HardwareIsConnected", true);
+    props.saveIfNeeded();
+}
+
+void IncomingDispatcher::bankSlot (const juce::uint8* b, const juce::MidiMessage& message)
+{
+    processor.sysexSeen = true;
+
+    const auto slot = b[5] * 128 + b[6];
+    if (slot >= numSlots || ! processor.pageEvents.hasLink())
+        return;
+
+    auto file = processor.folders.hardwareBankFolder.getChildFile (juce::String (slot).paddedLeft ('0', 3) + ".syx");
+    const bool existed = file.existsAsFile();
+    if (! SafeFileWriter::replaceFileWithData (file, message.getRawData(), (size_t) message.getRawDataSize()))
+        return;
+
+    processor.pageEvents.post ([slot, existed] (PageLink& link)
+    {
+        link.bankSlotStored (slot, existed);
+        link.librarianCommand (2);
+    });
+
+    if (processor.acceptDumps)
+    {
+        processor.loadPreset (file, false);
+        processor.protocolState.currentProgramNumber = slot;
+        processor.pageEvents.post ([slot] (PageLink& link) { link.bankSlotLoaded (slot); });
+        processor.guiNeedsRefresh = true;
+    }
+}
+
+void IncomingDispatcher::settingsReplyOfWrongLength (int size)
+{
+    // Something answered, but not with settings the editor can read: the instrument is not
+    // taken as connected.
+    auto& props = *processor.properties;
+    props.setValue ("FirmwareVersion", "Invalid sysex: " + juce::String (size));
+    props.saveIfNeeded();
+    refreshSettingsPages (10);
+}
+
+void IncomingDispatcher::globalSettings (const juce::MidiMessage& message, int size)
+{
+    processor.sysexSeen = true;
+
+    if (size != globalsDumpSize)
+    {
+        settingsReplyOfWrongLength (size);
+        return;
+    }
+
+    SysexReader reader;
+    if (! reader.fillGlobalsFromSysex (message))
+        return;
+
+    const auto& words = reader.globalWords;
+    processor.applyGlobalSettingsDump (words.data(), (int) words.size());
+
+    auto& props = *processor.properties;
+    props.setValue ("FirmwareVersion", juce::String (words[47]) + "." + juce::String (words[48]) + "." + juce::String (words[49]));
+    props.setValue ("HardwareIsConnected", true);
+
+    const int program = words[2];
+    processor.protocolState.currentProgramNumber = program;
+    processor.parameters.setValue (174, (float) (program / 16));
+
+    if (processor.pageEvents.hasLink())
+        processor.pageEvents.post ([program] (PageLink& link) { link.instrumentProgramKnown (program); });
+
+    processor.requestNrpnParameter (6, 32);
+    props.saveIfNeeded();
+    refreshSettingsPages (60);
+}
+
+void IncomingDispatcher::singleSetting (const juce::uint8* b, int size)
+{
+    processor.sysexSeen = true;
+
+    if (size != settingSize)
+    {
+        settingsReplyOfWrongLength (size);
+        return;
+    }
+
+    const int value = b[5] * 128 + b[6];
+    const auto name = processor.applySingleGlobalSetting (b[4], value);
+
+    // The external-input maps live in the preset too.
+    const int word = name == "ext_pitch_map" ? 179 : name == "ext_vol_map" ? 180
+                   : name == "ext_gate_map" ? 181 : name == "ext_gate_invert" ? 182 : -1;
+    if (word > 0)
+    {
+        const juce::ScopedLock guard (processor.currentPresetLock);
+        if (processor.currentPreset != nullptr)
+            processor.currentPreset->unpackedPreset[(size_t) word] = (juce::uint16) value;
+    }
+
+    processor.properties->saveIfNeeded();
+    refreshSettingsPages (60);
+}
+
+void IncomingDispatcher::controllerMapping (const juce::uint8* b, int size)
+{
+    // A mapping is its 16-byte header, whole triples and F7. Anything else (a short reply, our
+    // own request or factory-reset command coming back) leaves the mapping as it is.
+    if (size < mappingHeaderSize + 1 || (size - mappingHeaderSize - 1) % 3 != 0 || b[4] == 0x01 || b[4] == 0x7d)
+        return;
+
+    processor.sysexSeen = true;
+
+    auto& table = processor.parameters;
+    std::vector<ControllerMapping::Entry> entries;
+    for (int i = mappingHeaderSize; i + 3 <= size - 1; i += 3)
+    {
+        const int controller = b[i];
+        if (controller == 120 || controller == 121 || controller == 123)
+            continue;
+
+        const int id = b[i + 1] * 128 + b[i + 2] - 1;
+        const auto description = id > 0 ? table.getParameterName (id) : juce::String();
+
+        auto existing = std::find_if (entries.begin(), entries.end(), [controller] (auto& e) { return e.controller == controller; });
+        if (existing != entries.end())
+            existing->description = description;
+        else
+            entries.push_back ({ controller, description });
+    }
+
+    auto& props = *processor.properties;
+    props.setValue ("CCMAPPING", ControllerMapping::toXmlText (entries));
+    processor.controllerMapping->replaceAll (std::move (entries));
+    props.saveIfNeeded();
+
+    processor.pageEvents.post ([] (PageLink& link)
+    {
+        link.controllerMappingReceived();
+        link.startSettingsRefresh (10);
+    });
+}
+
+void IncomingDispatcher::stepSequence (const juce::MidiMessage& message)
+{
+    processor.sysexSeen = true;
+
+    SysexReader reader;
+    if (message.getRawDataSize() != sequenceDumpSize || ! reader.fillPackedSequenceFromSysex (message))
+        return;
+
+    {
+        const juce::ScopedLock guard (processor.currentPresetLock);
+        if (processor.currentPreset == nullptr)
+            return;
+        processor.currentPreset->sequence = reader.sequence;
+        processor.savedSequence = reader.sequence;
+    }
+
+    auto& table = processor.parameters;
+    using Kind = PluginAudioProcessor::ChangeKind;
+    processor.changeParameterFromInstrument (171, table.convertTo01 (171, reader.sequence.firstStep), false, Kind::value);
+    processor.changeParameterFromInstrument (172, table.convertTo01 (172, reader.sequence.lastStep), false, Kind::value);
+
+    processor.pageEvents.post ([] (PageLink& link) { link.sequenceChanged(); });
+}
+
+void IncomingDispatcher::selectedNrpn (const juce::uint8* b)
+{
+    processor.sysexSeen = true;
+    auto& state = processor.protocolState;
+    state.selectNrpn (b[4], b[5]);
+    if (auto id = controllers.parameterForNrpn (b[4], b[5]); id >= 0)
+        state.selectedParameter = id;
+}
+
+void IncomingDispatcher::programOfInstrument (const juce::uint8* b)
+{
+    const int program = b[4] * 128 + b[5];
+    processor.protocolState.currentProgramNumber = program;
+    if (processor.pageEvents.hasLink())
+        processor.pageEvents.post ([program] (PageLink& link) { link.instrumentProgramChanged (program); });
+}

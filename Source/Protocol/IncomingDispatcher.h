@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include "InstrumentControllers.h"
+
+class PluginAudioProcessor;
+
+/** Everything that reaches the editor from the instrument, in this order: the MIDI activity
+    LED, the librarian page's look, then the instrument's replies by command byte and length
+    (current sound 04, bank slot 02, global settings 07, one setting 23, controller mapping 18,
+    step sequence 08, selected NRPN 32, program 36) and its controllers, program changes and
+    pitch wheel.
+
+    Every reply is checked before it is read: a SysEx that is not the instrument's (other
+    header, no F7, a byte that is no data byte) or that is shorter than its command needs is
+    ignored and changes nothing. Runs on the thread that delivers the message (a MIDI input
+    thread, the host-MIDI thread); it never waits for the message thread, and what the pages
+    must do it posts to them. */
+class IncomingDispatcher
+{
+public:
+    explicit IncomingDispatcher (PluginAudioProcessor& processor);
+
+    void dispatch (const juce::MidiMessage& message);
+
+private:
+    void handleSysex (const juce::uint8* bytes, int size, const juce::MidiMessage& message);
+    void currentSound (const juce::MidiMessage& message);
+    void bankSlot (const juce::uint8* bytes, const juce::MidiMessage& message);
+    void globalSettings (const juce::MidiMessage& message, int size);
+    void singleSetting (const juce::uint8* bytes, int size);
+    void settingsReplyOfWrongLength (int size);
+    void controllerMapping (const juce::uint8* bytes, int size);
+    void stepSequence (const juce::MidiMessage& message);
+    void selectedNrpn (const juce::uint8* bytes);
+    void programOfInstrument (const juce::uint8* bytes);
+
+    void refreshSettingsPages (int milliseconds);
+
+    PluginAudioProcessor& processor;
+    InstrumentControllers controllers;
+};
