@@ -1,5 +1,16 @@
 #include "AutomationTimers.h"
 
+namespace
+{
+    double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    /** JUCE's timers may fire a little early after a restart: how long is really left. */
+    int remaining (double since, int duration)
+    {
+        return (int) std::ceil ((double) duration - (now() - since));
+    }
+}
+
 AutomationTimers::AutomationTimers (juce::AudioProcessor& p) : processor (p)
 {
 }
@@ -26,11 +37,19 @@ void AutomationTimers::startAutomation (int id)
         lastBegun = id;
     }
 
+    lastMove[(size_t) id] = now();
     startTimer (id, gestureMilliseconds);
 }
 
 void AutomationTimers::timerCallback (int id)
 {
+    if (juce::isPositiveAndBelow (id, numMarks))
+        if (auto left = remaining (lastMove[(size_t) id], gestureMilliseconds); left > 0)
+        {
+            startTimer (id, left);
+            return;
+        }
+
     endGesture (id);
 }
 
@@ -63,6 +82,7 @@ void AbletonVSTAutomationLoopFixer::flagHasJustBeenChanged (int id)
     if (! juce::isPositiveAndBelow (id, numMarks))
         return;
     justChanged[(size_t) id] = true;
+    lastChange[(size_t) id] = now();
     startTimer (id, markMilliseconds);
 }
 
@@ -74,6 +94,13 @@ bool AbletonVSTAutomationLoopFixer::hasJustBeenChanged (int id) const
 void AbletonVSTAutomationLoopFixer::timerCallback (int id)
 {
     if (juce::isPositiveAndBelow (id, numMarks))
+    {
+        if (auto left = remaining (lastChange[(size_t) id], markMilliseconds); left > 0)
+        {
+            startTimer (id, left);
+            return;
+        }
         justChanged[(size_t) id] = false;
+    }
     stopTimer (id);
 }

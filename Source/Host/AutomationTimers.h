@@ -27,6 +27,7 @@ private:
 
     juce::AudioProcessor& processor;
     std::array<bool, numMarks> open {};
+    std::array<double, numMarks> lastMove {};
     int lastBegun = -1;
 };
 
@@ -49,4 +50,5 @@ public:
 private:
     juce::AudioProcessor& processor;
     std::array<std::atomic<bool>, numMarks> justChanged {};
+    std::array<double, numMarks> lastChange {};
 };
