@@ -223,7 +223,7 @@ public:
     //============================================================================== pages
     /** The open editor's link to its pages (null when it closes). Message thread. */
     void setPageLink (PageLink* link);
-    bool isEditorOpen() const { return pageEvents.hasLink(); }
+    bool isEditorOpen() const override { return pageEvents.hasLink(); }
 
     //============================================================================== global settings
     /** Builds the global-settings tree "DATA" from the text of the PREFERENCES table. */
