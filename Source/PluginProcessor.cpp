@@ -264,27 +264,8 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.clear (channel, 0, buffer.getNumSamples());
 }
 
-<<<<<<< HEAD
-void PluginAudioProcessor::setParameter (int id, float normalisedValue)
-{
-    if (parameters.getHostValue (id) == normalisedValue)
-        return;
-
-    guiNeedsRefresh = true;
-    parameters.setHostValue (id, normalisedValue);
-}
-
-void PluginAudioProcessor::setParameterNotifyingHost (int id, float normalisedValue)
-{
-    if (auto* parameter = getParameters()[id])
-        parameter->setValueNotifyingHost (normalisedValue);
-}
-
 //==============================================================================
 void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-=======
-void PluginAudioProcessor::getStateInformation (juce::MemoryBlock&)
->>>>>>> 6f4601d (Incoming MIDI dispatcher, setParameter, automation gestures, the loop guard and preset loading)
 {
     juce::MemoryBlock dump;
     {
@@ -346,29 +327,8 @@ void PluginAudioProcessor::restorePreset (const juce::MemoryBlock& dump)
 
 void PluginAudioProcessor::applyRestoredSound (const SysexReader& sound)
 {
-    // Stand-in for loadPreset (sound, false) until the dispatcher brings it: every parameter
-    // takes its value from the record, and nothing is sent.
-    auto fromPanels = changeFromPanels.exchange (false);
-    {
-        const juce::ScopedLock guard (currentPresetLock);
-        savedSequence = currentPreset->sequence;
-    }
-    setParameterNotifyingHost (171, parameters.convertTo01 (171, sound.sequence.firstStep));
-    setParameterNotifyingHost (172, parameters.convertTo01 (172, sound.sequence.lastStep));
-
-    for (int id = 0; id < parameters.getNumParameters(); ++id)
-    {
-        auto* row = parameters.getRow (id);
-        if (row == nullptr || row->structureId < 0 || row->structureId >= KT9_PRESET::numWords)
-            continue;
-
-        auto word = (float) sound.unpackedPreset[(size_t) row->structureId];
-        auto value = row->type == "float" ? word / 16383.0f
-                   : row->midiStepSize == "64" ? (word != 0.0f ? 1.0f : 0.0f)
-                   : parameters.convertTo01 (id, word);
-        setParameterNotifyingHost (id, value);
-    }
-    changeFromPanels = fromPanels;
+    // Every parameter takes its value from the record; nothing is sent.
+    loadPreset (sound, false);
 }
 
 //==============================================================================
