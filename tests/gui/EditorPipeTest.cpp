@@ -76,7 +76,9 @@ TEST_F (EditorPipe, ThePipeLivesInAFolderOnlyThisUserCanEnter)
 
 TEST_F (EditorPipe, AStandaloneEditorAloneKeepsProbingUndisturbed)
 {
-    auto& editor = makeEditor (makeProcessor (HostKind::other, true));
+    auto& standalone = makeProcessor (HostKind::other, true);
+    standalone.getProperties().setValue ("MidiPortWarnings", false); // no other window at 2.3 s
+    auto& editor = makeEditor (standalone);
     EXPECT_TRUE (editor.isTimerRunning (3));
     EXPECT_EQ (editor.getTimerInterval (3), 1000);
 
