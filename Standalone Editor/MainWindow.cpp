@@ -48,9 +48,10 @@ MainWindow::MainWindow (ProcessorEnvironment environment)
 
 MainWindow::~MainWindow()
 {
-    // The editor goes first, while the window is still on screen: it stores its position.
-    clearContentComponent();
+    // The editor goes first, while it is still on screen: it stores where it was. The window
+    // only holds it weakly, so nothing is deleted twice.
     editor.reset();
+    clearContentComponent();
 }
 
 juce::Point<int> MainWindow::initialPosition (const juce::PropertiesFile& properties, juce::Point<int> size,

@@ -105,3 +105,58 @@ TEST_F (StandaloneWindow, ASecondStartLeavesTheFirstAlone)
     EXPECT_TRUE (first.isRunning());
     first.kill();
 }
+
+#include "PluginEditorContainer.h"
+
+TEST_F (StandaloneWindow, FollowsTheEditorsFold)
+{
+    MainWindow window (simulated (instrument));
+    auto* container = dynamic_cast<PluginAudioProcessorEditorContainer*> (window.getEditor());
+    ASSERT_NE (container, nullptr);
+
+    container->fold (false);
+    const auto unfolded = window.getContentComponent()->getHeight();
+    container->fold (true);
+    const auto folded = window.getContentComponent()->getHeight();
+
+    EXPECT_LT (folded, unfolded);
+    EXPECT_EQ (folded, container->getHeight());
+    EXPECT_EQ (window.getContentComponent()->getWidth(), container->getWidth());
+}
+
+TEST_F (StandaloneWindow, ClosingStoresThePositionAndTheNextStartRestoresIt)
+{
+    juce::Point<int> closedAt;
+    {
+        MainWindow window (simulated (instrument));
+        window.setTopLeftPosition (300, 200);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        closedAt = window.getEditor()->getScreenPosition();
+    }
+
+    juce::PropertiesFile prefs (data.folders().propertiesFile ("Kolt 9 Editor Standalone"), {});
+    EXPECT_EQ (prefs.getIntValue ("previousX"), juce::jlimit (0, 1000, closedAt.x));
+    EXPECT_EQ (prefs.getIntValue ("previousY"), juce::jlimit (0, 1000, closedAt.y));
+    EXPECT_EQ (prefs.getValue ("HardwareIsConnected"), "0");
+
+    MainWindow reopened (simulated (instrument));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (reopened.getContentComponent()->getScreenPosition(),
+               juce::Point<int> (juce::jlimit (50, 1000, closedAt.x), juce::jlimit (50, 1000, closedAt.y)));
+}
+
+TEST_F (StandaloneWindow, ShutdownSendsTheClosingMessageAfterTheEditorHasGone)
+{
+    instrument.setDevices ({ "Zorv Kolt 9" }, { "Zorv Kolt 9" });
+    {
+        MainWindow window (simulated (instrument));
+        ASSERT_TRUE (instrument.openOutputNames().contains ("Zorv Kolt 9"));
+        instrument.clearSentMessages();
+    }
+    auto sent = instrument.sentMessages();
+    ASSERT_FALSE (sent.empty());
+    auto last = sent.back();
+    const juce::uint8 cancel[] = { 0xF0, 0x04, 0x08, 0x28, 0xF7 };
+    ASSERT_EQ (last.getRawDataSize(), 5);
+    EXPECT_EQ (std::memcmp (last.getRawData(), cancel, 5), 0);
+}
