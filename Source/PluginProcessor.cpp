@@ -154,7 +154,9 @@ PluginAudioProcessor::~PluginAudioProcessor()
     stopTimer (4);
     stopTimer (1);
 
-    cancellGet();
+    // Only the instance that drives the instrument tells it goodbye.
+    if (instanceIsActive)
+        cancellGet();
     midiPorts->closeAll();
 }
 

@@ -192,3 +192,21 @@ TEST_F (ProcessorStartup, DestructionWithNoPortOpenSendsNothing)
     startInstance (instrument).reset();
     EXPECT_TRUE (instrument.sentMessages().empty());
 }
+
+TEST_F (ProcessorStartup, OnlyAnActiveInstanceSaysGoodbyeToTheInstrument)
+{
+    instrument.setDevices ({ "Zorv Kolt 9" }, { "Zorv Kolt 9" });
+    for (bool active : { true, false })
+    {
+        auto processor = startInstance (instrument);
+        ASSERT_TRUE (instrument.openOutputNames().contains ("Zorv Kolt 9"));
+        processor->instanceIsActive = active;
+        instrument.clearSentMessages();
+        processor.reset();
+
+        bool sentCancel = false;
+        for (auto& m : instrument.sentMessages())
+            sentCancel = sentCancel || (m.getRawDataSize() == 5 && m.getRawData()[1] == 0x04 && m.getRawData()[2] == 0x08);
+        EXPECT_EQ (sentCancel, active) << (active ? "active" : "inactive");
+    }
+}
