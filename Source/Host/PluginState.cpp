@@ -1,10 +1,29 @@
 #include "PluginState.h"
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <algorithm>
 
 namespace
 {
     const juce::Identifier settingsTag ("PLUGINSETTINGS");
     const juce::Identifier activeAttribute ("pluginInstanceIsActive");
+    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+
+    /** The element of a block written by copyXmlToBinary. The framework's own reader hands any
+        bytes to its XML parser, which reads past the end of text that is not valid UTF-8, so
+        only valid text gets that far. */
+    std::unique_ptr<juce::XmlElement> readBinaryXml (const juce::uint8* data, size_t size)
+    {
+        if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+            return nullptr;
+
+        auto* text = reinterpret_cast<const char*> (data + 8);
+        auto length = std::min ((size_t) juce::ByteOrder::littleEndianInt (data + 4), size - 8);
+        length = (size_t) (std::find (text, text + length, '\0') - text);
+
+        if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
+            return nullptr;
+        return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+    }
 }
 
 void PluginState::write (juce::MemoryBlock& destination, const juce::MemoryBlock& presetDump, bool instanceIsActive)
@@ -28,7 +47,7 @@ std::optional<PluginState::Restored> PluginState::read (const void* data, int si
     Restored restored;
     auto* bytes = static_cast<const juce::uint8*> (data);
 
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (bytes + dumpSize, sizeInBytes - (int) dumpSize))
+    if (auto xml = readBinaryXml (bytes + dumpSize, (size_t) sizeInBytes - dumpSize))
         if (xml->hasTagName (settingsTag.toString()) && xml->hasAttribute (activeAttribute.toString()))
             restored.instanceIsActive = xml->getIntAttribute (activeAttribute) != 0;
 

@@ -67,6 +67,14 @@ TEST (PluginState, ReadingBlocks)
     }
     auto garbageAfterDump = dump;
     garbageAfterDump.append ("\x56\x43\x32\x21\xff\xff\xff\x7f<PLUG", 13);
+    // The framework's XML reader runs past the end of text like this, which is not UTF-8.
+    auto notUtf8 = dump;
+    {
+        const char text[] = "<PLUGINSETTINGS pluginInstanceIsActive=\"0\"/\xf3";
+        const juce::uint8 header[] = { 0x56, 0x43, 0x32, 0x21, (juce::uint8) (sizeof (text) - 1), 0, 0, 0 };
+        notUtf8.append (header, sizeof (header));
+        notUtf8.append (text, sizeof (text));
+    }
 
     struct Case
     {
@@ -87,6 +95,7 @@ TEST (PluginState, ReadingBlocks)
         { "another element", otherElement, true, true, -1 },
         { "element without the flag", noAttribute, true, true, -1 },
         { "unreadable settings part", garbageAfterDump, true, true, -1 },
+        { "settings text that is not UTF-8", notUtf8, true, true, -1 },
     };
 
     for (auto& c : cases)
