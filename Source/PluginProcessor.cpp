@@ -8,6 +8,7 @@
 #include "Midi/HostMidiInput.h"
 #include "Midi/MidiPorts.h"
 #include "PluginEditorContainer.h"
+#include "Protocol/BankDumpReceiver.h"
 #include "Protocol/ControllerMapping.h"
 #include "Protocol/IncomingDispatcher.h"
 #include "Protocol/LibrarianMidiCallback.h"
@@ -123,6 +124,7 @@ void PluginAudioProcessor::constructInstance()
     destinationCodes = DestinationCodes::createTree();
     fillNameToIdMap();
     dispatcher = std::make_unique<IncomingDispatcher> (*this);
+    bankDumpReceiver = std::make_unique<BankDumpReceiver> (*this);
 
     hostMidi = std::make_unique<HostMidiInput> ([this] (const juce::MidiMessage& m, bool dispatch, bool echo) { hostMidiEvent (m, dispatch, echo); });
     updateHostMidiRouting();
@@ -448,6 +450,13 @@ void PluginAudioProcessor::midiDevicesChanged()
 void PluginAudioProcessor::setPageLink (PageLink* link)
 {
     pageEvents.setLink (link);
+
+    // The librarian page exists while the editor is open.
+    std::unique_lock guard (librarianCallbackLock);
+    if (link != nullptr && librarianCallback == nullptr)
+        librarianCallback = bankDumpReceiver.get();
+    else if (link == nullptr && librarianCallback == bankDumpReceiver.get())
+        librarianCallback = nullptr;
 }
 
 void PluginAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -22,6 +22,7 @@ class PluginAudioProcessorEditor;
 class PanelLibrarian;
 class AutomationTimers;
 class AbletonVSTAutomationLoopFixer;
+class BankDumpReceiver;
 class ControllerMapping;
 class HostMidiInput;
 class IncomingDispatcher;
@@ -312,6 +313,7 @@ private:
 
     // Changes from the instrument and from presets: the model follows at once, on the thread
     // that brings the change; the host hears about it on the message thread.
+    friend class BankDumpReceiver;
     friend class IncomingDispatcher;
     friend class InstrumentControllers;
     enum class ChangeKind { value, knobMove };
@@ -353,6 +355,8 @@ private:
 
     std::shared_mutex librarianCallbackLock;
     LibrarianMidiCallback* librarianCallback = nullptr;
+    // Stands in for the librarian page's own look while the editor is open and no page registered one.
+    std::unique_ptr<BankDumpReceiver> bankDumpReceiver;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)

@@ -19,6 +19,13 @@ bool MidiPortChoices::openMidiIn (const juce::String& name, bool connect, int wh
 
     const auto slot = which == 1 ? MidiPorts::Input::instrument : MidiPorts::Input::keyboardController;
 
+    // The host's MIDI stands for the instrument's input: no device is opened for it.
+    if (which == 1 && name == "DAW")
+    {
+        ports.closeInput (slot);
+        return false;
+    }
+
     // "None" is the choice of no keyboard controller, whatever devices are called.
     if (which == 2 && name == "None")
     {

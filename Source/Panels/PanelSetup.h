@@ -15,12 +15,18 @@ public:
     void resized() override;
 
     void recallSettingsFromPrefs() {}
-    void fillMidiPortCombos() {}
+    /** Refills the three port choices from the processor's device lists. Each keeps the text it
+        showed; one that names no listed device is drawn in red, and a missing instrument input
+        shows "Disconnected". */
+    void fillMidiPortCombos();
 
     PluginAudioProcessor* processor;
     bool isDragging = false;
     bool lookApplied = false;
     juce::ComboBox midiInputCombo { "Midiinputs" };
+    juce::ComboBox keyboardInputCombo { "KbControllerInputs" };
+    juce::ComboBox midiOutputCombo { "Midioutputs" };
+    juce::Label disconnected_l { "disconnected_l", "Disconnected" };
 
 private:
     juce::Image backgroundImage;

@@ -43,4 +43,15 @@ public:
     virtual void instrumentProgramChanged (int program) { juce::ignoreUnused (program); }
     /** A preset file was loaded: it becomes the librarian's loaded preset file. */
     virtual void presetFileLoaded (const juce::File& file) { juce::ignoreUnused (file); }
+
+    /** The instrument answered (a sound, a store, a request or its settings): the librarian
+        knows it is there and hides "HARDWARE DISCONNECTED". withSettings: its global settings
+        arrived, when the page checks that its bank folder is complete. */
+    virtual void instrumentPresent (bool withSettings) { juce::ignoreUnused (withSettings); }
+    /** A whole bank arrived and is in the bank folder's 256 slot files: the page keeps the dump
+        for a later restore, marks every slot unmodified and the bank in step, and reloads. */
+    virtual void bankReceived (const juce::MemoryBlock& bankDump) { juce::ignoreUnused (bankDump); }
+    /** A bank dump of the wrong length arrived: "INVALID SYSEX: " and the length, unless the
+        transfer was cancelled, when the page only reloads its table. */
+    virtual void invalidBankDump (int length) { juce::ignoreUnused (length); }
 };

@@ -21,6 +21,9 @@ public:
     void instrumentProgramKnown (int program) override { add ("programKnown " + juce::String (program)); }
     void instrumentProgramChanged (int program) override { add ("programChanged " + juce::String (program)); }
     void presetFileLoaded (const juce::File& file) override { add ("fileLoaded " + file.getFileName()); }
+    void instrumentPresent (bool withSettings) override { add (withSettings ? "present with settings" : "present"); }
+    void bankReceived (const juce::MemoryBlock& dump) override { add ("bankReceived " + juce::String ((int) dump.getSize())); }
+    void invalidBankDump (int length) override { add ("invalidBank " + juce::String (length)); }
 
     juce::StringArray calls;
     void clear() { calls.clear(); }

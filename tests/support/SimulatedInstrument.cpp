@@ -85,7 +85,7 @@ struct SimulatedInstrument::State
     // Replies waiting for the instrument's thread.
     std::deque<juce::MidiMessage> replies;
     std::condition_variable repliesChanged;
-    bool busy = false, quit = false;
+    bool busy = false, quit = false, answering = true;
     std::thread thread;
 
     State()
@@ -122,6 +122,8 @@ struct SimulatedInstrument::State
     // Called with `lock` held.
     void queue (const juce::MidiMessage& m)
     {
+        if (! answering)
+            return;
         replies.push_back (m);
         repliesChanged.notify_all();
     }
@@ -506,7 +508,14 @@ bool SimulatedInstrument::sendFromDevice (const juce::String& inputName, const j
 void SimulatedInstrument::sendFromInstrument (const juce::MidiMessage& message)
 {
     std::scoped_lock guard (state->lock);
-    state->queue (message);
+    state->replies.push_back (message);
+    state->repliesChanged.notify_all();
+}
+
+void SimulatedInstrument::setAnswering (bool shouldAnswer)
+{
+    std::scoped_lock guard (state->lock);
+    state->answering = shouldAnswer;
 }
 
 bool SimulatedInstrument::waitUntilIdle (int timeoutMs)

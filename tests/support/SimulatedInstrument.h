@@ -51,6 +51,8 @@ public:
     bool sendFromDevice (const juce::String& inputName, const juce::MidiMessage& message);
     /** Queues a message from the instrument, delivered on the instrument's thread. */
     void sendFromInstrument (const juce::MidiMessage& message);
+    /** Whether it answers requests (it still checks and records everything it receives). */
+    void setAnswering (bool shouldAnswer);
     /** Waits until every queued reply has been delivered and handled. */
     bool waitUntilIdle (int timeoutMs = 5000);
 

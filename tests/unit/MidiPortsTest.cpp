@@ -137,6 +137,16 @@ TEST_F (MidiPortChoice, NoneClosesTheKeyboardInput)
     EXPECT_TRUE (alerts.getAlerts().empty());
 }
 
+TEST_F (MidiPortChoice, TheHostAsInputOpensNoDevice)
+{
+    start (HostKind::other, { kolt, "DAW" }, { kolt });
+    openEditor();
+    EXPECT_FALSE (processor->openMidiIn ("DAW", true, 1));
+    EXPECT_EQ (instrument.openInputNames(), juce::StringArray());
+    EXPECT_TRUE (alerts.getAlerts().empty());
+    EXPECT_TRUE (pages.calls.isEmpty());
+}
+
 TEST_F (MidiPortChoice, AnInactiveInstanceOpensNothing)
 {
     start (HostKind::other, { kolt, "Keys" }, { kolt, "Other" });

@@ -30,7 +30,13 @@ namespace
 class Outgoing : public InstrumentTest
 {
 protected:
-    void SetUp() override { start(); }
+    // The wire bytes alone: the instrument checks them but does not answer, so no reply of its
+    // leads to a message of the editor's in the middle of a case.
+    void SetUp() override
+    {
+        start();
+        instrument.setAnswering (false);
+    }
 
     void expectTable (const std::vector<Case>& cases)
     {
@@ -123,7 +129,11 @@ TEST_F (Outgoing, ParameterValuesByEncoder)
 class OutgoingInLogic : public Outgoing
 {
 protected:
-    void SetUp() override { start (HostKind::logic); }
+    void SetUp() override
+    {
+        start (HostKind::logic);
+        instrument.setAnswering (false);
+    }
 };
 
 TEST_F (OutgoingInLogic, SteppedValuesGetTheirNudge)
@@ -208,7 +218,7 @@ TEST_F (Outgoing, DumpsToTheInstrument)
     EXPECT_TRUE (hexOf (sent[0]).startsWith ("F0 04 0C 04 05 00 00 00 00 00 00 00 00 00 60 00 00 00 00 00 00 00 01 "));
     EXPECT_EQ (juce::MemoryBlock (sent[0].getRawData() + 23, 733), juce::MemoryBlock (static_cast<const char*> (dump.getData()) + 23, 733));
     settle();
-    EXPECT_EQ (instrument.getPanelSound().getSize(), 756u);
+    EXPECT_EQ (instrument.getPanelSound(), juce::MemoryBlock (sent[0].getRawData(), 756));
 
     clearSent();
     {
