@@ -419,6 +419,13 @@ juce::StringArray PluginAudioProcessor::getOutputDeviceNames() const { return mi
 juce::String PluginAudioProcessor::getCurrentInputName() const { return portChoices->getCurrentInputName(); }
 juce::String PluginAudioProcessor::getCurrentOutputName() const { return portChoices->getCurrentOutputName(); }
 
+bool PluginAudioProcessor::isInstrumentInputOpen() const
+{
+    return midiPorts->isInputOpen (MidiPorts::Input::instrument) || properties->getValue ("DefaultMidiInput") == "DAW";
+}
+
+bool PluginAudioProcessor::isInstrumentOutputOpen() const { return midiPorts->isOutputOpen(); }
+
 bool PluginAudioProcessor::openMidiIn (const juce::String& name, bool connect, int which)
 {
     return portChoices->openMidiIn (name, connect, which);

@@ -159,6 +159,10 @@ public:
     void loadPreset (const SysexReader& reader, bool send);
     /** The same with a preset file, which becomes the librarian's loaded preset file. */
     void loadPreset (const juce::File& file, bool send);
+    /** A copy of the current sound, taken under its lock (an empty reader before there is one). */
+    SysexReader getCurrentPresetCopy() const;
+    /** How many of the instrument's panel-sound replies have been loaded so far. */
+    int getPanelSoundReplyCount() const { return panelSoundReplies; }
 
     const juce::String getInputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
     const juce::String getOutputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
@@ -188,6 +192,10 @@ public:
     bool openMidiOut (const juce::String& name, bool connect);
     juce::String getCurrentInputName() const;
     juce::String getCurrentOutputName() const;
+    /** Whether the instrument's messages can arrive: its input is open, or the host's MIDI
+        stands for it ("DAW"). */
+    bool isInstrumentInputOpen() const;
+    bool isInstrumentOutputOpen() const;
     /** Waits until the host's MIDI of the blocks so far has been dispatched and echoed. */
     bool waitForHostMidi (int timeoutMs = 5000);
 
@@ -283,6 +291,7 @@ public:
     std::atomic<bool> acceptDumps { true };
     std::atomic<bool> guiNeedsRefresh { false };
     std::atomic<bool> sysexSeen { false };
+    std::atomic<int> panelSoundReplies { 0 };
 
 private:
     void constructInstance();

@@ -29,7 +29,7 @@ public:
     virtual void enterInactiveState() = 0;
     /** A copy of the processor's current preset. */
     virtual SysexReader currentPresetCopy() = 0;
-    /** How many panel-sound replies the instrument has sent so far; -1 when the processor cannot tell. */
+    /** How many panel-sound replies the instrument has sent so far; -1 when they cannot be counted. */
     virtual int panelSoundReplyCount() = 0;
 
     /** The processor's own forms of these actions. */

@@ -1,7 +1,6 @@
 #include "PanelEditor.h"
 #include "BinaryData.h"
 #include "CustomComponents/Kolt9PopValue.h"
-#include "Panels/PanelControlFactory.h"
 #include "Panels/SynthPanelBinding.h"
 #include "PluginProcessor.h"
 
@@ -28,58 +27,28 @@ namespace
 
 PanelEditor::PanelEditor (PluginAudioProcessor* p) : processor (p)
 {
-    for (auto& row : mainPanel().controls)
-    {
-        auto child = PanelControlFactory::make (row);
-        addAndMakeVisible (*child);
-
-        if (auto* slider = dynamic_cast<juce::Slider*> (child.get()))
-            slider->addListener (this);
-        else if (auto* button = dynamic_cast<juce::Button*> (child.get()))
-            button->addListener (this);
-
-        if (row.kind == Kind::valuePopup)
-            valuePopup.reset (static_cast<Kolt9PopValue*> (child.release()));
-        else
-            controls.push_back (std::move (child));
-    }
+    Binding::makeChildren (*this, mainPanel(), { this, this, nullptr }, controls, valuePopup);
 
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::editor_background_png, BinaryData::editor_background_pngSize);
     topBarImage = juce::ImageCache::getFromMemory (BinaryData::topBar_png, BinaryData::topBar_pngSize);
 
     setSize (1440, 424);
 
-    auto& parameters = processor->getParametersManager();
-    for (auto* child : getChildren())
-    {
-        if (auto* button = dynamic_cast<juce::Button*> (child))
+    for (auto& child : controls)
+        if (auto* button = dynamic_cast<juce::Button*> (child.get()))
             button->setClickingTogglesState (true);
-        else if (auto* slider = dynamic_cast<juce::Slider*> (child))
-        {
-            auto id = processor->getParameterIDFromName (slider->getName());
-            if (id != -1)
-                slider->setDoubleClickReturnValue (true, parameters.getDefaultValue (id), juce::ModifierKeys::altModifier);
-        }
-    }
 
-    valuePopup->getLabel()->addListener (this);
-    valuePopup->hide();
+    Binding::finishSetUp (*processor, *this, *valuePopup, *this);
 }
 
 PanelEditor::~PanelEditor()
 {
-    // Children go in table order, the bubble last.
-    for (auto& child : controls)
-        child.reset();
-    valuePopup.reset();
+    Binding::deleteChildren (controls, valuePopup);
 }
 
 juce::Component* PanelEditor::findControl (const juce::String& name) const
 {
-    for (auto& child : controls)
-        if (child->getName() == name)
-            return child.get();
-    return nullptr;
+    return Binding::findChild (controls, name);
 }
 
 //==============================================================================
@@ -95,13 +64,7 @@ void PanelEditor::paint (juce::Graphics& g)
 
 void PanelEditor::resized()
 {
-    auto& rows = mainPanel().controls;
-    size_t next = 0;
-    for (auto& row : rows)
-    {
-        auto* child = row.kind == Kind::valuePopup ? static_cast<juce::Component*> (valuePopup.get()) : controls[next++].get();
-        child->setBounds (row.bounds.at (getWidth(), getHeight()));
-    }
+    Binding::placeChildren (*this, mainPanel(), controls, *valuePopup);
 }
 
 //==============================================================================

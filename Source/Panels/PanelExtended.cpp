@@ -29,23 +29,7 @@ namespace
 
 PanelExtended::PanelExtended (PluginAudioProcessor* p) : processor (p)
 {
-    for (auto& row : extendedPanel().controls)
-    {
-        auto child = PanelControlFactory::make (row);
-        addAndMakeVisible (*child);
-
-        if (auto* slider = dynamic_cast<juce::Slider*> (child.get()))
-            slider->addListener (this);
-        else if (auto* button = dynamic_cast<juce::Button*> (child.get()))
-            button->addListener (this);
-        else if (auto* box = dynamic_cast<juce::ComboBox*> (child.get()))
-            box->addListener (this);
-
-        if (row.kind == Kind::valuePopup)
-            valuePopup.reset (static_cast<Kolt9PopValue*> (child.release()));
-        else
-            controls.push_back (std::move (child));
-    }
+    Binding::makeChildren (*this, extendedPanel(), { this, this, this }, controls, valuePopup);
 
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::extended_background_png, BinaryData::extended_background_pngSize);
 
@@ -65,36 +49,17 @@ PanelExtended::PanelExtended (PluginAudioProcessor* p) : processor (p)
     if (auto* sync = dynamic_cast<juce::ComboBox*> (findControl ("p_Arp_Sync_Src")))
         sync->setSelectedId (1, juce::dontSendNotification);
 
-    auto& parameters = processor->getParametersManager();
-    for (auto* child : getChildren())
-    {
-        if (auto* slider = dynamic_cast<juce::Slider*> (child))
-        {
-            auto id = processor->getParameterIDFromName (slider->getName());
-            if (id != -1)
-                slider->setDoubleClickReturnValue (true, parameters.getDefaultValue (id), juce::ModifierKeys::altModifier);
-        }
-    }
-
-    hoverTimeMs = 0;
-    isDragging = false;
-    valuePopup->getLabel()->addListener (this);
-    valuePopup->hide();
+    Binding::finishSetUp (*processor, *this, *valuePopup, *this);
 }
 
 PanelExtended::~PanelExtended()
 {
-    for (auto& child : controls)
-        child.reset();
-    valuePopup.reset();
+    Binding::deleteChildren (controls, valuePopup);
 }
 
 juce::Component* PanelExtended::findControl (const juce::String& name) const
 {
-    for (auto& child : controls)
-        if (child->getName() == name)
-            return child.get();
-    return nullptr;
+    return Binding::findChild (controls, name);
 }
 
 //==============================================================================
@@ -107,12 +72,7 @@ void PanelExtended::paint (juce::Graphics& g)
 
 void PanelExtended::resized()
 {
-    size_t next = 0;
-    for (auto& row : extendedPanel().controls)
-    {
-        auto* child = row.kind == Kind::valuePopup ? static_cast<juce::Component*> (valuePopup.get()) : controls[next++].get();
-        child->setBounds (row.bounds.at (getWidth(), getHeight()));
-    }
+    Binding::placeChildren (*this, extendedPanel(), controls, *valuePopup);
 }
 
 //==============================================================================

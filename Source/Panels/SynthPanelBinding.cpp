@@ -2,6 +2,8 @@
 #include "CustomComponents/Kolt9PopValue.h"
 #include "Host/AutomationTimers.h"
 #include "Panels/Kolt9Slider.h"
+#include "Panels/PanelControlFactory.h"
+#include "Panels/PanelLibrarian.h"
 #include "PluginProcessor.h"
 #include <cmath>
 
@@ -23,77 +25,71 @@ namespace
     {
         return std::round (x);
     }
+}
 
-    // The processor's side of these calls grows with the protocol; until a call is there, the
-    // panels go without it.
-    template <typename P>
-    void startAutomation (P& p, int id)
+void makeChildren (juce::Component& panel, const PanelLayout::Panel& table, Listeners listeners,
+                   Controls& controls, std::unique_ptr<Kolt9PopValue>& bubble)
+{
+    for (auto& row : table.controls)
     {
-        if constexpr (requires { p.getAutomationTimers().startAutomation (id); })
-            p.getAutomationTimers().startAutomation (id);
+        auto child = PanelControlFactory::make (row);
+        panel.addAndMakeVisible (*child);
+
+        if (auto* slider = dynamic_cast<juce::Slider*> (child.get()); slider != nullptr && listeners.sliders != nullptr)
+            slider->addListener (listeners.sliders);
+        else if (auto* button = dynamic_cast<juce::Button*> (child.get()); button != nullptr && listeners.buttons != nullptr)
+            button->addListener (listeners.buttons);
+        else if (auto* box = dynamic_cast<juce::ComboBox*> (child.get()); box != nullptr && listeners.boxes != nullptr)
+            box->addListener (listeners.boxes);
+
+        if (row.kind == PanelLayout::Kind::valuePopup)
+            bubble.reset (static_cast<Kolt9PopValue*> (child.release()));
+        else
+            controls.push_back (std::move (child));
     }
+}
 
-    template <typename P>
-    void sendMessage (P& p, const juce::MidiMessage& m)
+void placeChildren (juce::Component& panel, const PanelLayout::Panel& table, Controls& controls, Kolt9PopValue& bubble)
+{
+    size_t next = 0;
+    for (auto& row : table.controls)
     {
-        if constexpr (requires { p.sendMidiMessage (m); })
-            p.sendMidiMessage (m);
+        auto* child = row.kind == PanelLayout::Kind::valuePopup ? static_cast<juce::Component*> (&bubble) : controls[next++].get();
+        child->setBounds (row.bounds.at (panel.getWidth(), panel.getHeight()));
     }
+}
 
-    template <typename P>
-    void selectAndSend (P& p, int msb, int lsb, float value)
+juce::Component* findChild (const Controls& controls, const juce::String& name)
+{
+    for (auto& child : controls)
+        if (child->getName() == name)
+            return child.get();
+    return nullptr;
+}
+
+void finishSetUp (PluginAudioProcessor& processor, juce::Component& panel, Kolt9PopValue& bubble,
+                  juce::Label::Listener& typedEntry)
+{
+    auto& parameters = processor.getParametersManager();
+    for (auto* child : panel.getChildren())
     {
-        if constexpr (requires { p.setSelectedParameter (msb, lsb); p.sendValueToOnOffMSB (0, value); })
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
         {
-            p.setSelectedParameter (msb, lsb);
-            p.sendValueToOnOffMSB (0, value);
+            auto id = parameterOf (processor, *slider);
+            if (id != -1)
+                slider->setDoubleClickReturnValue (true, parameters.getDefaultValue (id), juce::ModifierKeys::altModifier);
         }
     }
 
-    template <typename P>
-    int programOf (P& p)
-    {
-        if constexpr (requires { p.getProtocolState().currentProgramNumber.load(); })
-            return p.getProtocolState().currentProgramNumber.load();
-        else
-            return -1;
-    }
+    bubble.getLabel()->addListener (&typedEntry);
+    bubble.hide();
+}
 
-    template <typename P>
-    void setProgramOf (P& p, int slot)
-    {
-        if constexpr (requires { p.getProtocolState().currentProgramNumber = slot; })
-            p.getProtocolState().currentProgramNumber = slot;
-    }
-
-    template <typename P>
-    void setPitchWheelOf (P& p, int position)
-    {
-        if constexpr (requires { p.getProtocolState().lastPitchWheelValue = position; })
-            p.getProtocolState().lastPitchWheelValue = position;
-    }
-
-    template <typename P>
-    int pitchWheelOf (P& p)
-    {
-        if constexpr (requires { p.getProtocolState().lastPitchWheelValue.load(); })
-            return p.getProtocolState().lastPitchWheelValue.load();
-        else
-            return 8192;
-    }
-
-    template <typename P>
-    void chooseSlot (P& p, int slot)
-    {
-        if constexpr (requires { p.librarian->hardwareBank->loadHardwarePreset (slot); })
-        {
-            if (p.librarian != nullptr && p.librarian->hardwareBank != nullptr)
-            {
-                p.librarian->hardwareBank->loadHardwarePreset (slot);
-                p.librarian->hardwareBank->sendProgramChange (slot);
-            }
-        }
-    }
+void deleteChildren (Controls& controls, std::unique_ptr<Kolt9PopValue>& bubble)
+{
+    for (auto& child : controls)
+        child.reset();
+    bubble.reset();
 }
 
 int parameterOf (PluginAudioProcessor& processor, const juce::Component& control)
@@ -103,7 +99,7 @@ int parameterOf (PluginAudioProcessor& processor, const juce::Component& control
 
 void keepGestureOpen (PluginAudioProcessor& processor, int id)
 {
-    startAutomation (processor, id);
+    processor.getAutomationTimers().startAutomation (id);
 }
 
 void send (PluginAudioProcessor& processor, int id, float value)
@@ -244,36 +240,41 @@ int instrumentChannel (PluginAudioProcessor& processor)
 
 void sendMidi (PluginAudioProcessor& processor, const juce::MidiMessage& message)
 {
-    sendMessage (processor, message);
+    processor.sendMidiMessage (message);
 }
 
 void sendNrpn (PluginAudioProcessor& processor, int msb, int lsb, float value)
 {
-    selectAndSend (processor, msb, lsb, value);
+    processor.setSelectedParameter (msb, lsb);
+    processor.sendValueToOnOffMSB (0, value);
 }
 
 int currentProgram (PluginAudioProcessor& processor)
 {
-    return programOf (processor);
+    return processor.getProtocolState().currentProgramNumber;
 }
 
 void setCurrentProgram (PluginAudioProcessor& processor, int slot)
 {
-    setProgramOf (processor, slot);
+    processor.getProtocolState().currentProgramNumber = slot;
 }
 
 void setPitchWheelPosition (PluginAudioProcessor& processor, int position)
 {
-    setPitchWheelOf (processor, position);
+    processor.getProtocolState().lastPitchWheelValue = position;
 }
 
 int pitchWheelPosition (PluginAudioProcessor& processor)
 {
-    return pitchWheelOf (processor);
+    return processor.getProtocolState().lastPitchWheelValue;
 }
 
 void chooseHardwareSlot (PluginAudioProcessor& processor, int slot)
 {
-    chooseSlot (processor, slot);
+    if (processor.librarian == nullptr || processor.librarian->hardwareBank == nullptr)
+        return;
+
+    processor.librarian->hardwareBank->loadHardwarePreset (slot);
+    processor.librarian->hardwareBank->sendProgramChange (slot);
 }
 }

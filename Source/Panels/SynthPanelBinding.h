@@ -2,7 +2,10 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "Panels/PanelLayout.h"
+#include <memory>
 #include <optional>
+#include <vector>
 
 class PluginAudioProcessor;
 class Kolt9PopValue;
@@ -12,6 +15,37 @@ class Kolt9PopValue;
     Name; everything here runs on the message thread. */
 namespace SynthPanelBinding
 {
+    //============================================================================== the panels' children
+    using Controls = std::vector<std::unique_ptr<juce::Component>>;
+
+    /** Who hears a panel's controls; null for a kind of control that the panel does not follow. */
+    struct Listeners
+    {
+        juce::Slider::Listener* sliders = nullptr;
+        juce::Button::Listener* buttons = nullptr;
+        juce::ComboBox::Listener* boxes = nullptr;
+    };
+
+    /** Makes and shows a panel's children from its layout table, in table order; the value
+        bubble is kept apart from the controls, since it outlives them. */
+    void makeChildren (juce::Component& panel, const PanelLayout::Panel& table, Listeners listeners,
+                       Controls& controls, std::unique_ptr<Kolt9PopValue>& bubble);
+
+    /** Places the children at their table fractions of the panel's size. */
+    void placeChildren (juce::Component& panel, const PanelLayout::Panel& table, Controls& controls, Kolt9PopValue& bubble);
+
+    /** The control of that component name, or null. */
+    juce::Component* findChild (const Controls& controls, const juce::String& name);
+
+    /** The last step of a panel's set-up: Alt-click returns each knob to its parameter's default,
+        typed entry in the bubble reaches the panel, and the bubble starts hidden. */
+    void finishSetUp (PluginAudioProcessor& processor, juce::Component& panel, Kolt9PopValue& bubble,
+                      juce::Label::Listener& typedEntry);
+
+    /** Deletes the controls in table order, then the bubble. */
+    void deleteChildren (Controls& controls, std::unique_ptr<Kolt9PopValue>& bubble);
+
+    //============================================================================== values
     /** The parameter a control stands for, or -1. */
     int parameterOf (PluginAudioProcessor& processor, const juce::Component& control);
 

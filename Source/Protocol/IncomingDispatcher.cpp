@@ -78,6 +78,7 @@ void IncomingDispatcher::currentSound (const juce::MidiMessage& message)
         return;
 
     processor.loadPreset (reader, false);
+    ++processor.panelSoundReplies;
     auto& props = *processor.properties;
     props.setValue ("HardwareIsConnected", true);
     props.saveIfNeeded();

@@ -59,6 +59,12 @@ void PluginAudioProcessor::loadPreset (const SysexReader& reader, bool send)
     guiNeedsRefresh = true;
 }
 
+SysexReader PluginAudioProcessor::getCurrentPresetCopy() const
+{
+    const juce::ScopedLock lock (currentPresetLock);
+    return currentPreset != nullptr ? *currentPreset : SysexReader();
+}
+
 void PluginAudioProcessor::loadPreset (const juce::File& file, bool send)
 {
     if (! file.existsAsFile())

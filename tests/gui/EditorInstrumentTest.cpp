@@ -103,3 +103,37 @@ TEST_F (EditorInstrument, SaveWritesTheSoundTheInstrumentSends)
         << "written once the reply is in, before the second is up";
     EXPECT_TRUE (alerts.getAlerts().empty());
 }
+
+TEST_F (EditorInstrument, TheNoConnectionWindowAppearsOnlyWhenAPortIsMissing)
+{
+    // The instrument stays silent throughout, so only the ports decide.
+    struct Case { const char* what; bool inputListed, outputListed, hostAsInput; bool expectWindow; };
+    const Case cases[] = {
+        { "both ports open",             true,  true,  false, false },
+        { "the host's MIDI as the input", false, true,  true,  false },
+        { "no input",                    false, true,  false, true },
+        { "no output",                   true,  false, false, true },
+    };
+
+    const juce::String port = SimulatedInstrument::defaultPortName;
+    instrument.setAnswering (false);
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument.setDevices (c.inputListed ? juce::StringArray (port) : juce::StringArray(),
+                               c.outputListed ? juce::StringArray (port) : juce::StringArray());
+        auto& p = makeProcessor();
+        p.rescanMidiPorts();
+        p.openMidiOut (port, false);
+        p.openMidiIn (c.hostAsInput ? "DAW" : port, false, 1);
+        p.getProperties().setValue ("DefaultMidiInput", c.hostAsInput ? "DAW" : port);
+
+        auto& editor = openEditor (p);
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 8; }, 5000));
+        EXPECT_EQ (editor.getNoConnectionWindow() != nullptr, c.expectWindow);
+
+        editors.clear();
+        processors.clear();
+    }
+}
