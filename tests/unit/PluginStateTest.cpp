@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "Host/PluginState.h"
+#include <cstring>
 
 namespace
 {
@@ -67,14 +68,16 @@ TEST (PluginState, ReadingBlocks)
     }
     auto garbageAfterDump = dump;
     garbageAfterDump.append ("\x56\x43\x32\x21\xff\xff\xff\x7f<PLUG", 13);
-    // The framework's XML reader runs past the end of text like this, which is not UTF-8.
-    auto notUtf8 = dump;
+    // The dump followed by a settings block holding this text.
+    auto withSettingsText = [&dump] (const char* text)
     {
-        const char text[] = "<PLUGINSETTINGS pluginInstanceIsActive=\"0\"/\xf3";
-        const juce::uint8 header[] = { 0x56, 0x43, 0x32, 0x21, (juce::uint8) (sizeof (text) - 1), 0, 0, 0 };
-        notUtf8.append (header, sizeof (header));
-        notUtf8.append (text, sizeof (text));
-    }
+        auto block = dump;
+        const auto length = (juce::uint8) strlen (text);
+        const juce::uint8 header[] = { 0x56, 0x43, 0x32, 0x21, length, 0, 0, 0 };
+        block.append (header, sizeof (header));
+        block.append (text, (size_t) length + 1);
+        return block;
+    };
 
     struct Case
     {
@@ -95,7 +98,15 @@ TEST (PluginState, ReadingBlocks)
         { "another element", otherElement, true, true, -1 },
         { "element without the flag", noAttribute, true, true, -1 },
         { "unreadable settings part", garbageAfterDump, true, true, -1 },
-        { "settings text that is not UTF-8", notUtf8, true, true, -1 },
+        // The framework's XML reader runs past the end of texts like these.
+        { "settings text that is not UTF-8", withSettingsText ("<PLUGINSETTINGS pluginInstanceIsActive=\"0\"/\xf3"), true, true, -1 },
+        { "an open hex character reference at the end", withSettingsText ("<1>\x10" "E`*l1 &#x"), true, true, -1 },
+        { "an open hex character reference in an entity",
+          withSettingsText ("<!DOCTYPE a [<!ENTITY e \"&#x\">]><PLUGINSETTINGS pluginInstanceIsActive=\"0\">&e;</PLUGINSETTINGS>"), true, true, -1 },
+        { "a processing instruction before text inside the element",
+          withSettingsText ("<PLUGINSETTINGS pluginInstanceIsActive=\"0\"><?a?>b</PLUGINSETTINGS>"), true, true, -1 },
+        { "settings with decimal character references",
+          withSettingsText ("<PLUGINSETTINGS pluginInstanceIsActive=\"&#48;\" other=\"a&#10;b\"/>"), true, true, 0 },
     };
 
     for (auto& c : cases)
