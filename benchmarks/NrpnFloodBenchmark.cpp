@@ -14,10 +14,7 @@ static void BM_NrpnKnobMoves (benchmark::State& state)
     SimulatedInstrument instrument;
     instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
 
-    ProcessorEnvironment environment;
-    environment.midi = instrument.backend();
-    environment.host = HostKind::other;
-    PluginAudioProcessor processor (std::move (environment));
+    PluginAudioProcessor processor (instrument.processorEnvironment());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     const int movesPerBatch = 10000;

@@ -11,10 +11,7 @@ static void BM_RefreshBothPanels (benchmark::State& state)
 {
     ScopedTempDataFolder data;
     SimulatedInstrument instrument;
-    ProcessorEnvironment environment;
-    environment.midi = instrument.backend();
-    environment.host = HostKind::other;
-    PluginAudioProcessor processor (std::move (environment));
+    PluginAudioProcessor processor (instrument.processorEnvironment());
     PanelEditor main (&processor);
     PanelExtended extended (&processor);
     main.setSize (1440, 526);

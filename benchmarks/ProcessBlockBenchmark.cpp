@@ -17,10 +17,7 @@ namespace
 
         explicit Instance (bool routeHostMidi)
         {
-            ProcessorEnvironment environment;
-            environment.midi = instrument.backend();
-            environment.host = HostKind::other;
-            processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
+            processor = std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment());
             processor->setPlayConfigDetails (2, 2, 44100.0, blockSize);
             if (routeHostMidi)
             {

@@ -9,10 +9,7 @@ namespace
 {
     std::unique_ptr<PluginAudioProcessor> makeInstance (SimulatedInstrument& instrument)
     {
-        ProcessorEnvironment environment;
-        environment.midi = instrument.backend();
-        environment.host = HostKind::other;
-        return std::make_unique<PluginAudioProcessor> (std::move (environment));
+        return std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment());
     }
 
     size_t heapInUse()

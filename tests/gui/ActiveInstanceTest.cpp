@@ -21,10 +21,7 @@ namespace
         Instance()
         {
             instrument.setDevices ({ instrumentPort }, { instrumentPort });
-            ProcessorEnvironment environment;
-            environment.midi = instrument.backend();
-            environment.host = HostKind::other;
-            processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
+            processor = std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment());
         }
 
         ~Instance()

@@ -139,10 +139,7 @@ class EditorPipeHelper : public TempDataFolderTest {};
 TEST_F (EditorPipeHelper, DISABLED_HoldAPlugInEditorOpen)
 {
     SimulatedInstrument instrument;
-    ProcessorEnvironment environment;
-    environment.midi = instrument.backend();
-    environment.host = HostKind::other;
-    PluginAudioProcessor processor (std::move (environment));
+    PluginAudioProcessor processor (instrument.processorEnvironment());
     processor.getProperties().setValue ("MidiPortWarnings", false);
 
     {

@@ -84,11 +84,7 @@ protected:
 
     PluginAudioProcessor& makeProcessor (HostKind host = HostKind::other, bool standalone = false)
     {
-        ProcessorEnvironment environment;
-        environment.midi = instrument.backend();
-        environment.host = host;
-        environment.standalone = standalone;
-        processors.push_back (std::make_unique<PluginAudioProcessor> (std::move (environment)));
+        processors.push_back (std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment (host, standalone)));
         return *processors.back();
     }
 

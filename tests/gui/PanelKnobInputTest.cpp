@@ -10,14 +10,6 @@
 
 namespace
 {
-    ProcessorEnvironment simulated (SimulatedInstrument& instrument)
-    {
-        ProcessorEnvironment environment;
-        environment.midi = instrument.backend();
-        environment.host = HostKind::other;
-        return environment;
-    }
-
     void pump (int ms = 150)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
@@ -55,7 +47,7 @@ protected:
     juce::Point<int> centreOf (juce::Component& c) { return c.getScreenBounds().getCentre(); }
 
     SimulatedInstrument instrument;
-    PluginAudioProcessor processor { simulated (instrument) };
+    PluginAudioProcessor processor { instrument.processorEnvironment() };
     PanelEditor panel { &processor };
 };
 

@@ -12,14 +12,6 @@ namespace
             p->setValue (key, values[key]);
         return p;
     }
-
-    ProcessorEnvironment simulated (SimulatedInstrument& instrument)
-    {
-        ProcessorEnvironment environment;
-        environment.midi = instrument.backend();
-        environment.host = HostKind::other;
-        return environment;
-    }
 }
 
 class StandaloneWindow : public TempDataFolderTest
@@ -30,7 +22,7 @@ protected:
 
 TEST_F (StandaloneWindow, OpensCentredAtTheEditorsSizeWithItsTitle)
 {
-    MainWindow window (simulated (instrument));
+    MainWindow window (instrument.processorEnvironment());
     auto* editor = window.getEditor();
     ASSERT_NE (editor, nullptr);
 
@@ -110,7 +102,7 @@ TEST_F (StandaloneWindow, ASecondStartLeavesTheFirstAlone)
 
 TEST_F (StandaloneWindow, FollowsTheEditorsFold)
 {
-    MainWindow window (simulated (instrument));
+    MainWindow window (instrument.processorEnvironment());
     auto* container = dynamic_cast<PluginAudioProcessorEditorContainer*> (window.getEditor());
     ASSERT_NE (container, nullptr);
 
@@ -128,7 +120,7 @@ TEST_F (StandaloneWindow, ClosingStoresThePositionAndTheNextStartRestoresIt)
 {
     juce::Point<int> closedAt;
     {
-        MainWindow window (simulated (instrument));
+        MainWindow window (instrument.processorEnvironment());
         window.setTopLeftPosition (300, 200);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
         closedAt = window.getEditor()->getScreenPosition();
@@ -139,7 +131,7 @@ TEST_F (StandaloneWindow, ClosingStoresThePositionAndTheNextStartRestoresIt)
     EXPECT_EQ (prefs.getIntValue ("previousY"), juce::jlimit (0, 1000, closedAt.y));
     EXPECT_EQ (prefs.getValue ("HardwareIsConnected"), "0");
 
-    MainWindow reopened (simulated (instrument));
+    MainWindow reopened (instrument.processorEnvironment());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_EQ (reopened.getContentComponent()->getScreenPosition(),
                juce::Point<int> (juce::jlimit (50, 1000, closedAt.x), juce::jlimit (50, 1000, closedAt.y)));
@@ -149,7 +141,7 @@ TEST_F (StandaloneWindow, ShutdownSendsTheClosingMessageAfterTheEditorHasGone)
 {
     instrument.setDevices ({ "Zorv Kolt 9" }, { "Zorv Kolt 9" });
     {
-        MainWindow window (simulated (instrument));
+        MainWindow window (instrument.processorEnvironment());
         ASSERT_TRUE (instrument.openOutputNames().contains ("Zorv Kolt 9"));
         instrument.clearSentMessages();
     }

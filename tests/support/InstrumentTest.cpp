@@ -4,10 +4,7 @@
 void InstrumentTest::start (HostKind host, juce::StringArray inputs, juce::StringArray outputs)
 {
     instrument.setDevices (inputs, outputs);
-    ProcessorEnvironment environment;
-    environment.midi = instrument.backend();
-    environment.host = host;
-    processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
+    processor = std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment (host));
     settle();
     clearSent();
 }

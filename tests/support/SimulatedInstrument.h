@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Host/HostKind.h"
 #include "Midi/MidiBackend.h"
 #include <array>
 #include <map>
 #include <memory>
 #include <vector>
+
+struct ProcessorEnvironment;
 
 /** A stand-in for the MIDI system with a Kolt 9 attached.
 
@@ -38,6 +41,8 @@ public:
     void setInstrumentPorts (const juce::String& inputName, const juce::String& outputName);
 
     std::unique_ptr<MidiBackend> backend();
+    /** What a processor needs to talk to this instrument: its backend and a chosen host. */
+    ProcessorEnvironment processorEnvironment (HostKind host = HostKind::other, bool standalone = false);
 
     juce::StringArray openInputNames() const;
     juce::StringArray openOutputNames() const;

@@ -94,10 +94,7 @@ protected:
 TEST_F (DestinationSending, KnownNamesGoOutAsTheirCodeUnknownOnesNotAtAll)
 {
     instrument.setDevices ({ "Zorv Kolt 9" }, { "Zorv Kolt 9" });
-    ProcessorEnvironment environment;
-    environment.midi = instrument.backend();
-    environment.host = HostKind::other;
-    PluginAudioProcessor processor (std::move (environment));
+    PluginAudioProcessor processor (instrument.processorEnvironment());
 
     EXPECT_EQ (processor.getDestinationCodes().getNumProperties(), 97);
     EXPECT_EQ (processor.getDestinationName (100), "FILT RES");

@@ -41,9 +41,7 @@ protected:
     {
         {
             SimulatedInstrument none;
-            ProcessorEnvironment environment;
-            environment.midi = none.backend();
-            PluginAudioProcessor first (std::move (environment));
+            PluginAudioProcessor first (none.processorEnvironment());
             for (auto& [key, value] : remembered)
                 first.getProperties().setValue (key, value);
             first.getProperties().saveIfNeeded();

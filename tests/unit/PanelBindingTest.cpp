@@ -9,14 +9,6 @@
 
 namespace
 {
-    ProcessorEnvironment simulated (SimulatedInstrument& instrument)
-    {
-        ProcessorEnvironment environment;
-        environment.midi = instrument.backend();
-        environment.host = HostKind::other;
-        return environment;
-    }
-
     /** What the host hears: value changes and gesture edges, in order. */
     struct HostRecorder : public juce::AudioProcessorListener
     {
@@ -69,7 +61,7 @@ protected:
     juce::Button& extButton (const char* name) { return *dynamic_cast<juce::Button*> (extended.findControl (name)); }
 
     SimulatedInstrument instrument;
-    PluginAudioProcessor processor { simulated (instrument) };
+    PluginAudioProcessor processor { instrument.processorEnvironment() };
     PanelEditor main { &processor };
     PanelExtended extended { &processor };
     HostRecorder host;

@@ -12,14 +12,6 @@
 
 namespace
 {
-    ProcessorEnvironment simulated (SimulatedInstrument& instrument)
-    {
-        ProcessorEnvironment environment;
-        environment.midi = instrument.backend();
-        environment.host = HostKind::other;
-        return environment;
-    }
-
     juce::String kindOf (juce::Component* c)
     {
         if (dynamic_cast<Kolt9PopValue*> (c) != nullptr)           return "popup";
@@ -36,7 +28,7 @@ class MainPanel : public TempDataFolderTest
 {
 protected:
     SimulatedInstrument instrument;
-    PluginAudioProcessor processor { simulated (instrument) };
+    PluginAudioProcessor processor { instrument.processorEnvironment() };
     PanelEditor panel { &processor };
 
     juce::Slider& slider (const char* name) { return *dynamic_cast<juce::Slider*> (panel.findControl (name)); }
@@ -199,7 +191,7 @@ class ExtendedPanel : public TempDataFolderTest
 {
 protected:
     SimulatedInstrument instrument;
-    PluginAudioProcessor processor { simulated (instrument) };
+    PluginAudioProcessor processor { instrument.processorEnvironment() };
     PanelExtended panel { &processor };
 
     juce::ComboBox& box (const char* name) { return *dynamic_cast<juce::ComboBox*> (panel.findControl (name)); }

@@ -14,10 +14,7 @@ namespace
     std::unique_ptr<PluginAudioProcessor> startInstance (SimulatedInstrument& instrument)
     {
         instrument.setDevices ({ instrumentPort }, { instrumentPort });
-        ProcessorEnvironment environment;
-        environment.midi = instrument.backend();
-        environment.host = HostKind::other;
-        return std::make_unique<PluginAudioProcessor> (std::move (environment));
+        return std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment());
     }
 
     int idOf (PluginAudioProcessor& p, const char* name) { return p.getParameterIDFromName (name); }
