@@ -63,6 +63,30 @@ public:
         return values;
     }
 
+    /** How many values were reported for the parameter. */
+    int valuesFor (int index) const
+    {
+        int n = 0;
+        for (auto& e : getEvents())
+            n += e.index == index && e.text.startsWith ("value") ? 1 : 0;
+        return n;
+    }
+
+    /** Whether a value of the parameter was reported inside a gesture, and no gesture of it is left open. */
+    bool gestureAround (int index) const
+    {
+        bool open = false, valueInside = false;
+        for (auto& e : getEvents())
+        {
+            if (e.index != index)
+                continue;
+            if (e.text.startsWith ("begin")) open = true;
+            if (e.text.startsWith ("value") && open) valueInside = true;
+            if (e.text.startsWith ("end")) open = false;
+        }
+        return valueInside && ! open;
+    }
+
     void clear()
     {
         std::scoped_lock guard (lock);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "CustomComponents/Kolt9PopValue.h"
+#include "HostRecorder.h"
 #include "Panels/PanelEditor.h"
 #include "Panels/PanelExtended.h"
 #include "Panels/SynthPanelBinding.h"
@@ -9,35 +10,6 @@
 
 namespace
 {
-    /** What the host hears: value changes and gesture edges, in order. */
-    struct HostRecorder : public juce::AudioProcessorListener
-    {
-        struct Event { char kind; int id; float value; };   // 'v' value, 'b' begin, 'e' end
-        std::vector<Event> events;
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int id, float value) override { events.push_back ({ 'v', id, value }); }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int id) override { events.push_back ({ 'b', id, 0 }); }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int id) override { events.push_back ({ 'e', id, 0 }); }
-
-        int valuesFor (int id) const
-        {
-            return (int) std::count_if (events.begin(), events.end(), [id] (auto& e) { return e.kind == 'v' && e.id == id; });
-        }
-        bool gestureAround (int id) const
-        {
-            bool open = false, sawValueInside = false;
-            for (auto& e : events)
-            {
-                if (e.id != id) continue;
-                if (e.kind == 'b') open = true;
-                if (e.kind == 'v' && open) sawValueInside = true;
-                if (e.kind == 'e') open = false;
-            }
-            return sawValueInside && ! open;
-        }
-    };
-
     void pump (int ms = 20)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
@@ -47,9 +19,6 @@ namespace
 class PanelBinding : public TempDataFolderTest
 {
 protected:
-    PanelBinding() { processor.addListener (&host); }
-    ~PanelBinding() override { processor.removeListener (&host); }
-
     int id (const char* name) { return processor.getParameterIDFromName (name); }
     float stored (const char* name) { return processor.getParametersManager().getValue (id (name)); }
     void store (const char* name, float value) { processor.getParametersManager().setValue (id (name), value); }
@@ -64,7 +33,7 @@ protected:
     PluginAudioProcessor processor { instrument.processorEnvironment() };
     PanelEditor main { &processor };
     PanelExtended extended { &processor };
-    HostRecorder host;
+    HostRecorder host { processor };
 };
 
 TEST_F (PanelBinding, AKnobMoveReachesTheHostAndTheStoredValue)
@@ -74,7 +43,7 @@ TEST_F (PanelBinding, AKnobMoveReachesTheHostAndTheStoredValue)
 
     EXPECT_FLOAT_EQ (stored ("p_Filter_Cutoff"), 8192.0f);
     ASSERT_EQ (host.valuesFor (id ("p_Filter_Cutoff")), 1);
-    EXPECT_NEAR (host.events.back().value, 8192.0f / 16383.0f, 1e-6f);
+    EXPECT_NEAR (host.getEvents().back().value, 8192.0f / 16383.0f, 1e-6f);
     EXPECT_TRUE (processor.changeFromPanels);
 
     extSlider ("p_Arp_Gate_Len").setValue (100.0, juce::sendNotificationSync);
@@ -118,7 +87,7 @@ TEST_F (PanelBinding, RateAndClockDivisionLinksFollowAndReachTheHost)
     {
         store (c.division, 3.0f);
         store (c.sync, c.syncValue);
-        host.events.clear();
+        host.clear();
         mainSlider (c.rate).setValue (c.rateValue, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (stored (c.division), c.expected) << c.rate;
         EXPECT_TRUE (host.gestureAround (id (c.division))) << c.rate;
@@ -175,7 +144,7 @@ TEST_F (PanelBinding, TypedValuesAreHeldToTheRangeAndReachTheHost)
     for (auto& c : cases)
     {
         store ("p_Arp_Rate", 5.0f);
-        host.events.clear();
+        host.clear();
         SynthPanelBinding::applyTypedValue (processor, id ("p_Arp_Rate"), c.text);
         EXPECT_NEAR (stored ("p_Arp_Rate"), c.expected, 0.01f) << c.text;
         EXPECT_TRUE (host.gestureAround (id ("p_Arp_Rate"))) << c.text;
@@ -195,7 +164,7 @@ TEST_F (PanelBinding, EscapeStoresNothing)
     EXPECT_FALSE (main.keyPressed (juce::KeyPress ('a')));
     main.valuePopup->getLabel()->setText ("123", juce::dontSendNotification);
     EXPECT_FLOAT_EQ (stored ("p_Arp_Rate"), 5.0f);
-    EXPECT_TRUE (host.events.empty());
+    EXPECT_TRUE (host.getEvents().empty());
 }
 
 TEST_F (PanelBinding, ARefreshSetsEveryControlAndSendsNothing)
@@ -208,7 +177,7 @@ TEST_F (PanelBinding, ARefreshSetsEveryControlAndSendsNothing)
     store ("p_KB_Octave", 4.0f);
     processor.getProperties().setValue ("KnobBehavior", "Horizontal");
     instrument.clearSentMessages();
-    host.events.clear();
+    host.clear();
 
     main.updateParametersFromFilter();
     extended.updateParametersFromFilter();
@@ -220,7 +189,7 @@ TEST_F (PanelBinding, ARefreshSetsEveryControlAndSendsNothing)
     EXPECT_EQ (extBox ("p_LFO1_Clk_Div").getText(), "1/4");
     EXPECT_EQ (extBox ("p_Mod1_Pgm_Dest").getSelectedId(), 0);
     EXPECT_EQ (extBox ("p_KB_Octave").getText(), "  2");
-    EXPECT_TRUE (host.events.empty());
+    EXPECT_TRUE (host.getEvents().empty());
     EXPECT_TRUE (instrument.sentMessages().empty());
 }
 
