@@ -40,8 +40,10 @@ juce::Font ComboboxGothamBookFont::getComboBoxFont (juce::ComboBox&)
     return font;
 }
 
-ComboboxQuartzMonoFont::ComboboxQuartzMonoFont()
-    : comboFont (EmbeddedFonts::quartzMono (11.0f)), textColour (juce::Colour::fromRGB (200, 150, 50)) {}
+ComboboxQuartzMonoFont::ComboboxQuartzMonoFont() : ComboboxQuartzMonoFont (juce::Colour::fromRGB (200, 150, 50), 1.0f, 0.5f) {}
+
+ComboboxQuartzMonoFont::ComboboxQuartzMonoFont (juce::Colour text, float enabled, float disabled)
+    : comboFont (EmbeddedFonts::quartzMono (11.0f)), textColour (text), enabledAlpha (enabled), disabledAlpha (disabled) {}
 
 void ComboboxQuartzMonoFont::drawComboBox (juce::Graphics& g, int, int, bool, int buttonX, int buttonY, int buttonW, int buttonH,
                                            juce::ComboBox& box)
@@ -58,26 +60,7 @@ juce::Font ComboboxQuartzMonoFont::getComboBoxFont (juce::ComboBox& box)
 
 void ComboboxQuartzMonoFont::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    ComboBoxDrawing::drawMonoLabel (g, label, comboFont, textColour, 1.0f, 0.5f);
+    ComboBoxDrawing::drawMonoLabel (g, label, comboFont, textColour, enabledAlpha, disabledAlpha);
 }
 
-ComboboxQuartzMonoFontRed::ComboboxQuartzMonoFontRed()
-    : comboFont (EmbeddedFonts::quartzMono (11.0f)), textColour (juce::Colours::red) {}
-
-void ComboboxQuartzMonoFontRed::drawComboBox (juce::Graphics& g, int, int, bool, int buttonX, int buttonY, int buttonW, int buttonH,
-                                              juce::ComboBox& box)
-{
-    if (box.isEnabled())
-        ComboBoxDrawing::fillArrow (g, buttonX, buttonY, buttonW, buttonH, arrowAmber);
-}
-
-juce::Font ComboboxQuartzMonoFontRed::getComboBoxFont (juce::ComboBox& box)
-{
-    comboFont.setHeight (10.0f * (float) (box.getHeight() / 16.0));
-    return comboFont;
-}
-
-void ComboboxQuartzMonoFontRed::drawLabel (juce::Graphics& g, juce::Label& label)
-{
-    ComboBoxDrawing::drawMonoLabel (g, label, comboFont, textColour, 0.6f, 0.4f);
-}
+ComboboxQuartzMonoFontRed::ComboboxQuartzMonoFontRed() : ComboboxQuartzMonoFont (juce::Colours::red, 0.6f, 0.4f) {}

@@ -29,28 +29,21 @@ public:
     /** The look's font, at the height it was last set to. */
     const juce::Font& getComboFont() const noexcept { return comboFont; }
 
+protected:
+    /** The text's colour, and its alpha while the box is enabled and while it is not. */
+    ComboboxQuartzMonoFont (juce::Colour text, float enabledAlpha, float disabledAlpha);
+
 private:
     juce::Font comboFont;
     juce::Colour textColour;
+    float enabledAlpha, disabledAlpha;
 };
 
 /** The same combo box with its text in red: a port choice that names no present device. */
-class ComboboxQuartzMonoFontRed : public juce::LookAndFeel_V2
+class ComboboxQuartzMonoFontRed : public ComboboxQuartzMonoFont
 {
 public:
     ComboboxQuartzMonoFontRed();
-
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
-                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
-    juce::Font getComboBoxFont (juce::ComboBox&) override;
-    void drawLabel (juce::Graphics&, juce::Label&) override;
-
-    /** The look's font, at the height it was last set to. */
-    const juce::Font& getComboFont() const noexcept { return comboFont; }
-
-private:
-    juce::Font comboFont;
-    juce::Colour textColour;
 };
 
 namespace ComboBoxDrawing
