@@ -117,3 +117,29 @@ TEST_F (LibrarianPage, WriteTheReadmePicture)
     ASSERT_TRUE (out.openedOk());
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
+
+TEST_F (LibrarianPage, WriteThePictureOfAGetInProgress)
+{
+    const auto folder = screenshotFolder();
+    if (folder == juce::File())
+        GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
+    folder.createDirectory();
+
+    // The bank comes at the speed of a cable, a dozen times faster than the real one.
+    instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
+    openWindow();
+    instrument.setWireSpeed (30000);
+    auto& page = *editor->panelLibrarian;
+    page.getBank_k->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return page.tickCount >= 4; }, 10000));
+    pump (1100); // the bar moves to its value over a second
+
+    const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    auto file = folder.getChildFile ("librarian-get.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+
+    EXPECT_TRUE (pumpUntil ([&] { return page.hardwareBank->inSync; }, 20000));
+}
