@@ -43,10 +43,15 @@ bool isBankDump (const void* data, size_t size)
 
 juce::MemoryBlock slotFileOf (const juce::MemoryBlock& bank, int slot)
 {
-    // The header of a blank preset file, as the codec writes one.
-    SysexReader blank;
-    blank.fillMemoryFromPreset();
-    auto file = blank.getDump();
+    // A blank preset file as the codec writes one, made once.
+    static const juce::MemoryBlock blankFile = []
+    {
+        SysexReader blank;
+        blank.fillMemoryFromPreset();
+        return blank.getDump();
+    }();
+
+    auto file = blankFile;
     if (file.getSize() != (size_t) slotFileSize || bank.getSize() < (size_t) dumpSize || ! juce::isPositiveAndBelow (slot, numSlots))
         return {};
 

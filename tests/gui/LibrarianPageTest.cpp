@@ -1,26 +1,23 @@
 #include "BankFolder.h"
 #include "EditorTestFixture.h"
+#include "RealPointer.h"
 
 // The librarian page in a window on the virtual display, with a full bank of slot files: its
 // picture for the README and real mouse drags between its rows (xdotool).
 
 namespace
 {
-    void xdotool (const juce::String& arguments)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start ("xdotool " + arguments));
-        process.waitForProcessToFinish (5000);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    }
+    using RealPointer::xdotool;
 
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs = 5000)
+    bool pumpUntil (std::function<bool()> done, int timeoutMs = 5000) { return RealPointer::waitFor (std::move (done), timeoutMs); }
+
+    void writePng (juce::Component& window, const juce::File& file)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return done();
+        const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     }
 
     juce::File screenshotFolder()
@@ -40,10 +37,7 @@ protected:
         window = std::make_unique<PluginAudioProcessorEditorContainer> (p);
         editor = window->getEditor();
         window->getWindowComponent().setBounds (0, 0, 1440, 852);
-        window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window->setTopLeftPosition ({ 20, 20 });
-        window->setVisible (true);
-        window->toFront (true);
+        RealPointer::showOnDesktop (*window, { 20, 20 });
         editor->showLibrarian_k->setToggleState (true, juce::sendNotificationSync);
         pump (300);
     }
@@ -76,12 +70,12 @@ TEST_F (LibrarianPage, AMouseDragOfOneSlotOntoAnotherExchangesThem)
 
     const auto from = screenCentreOfRow (3);
     const auto to = screenCentreOfRow (8);
-    xdotool ("mousemove " + juce::String (from.x) + " " + juce::String (from.y));
+    RealPointer::moveTo (from);
     xdotool ("click 1");
     xdotool ("mousedown 1");
     for (int step = 1; step <= 6; ++step)
-        xdotool ("mousemove " + juce::String (from.x) + " " + juce::String (from.y + (to.y - from.y) * step / 6));
-    EXPECT_EQ (bank().dragOverRow, 8) << "the row under the drag is highlighted";
+        RealPointer::moveTo ({ from.x, from.y + (to.y - from.y) * step / 6 });
+    EXPECT_TRUE (pumpUntil ([&] { return bank().dragOverRow == 8; })) << "the row under the drag is highlighted";
     xdotool ("mouseup 1");
 
     ASSERT_TRUE (pumpUntil ([&] { return BankFolder::presetNameIn (folder, 3) == eighth; }));
@@ -109,13 +103,10 @@ TEST_F (LibrarianPage, WriteTheReadmePicture)
     page.synthPresent = true;
     page.handleCommandMessage (3);
     pump (300);
+    editor->updateCategoryAndPresetSelectorsV1();
+    pump (100);
 
-    const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-    auto file = folder.getChildFile ("librarian.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePng (*window, folder.getChildFile ("librarian.png"));
 }
 
 TEST_F (LibrarianPage, WriteThePictureOfAGetInProgress)
@@ -134,12 +125,7 @@ TEST_F (LibrarianPage, WriteThePictureOfAGetInProgress)
     ASSERT_TRUE (pumpUntil ([&] { return page.tickCount >= 4; }, 10000));
     pump (1100); // the bar moves to its value over a second
 
-    const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-    auto file = folder.getChildFile ("librarian-get.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePng (*window, folder.getChildFile ("librarian-get.png"));
 
     EXPECT_TRUE (pumpUntil ([&] { return page.hardwareBank->inSync; }, 20000));
 }
