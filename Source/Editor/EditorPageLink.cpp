@@ -48,18 +48,15 @@ void EditorPageLink::presetLoaded (int category)
 
 void EditorPageLink::connectToInstrument()
 {
-    editor.panelLibrarian->connectToHardware();
+    // A bank in step with the instrument needs no new look at it.
+    auto& page = *editor.panelLibrarian;
+    if (! page.hardwareBank->inSync)
+        page.connectToHardware();
 }
 
 void EditorPageLink::cancelBankTransfer()
 {
-    auto& page = *editor.panelLibrarian;
-    page.transferCancelled = true;
-    if (page.restorePending)
-    {
-        page.restorePending = false;
-        page.stopTimer (6);
-    }
+    editor.panelLibrarian->cancelTransfer();
 }
 
 void EditorPageLink::librarianCommand (int command)
@@ -67,11 +64,13 @@ void EditorPageLink::librarianCommand (int command)
     editor.panelLibrarian->handleCommandMessage (command);
 }
 
-void EditorPageLink::bankSlotStored (int slot, bool)
+void EditorPageLink::bankSlotStored (int slot, bool existed)
 {
     auto& bank = *editor.panelLibrarian->hardwareBank;
     if (juce::isPositiveAndBelow (slot, (int) bank.rowModified.size()))
         bank.rowModified[(size_t) slot] = false;
+    if (existed)
+        bank.activeRow = slot;
 }
 
 void EditorPageLink::bankSlotLoaded (int slot)
@@ -82,7 +81,17 @@ void EditorPageLink::bankSlotLoaded (int slot)
 
 void EditorPageLink::instrumentProgramKnown (int program)
 {
-    editor.panelLibrarian->hardwareBank->activeRow = program;
+    auto& page = *editor.panelLibrarian;
+    auto& bank = *page.hardwareBank;
+    bank.activeRow = program;
+
+    // While the selector lists the bank, the instrument's slot is the loaded preset.
+    if (editor.filter->getProperties().getValue ("PresetSelectorFolder") == bank.bankFolder.getFullPathName())
+    {
+        page.loadedFile = bank.slotFiles[program];
+        page.loadedFileChanged();
+    }
+    page.handleCommandMessage (4);
 }
 
 void EditorPageLink::instrumentProgramChanged (int program)
@@ -92,5 +101,27 @@ void EditorPageLink::instrumentProgramChanged (int program)
 
 void EditorPageLink::presetFileLoaded (const juce::File& file)
 {
-    editor.panelLibrarian->loadedFile = file;
+    auto& page = *editor.panelLibrarian;
+    page.loadedFile = file;
+    page.loadedFileChanged();
+}
+
+void EditorPageLink::instrumentPresent (bool)
+{
+    editor.panelLibrarian->instrumentAnswered();
+}
+
+void EditorPageLink::instrumentSettingsReply (int length)
+{
+    editor.panelLibrarian->instrumentSettingsReply (length);
+}
+
+void EditorPageLink::bankReceived (const juce::MemoryBlock& bankDump)
+{
+    editor.panelLibrarian->bankReceived (bankDump);
+}
+
+void EditorPageLink::invalidBankDump (int length)
+{
+    editor.panelLibrarian->invalidBankDump (length);
 }

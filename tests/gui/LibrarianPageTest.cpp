@@ -1,0 +1,134 @@
+#include "BankFolder.h"
+#include "EditorTestFixture.h"
+#include "RealPointer.h"
+
+// The librarian page in a window on the virtual display, with a full bank of slot files: its
+// picture for the README and real mouse drags between its rows (xdotool).
+
+namespace
+{
+    using RealPointer::xdotool;
+
+    bool pumpUntil (std::function<bool()> done, int timeoutMs = 5000) { return RealPointer::waitFor (std::move (done), timeoutMs); }
+
+    void writePng (juce::Component& window, const juce::File& file)
+    {
+        const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+
+    juce::File screenshotFolder()
+    {
+        const auto path = juce::SystemStats::getEnvironmentVariable ("KOLT9_SCREENSHOT_DIR", {});
+        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+}
+
+class LibrarianPage : public EditorTest
+{
+protected:
+    void openWindow()
+    {
+        // An instrument that answers: without one the editor soon covers itself with its
+        // no-connection window, which would take the pointer's presses.
+        instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
+        auto& p = processor();
+        BankFolder::write (p.getFolders().hardwareBankFolder);
+        window = std::make_unique<PluginAudioProcessorEditorContainer> (p);
+        editor = window->getEditor();
+        window->getWindowComponent().setBounds (0, 0, 1440, 852);
+        RealPointer::showOnDesktop (*window, { 20, 20 });
+        editor->showLibrarian_k->setToggleState (true, juce::sendNotificationSync);
+        pump (300);
+    }
+
+    void TearDown() override
+    {
+        window = nullptr;
+    }
+
+    HardwareBank& bank() { return *editor->panelLibrarian->hardwareBank; }
+
+    juce::Point<int> screenCentreOfRow (int row)
+    {
+        auto& table = bank().bankTable;
+        table.scrollToEnsureRowIsOnscreen (row);
+        pump (50);
+        auto area = table.getRowPosition (row, true);
+        return table.localPointToGlobal (area.getCentre().withX (area.getX() + 120));
+    }
+
+    std::unique_ptr<PluginAudioProcessorEditorContainer> window;
+    PluginAudioProcessorEditor* editor = nullptr;
+};
+
+TEST_F (LibrarianPage, AMouseDragOfOneSlotOntoAnotherExchangesThem)
+{
+    openWindow();
+    editor->panelLibrarian->autoSend_k->setToggleState (false, juce::dontSendNotification);
+    const auto folder = bank().bankFolder;
+    const auto third = BankFolder::presetNameIn (folder, 3), eighth = BankFolder::presetNameIn (folder, 8);
+
+    const auto from = screenCentreOfRow (3);
+    const auto to = screenCentreOfRow (8);
+    RealPointer::moveTo (from);
+    xdotool ("click 1");
+    xdotool ("mousedown 1");
+    for (int step = 1; step <= 6; ++step)
+        RealPointer::moveTo ({ from.x, from.y + (to.y - from.y) * step / 6 });
+    pumpUntil ([&] { return bank().dragOverRow == 8; }, 1000);
+    xdotool ("mouseup 1");
+
+    ASSERT_TRUE (pumpUntil ([&] { return BankFolder::presetNameIn (folder, 3) == eighth; }));
+    EXPECT_EQ (BankFolder::presetNameIn (folder, 8), third);
+    EXPECT_TRUE (bank().rowModified[3] && bank().rowModified[8]);
+    EXPECT_FALSE (bank().rowModified[4]);
+    EXPECT_EQ (bank().getPresetName (3), eighth) << "the table shows the exchange";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 256);
+}
+
+TEST_F (LibrarianPage, WriteTheReadmePicture)
+{
+    const auto folder = screenshotFolder();
+    if (folder == juce::File())
+        GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
+    folder.createDirectory();
+
+    openWindow();
+    auto& page = *editor->panelLibrarian;
+    for (int slot : { 4, 5, 9 })
+        bank().rowModified[(size_t) slot] = true;
+    bank().loadHardwarePreset (2);
+    bank().reloadFolder();
+    bank().bankTable.selectRow (6);
+    page.synthPresent = true;
+    page.handleCommandMessage (3);
+    pump (300);
+    editor->updateCategoryAndPresetSelectorsV1();
+    pump (100);
+
+    writePng (*window, folder.getChildFile ("librarian.png"));
+}
+
+TEST_F (LibrarianPage, WriteThePictureOfAGetInProgress)
+{
+    const auto folder = screenshotFolder();
+    if (folder == juce::File())
+        GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
+    folder.createDirectory();
+
+    // The bank comes at the speed of a cable, a dozen times faster than the real one.
+    openWindow();
+    instrument.setWireSpeed (30000);
+    auto& page = *editor->panelLibrarian;
+    page.getBank_k->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return page.tickCount >= 4; }, 10000));
+    pump (1100); // the bar moves to its value over a second
+
+    writePng (*window, folder.getChildFile ("librarian-get.png"));
+
+    EXPECT_TRUE (pumpUntil ([&] { return page.hardwareBank->inSync; }, 20000));
+}
