@@ -19,6 +19,17 @@ public:
     virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                    const juce::String& filePatterns, std::function<void (juce::File)> onChosen) = 0;
 
+    /** An open dialog for one existing file, starting in the folder (or at the file) given;
+        onChosen gets the chosen file, or an empty file when the user cancelled. Dialogs that a
+        test puts in place and that never open a file answer as if cancelled. */
+    virtual void chooseFileToOpen (const juce::String& title, const juce::File& startingPlace,
+                                   const juce::String& filePatterns, std::function<void (juce::File)> onChosen)
+    {
+        juce::ignoreUnused (title, startingPlace, filePatterns);
+        if (onChosen != nullptr)
+            onChosen (juce::File());
+    }
+
     /** A prompt with one text field, "Cancel" and "OK"; onAnswered gets true and the text for OK. */
     virtual void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initialText,
                              std::function<void (bool, juce::String)> onAnswered) = 0;

@@ -1,5 +1,7 @@
 // The small arrows: the category selector's up and down arrows (amber, drawn faded until pressed),
-// each triangle in the half of its picture that faces away from its twin, since the two buttons overlap.
+// each triangle in the half of its picture that faces away from its twin, since the two buttons overlap;
+// and the step arrows beside the fields of the sequencer and setup pages (17 x 13, a 10-pixel
+// triangle), dim at rest and lit while pressed.
 
 #include "SkinPainting.h"
 #include "SkinRegistry.h"
@@ -29,5 +31,15 @@ juce::Image paintArrow (int width, int height, bool up, juce::Rectangle<float> a
 const skin::Registration arrows {
     { "arrowupOn12px.png", [] { return paintArrow (16, 20, true, { 3.0f, 3.5f, 10.0f, 6.5f }, palette::gold); } },
     { "arrowdownOn12px.png", [] { return paintArrow (16, 20, false, { 3.0f, 10.0f, 10.0f, 6.5f }, palette::gold); } },
+};
+
+const juce::Rectangle<float> stepArrowArea { 3.5f, 3.5f, 10.0f, 6.0f };
+const juce::Colour stepArrowOff { 0xffa08350 };
+
+const skin::Registration stepArrows {
+    { "arrow_upOff_10px.png", [] { return paintArrow (17, 13, true, stepArrowArea, stepArrowOff); } },
+    { "arrow_upOn_10px.png", [] { return paintArrow (17, 13, true, stepArrowArea, palette::gold.brighter (0.2f)); } },
+    { "arrow_downOff_10px.png", [] { return paintArrow (17, 13, false, stepArrowArea, stepArrowOff); } },
+    { "arrow_downOn_10px.png", [] { return paintArrow (17, 13, false, stepArrowArea, palette::gold.brighter (0.2f)); } },
 };
 } // namespace
