@@ -1,19 +1,61 @@
 #include "SequenceFile.h"
 #include "Presets/SafeFileWriter.h"
 #include "Storage/XmlText.h"
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace
 {
-    using Step = SysexReader::CArpeg::Step;
+    bool isDigit (char c) { return c >= '0' && c <= '9'; }
+
+    /** The decimal number at the start of a text ("12.0", "-3", "1e3", "7 steps"), 0 when it has
+        none. Read without the framework's number reader, which overflows on long exponents, and
+        without the locale, whose decimal point may be a comma. Too big a number reads as the
+        biggest there is. */
+    double leadingNumber (const juce::String& text)
+    {
+        const auto s = text.trimStart().toStdString();
+        size_t end = 0, digits = 0;
+        const bool negative = ! s.empty() && s[0] == '-';
+        const size_t start = ! s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+
+        for (end = start; end < s.size() && isDigit (s[end]); ++end)
+            ++digits;
+        if (end < s.size() && s[end] == '.')
+            for (++end; end < s.size() && isDigit (s[end]); ++end)
+                ++digits;
+        if (digits == 0)
+            return 0.0;
+
+        bool negativeExponent = false;
+        if (end < s.size() && (s[end] == 'e' || s[end] == 'E'))
+        {
+            auto e = end + 1;
+            negativeExponent = e < s.size() && s[e] == '-';
+            if (e < s.size() && (s[e] == '-' || s[e] == '+'))
+                ++e;
+            const auto exponentStart = e;
+            while (e < s.size() && isDigit (s[e]))
+                ++e;
+            if (e > exponentStart)
+                end = e;
+        }
+
+        double value = 0.0;
+        const auto [last, error] = std::from_chars (s.data() + start, s.data() + end, value);
+        juce::ignoreUnused (last);
+        if (error == std::errc::result_out_of_range)
+            value = negativeExponent ? 0.0 : std::numeric_limits<double>::max();
+        else if (error != std::errc())
+            value = 0.0;
+        return negative ? -value : value;
+    }
 
     /** The leading number of an attribute's text; 0 when it is missing or holds none. */
     double numberOf (const juce::XmlElement* element, const char* name)
     {
-        if (element == nullptr)
-            return 0.0;
-        const auto value = element->getStringAttribute (name).getDoubleValue();
-        return std::isfinite (value) ? value : 0.0;
+        return element != nullptr ? leadingNumber (element->getStringAttribute (name)) : 0.0;
     }
 
     /** The whole part of a number (towards zero), held in a range. */
@@ -102,7 +144,12 @@ std::optional<SequenceFile> SequenceFile::read (const juce::File& file)
     if (! file.existsAsFile() || file.getSize() > maximumFileSize || ! file.loadFileAsData (content))
         return std::nullopt;
 
-    auto root = XmlText::parse (static_cast<const char*> (content.getData()), content.getSize());
+    return fromBytes (content.getData(), content.getSize());
+}
+
+std::optional<SequenceFile> SequenceFile::fromBytes (const void* data, size_t size)
+{
+    auto root = XmlText::parse (static_cast<const char*> (data), size);
     if (root == nullptr)
         return std::nullopt;
     return fromXml (*root);

@@ -40,6 +40,8 @@ struct SequenceFile
 
     /** The sequence of a file; nothing when the file cannot be read or holds no XML document. */
     static std::optional<SequenceFile> read (const juce::File& file);
+    /** The sequence of a file's bytes; nothing when they hold no XML document. */
+    static std::optional<SequenceFile> fromBytes (const void* data, size_t size);
 
     /** Replaces the file with the document; false, with the old file untouched, when it could
         not be written completely. */

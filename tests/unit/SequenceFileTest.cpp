@@ -181,7 +181,7 @@ TEST_F (SequenceFiles, OddFilesLoadTolerantlyAndWithinTheRanges)
               EXPECT_EQ (f.sequence.steps[0].tie, 1);
           } },
         { "values out of range",
-          bytesOf (document ("KOLT_9_SEQUENCE", "p_Ratchet_Count=\"12\" firstStep=\"-4\" lastStep=\"99999999999999\" p_Seq_Mod_Amt=\"20000\"",
+          bytesOf (document ("KOLT_9_SEQUENCE", "p_Ratchet_Count=\"12\" firstStep=\"-4\" lastStep=\"1e5555555555\" p_Seq_Mod_Amt=\"20000\"",
                              { "<0 note=\"300\" note2=\"-1\" vel=\"1e300\" mod=\"999\"/>", "<1 note=\"nonsense\" mod=\"-3\"/>" })),
           [] (const SequenceFile& f)
           {

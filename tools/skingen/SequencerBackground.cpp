@@ -7,6 +7,7 @@
 #include "SkinPainting.h"
 #include "SkinRegistry.h"
 
+#include "CustomComponents/SequenceStepComponent.h"
 #include "Panels/SequencerLayout.h"
 
 namespace
@@ -96,16 +97,20 @@ void drawTopRow (juce::Graphics& g)
 }
 
 //============================================================================== the step grid
-// The rows of a step column, as fractions of the column (the step control's own layout).
+// The rows of a step column, from the step control's own layout.
+using Column = SequenceStepComponent::Layout;
+
 struct Row
 {
     const char* caption;
     float y, h;
 };
 
-const Row rows[] = { { "STEP", 0.0f, 0.0939f },          { "PITCH 1", 0.1033f, 0.1362f }, { "PITCH 2", 0.2535f, 0.1362f },
-                     { "VELOCITY", 0.4038f, 0.1362f },   { "MODULATION", 0.554f, 0.1362f },
-                     { "REST / TIE", 0.7042f, 0.1362f }, { "SKIP / RATCHET", 0.8545f, 0.1362f } };
+const Row rows[] = { { "STEP", 0.0f, Column::numberHeight },         { "PITCH 1", Column::pitch1Y, Column::rowHeight },
+                     { "PITCH 2", Column::pitch2Y, Column::rowHeight }, { "VELOCITY", Column::velocityY, Column::rowHeight },
+                     { "MODULATION", Column::modulationY, Column::rowHeight },
+                     { "REST / TIE", Column::restTieY, Column::rowHeight },
+                     { "SKIP / RATCHET", Column::skipRatchetY, Column::rowHeight } };
 
 /** A flag key while it is off: the square the lit picture covers, dark, with its legend dimmed. */
 void drawUnlitFlag (juce::Graphics& g, juce::Rectangle<float> button, const juce::String& legend)
@@ -131,17 +136,17 @@ void drawColumn (juce::Graphics& g, int i)
     };
 
     for (int r = 1; r <= 4; ++r)
-        drawRecess (g, part (0.0253f, rows[r].y, 0.9494f, rows[r].h).reduced (0.5f, 1.0f), 3.0f, palette::glass);
+        drawRecess (g, part (Column::left, rows[r].y, Column::fullWidth, rows[r].h).reduced (0.5f, 1.0f), 3.0f, palette::glass);
 
     // The modulation bar grows from the centre: mark it.
-    const auto modulation = part (0.0253f, rows[4].y, 0.9494f, rows[4].h);
+    const auto modulation = part (Column::left, Column::modulationY, Column::fullWidth, Column::rowHeight);
     g.setColour (palette::legendDim.withAlpha (0.7f));
     g.fillRect (juce::Rectangle<float> (modulation.getCentreX() - 0.5f, modulation.getBottom() + 0.5f, 1.0f, 2.5f));
 
-    drawUnlitFlag (g, part (0.0253f, rows[5].y, 0.4557f, rows[5].h), "R");
-    drawUnlitFlag (g, part (0.519f, rows[5].y, 0.4557f, rows[5].h), "T");
-    drawUnlitFlag (g, part (0.0253f, rows[6].y, 0.4557f, rows[6].h), "SK");
-    drawUnlitFlag (g, part (0.519f, rows[6].y, 0.4557f, rows[6].h), "RT");
+    drawUnlitFlag (g, part (Column::left, Column::restTieY, Column::halfWidth, Column::rowHeight), "R");
+    drawUnlitFlag (g, part (Column::right, Column::restTieY, Column::halfWidth, Column::rowHeight), "T");
+    drawUnlitFlag (g, part (Column::left, Column::skipRatchetY, Column::halfWidth, Column::rowHeight), "SK");
+    drawUnlitFlag (g, part (Column::right, Column::skipRatchetY, Column::halfWidth, Column::rowHeight), "RT");
 }
 
 void drawStepGrid (juce::Graphics& g)
