@@ -349,11 +349,6 @@ void PanelSequencer::sendSequenceAndShow()
 //==============================================================================
 void PanelSequencer::updateSequencer()
 {
-    auto& parameters = processor->getParametersManager();
-    auto shownStep = [&] (int id)
-    {
-        return ValueCoding::integerPart (parameters.convertFrom01 (id, processor->getParameter (id)) + 1.0);
-    };
     firstStep_k->setValue (shownStep (firstStepId), juce::dontSendNotification);
     lastStep_k->setValue (shownStep (lastStepId), juce::dontSendNotification);
 
@@ -388,4 +383,15 @@ void PanelSequencer::updateSequencer()
 void PanelSequencer::updateParametersFromFilter()
 {
     SynthPanelBinding::refreshChildren (*processor, *this, nullptr);
+
+    // The step range is a pair of host parameters too: when the host moved it, the fields and
+    // the played columns follow, so the next edit starts from what is really played.
+    if (shownStep (firstStepId) != (int) firstStep_k->getValue() || shownStep (lastStepId) != (int) lastStep_k->getValue())
+        updateSequencer();
+}
+
+int PanelSequencer::shownStep (int id) const
+{
+    const auto& parameters = processor->getParametersManager();
+    return ValueCoding::integerPart (parameters.convertFrom01 (id, processor->getParameter (id)) + 1.0);
 }

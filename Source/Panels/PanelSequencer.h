@@ -75,6 +75,8 @@ private:
     void discardChanges();
     void randomize();
 
+    /** The first or last step that its parameter holds, counted from 1. */
+    int shownStep (int id) const;
     /** Tells the host the first or last step (from 0). The page sends the sequence itself. */
     void setStepParameter (int id, int step);
     /** Tells the host a parameter's native value. */

@@ -429,6 +429,12 @@ TEST_F (SequencerPage, CommandOneAndTheParameterRefreshShowTheModel)
     page->updateParametersFromFilter();
     EXPECT_EQ (page->seqModDest_k->getText(), "Mod Wheel");
     EXPECT_TRUE (sent (true).isEmpty()) << "showing the model sends no sequence";
+
+    // The host moves the step range: the page follows at its next refresh.
+    setParameter (lastStepId, 9);
+    page->updateParametersFromFilter();
+    EXPECT_EQ (page->lastStep_k->getValue(), 10);
+    EXPECT_EQ (page->steps[10]->stepNumber->findColour (juce::Label::textColourId), juce::Colours::darkgrey);
 }
 
 //============================================================================== sequence files
