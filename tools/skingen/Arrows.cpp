@@ -30,11 +30,10 @@ juce::Image paintArrow (int width, int height, bool up, juce::Rectangle<float> a
     });
 }
 
-juce::Image paintLitArrow (bool up)
+juce::Image paintLitArrow (int width, int height, bool up, juce::Rectangle<float> area)
 {
-    const juce::Rectangle<float> area { 3.5f, 3.5f, 9.0f, 7.0f };
-    auto arrow = paintArrow (16, 14, up, area, palette::gold.brighter (0.2f));
-    juce::Image lit (juce::Image::ARGB, 16, 14, true);
+    auto arrow = paintArrow (width, height, up, area, palette::gold.brighter (0.2f));
+    juce::Image lit (juce::Image::ARGB, width, height, true);
     {
         juce::Graphics g (lit);
         drawGlow (g, area.getCentre(), 7.0f, palette::gold.withAlpha (0.45f));
@@ -46,8 +45,8 @@ juce::Image paintLitArrow (bool up)
 const skin::Registration arrows {
     { "arrow_upOff.png", [] { return paintArrow (16, 14, true, { 3.5f, 3.5f, 9.0f, 7.0f }, juce::Colour (0xffd8d2c4)); } },
     { "arrow_downOff.png", [] { return paintArrow (16, 14, false, { 3.5f, 3.5f, 9.0f, 7.0f }, juce::Colour (0xffd8d2c4)); } },
-    { "arrow_upOn.png", [] { return paintLitArrow (true); } },
-    { "arrow_downOn.png", [] { return paintLitArrow (false); } },
+    { "arrow_upOn.png", [] { return paintLitArrow (16, 14, true, { 3.5f, 3.5f, 9.0f, 7.0f }); } },
+    { "arrow_downOn.png", [] { return paintLitArrow (16, 14, false, { 3.5f, 3.5f, 9.0f, 7.0f }); } },
     { "arrowupOn12px.png", [] { return paintArrow (16, 20, true, { 3.0f, 3.5f, 10.0f, 6.5f }, palette::gold); } },
     { "arrowdownOn12px.png", [] { return paintArrow (16, 20, false, { 3.0f, 10.0f, 10.0f, 6.5f }, palette::gold); } },
 };
@@ -57,8 +56,8 @@ const juce::Colour stepArrowOff { 0xffa08350 };
 
 const skin::Registration stepArrows {
     { "arrow_upOff_10px.png", [] { return paintArrow (17, 13, true, stepArrowArea, stepArrowOff); } },
-    { "arrow_upOn_10px.png", [] { return paintArrow (17, 13, true, stepArrowArea, palette::gold.brighter (0.2f)); } },
+    { "arrow_upOn_10px.png", [] { return paintLitArrow (17, 13, true, stepArrowArea); } },
     { "arrow_downOff_10px.png", [] { return paintArrow (17, 13, false, stepArrowArea, stepArrowOff); } },
-    { "arrow_downOn_10px.png", [] { return paintArrow (17, 13, false, stepArrowArea, palette::gold.brighter (0.2f)); } },
+    { "arrow_downOn_10px.png", [] { return paintLitArrow (17, 13, false, stepArrowArea); } },
 };
 } // namespace
