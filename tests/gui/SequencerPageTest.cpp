@@ -1,5 +1,5 @@
 #include "EditorTestFixture.h"
-#include "Editor/EditorDialogs.h"
+#include "AnsweringDialogs.h"
 #include "Presets/Alerts.h"
 
 // The sequencer page in the whole editor, with the real pointer (xdotool) on the virtual display
@@ -30,35 +30,6 @@ namespace
         const auto at = c.getScreenBounds().getCentre();
         xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 1");
     }
-
-    /** Save and open dialogs that answer with a file of the test's choice. */
-    class AnsweringDialogs : public EditorDialogs
-    {
-    public:
-        void showMessage (const juce::String&, const juce::String&, std::function<void()> onClosed) override
-        {
-            if (onClosed != nullptr)
-                onClosed();
-        }
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override
-        {
-            ++asked;
-            onChosen (answer);
-        }
-        void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override
-        {
-            ++asked;
-            onChosen (answer);
-        }
-        void askForText (const juce::String&, const juce::String&, const juce::String&, std::function<void (bool, juce::String)> onAnswered) override
-        {
-            onAnswered (false, {});
-        }
-        void quitApplication() override {}
-
-        juce::File answer;
-        int asked = 0;
-    };
 }
 
 class SequencerPageOnScreen : public EditorTest
@@ -195,6 +166,6 @@ TEST_F (SequencerPageOnScreen, SaveRandomizeAndLoadBringTheSequenceBack)
     ASSERT_TRUE (pumpUntil ([&] { return sameSteps (sequence(), before); }));
     ASSERT_TRUE (pumpUntil ([&] { auto s = instrumentSequence(); return s.has_value() && sameSteps (*s, before); }))
         << "the loaded sequence went to the instrument";
-    EXPECT_EQ (dialogs.asked, 2);
+    EXPECT_EQ (dialogs.asked.size(), 2);
     EXPECT_TRUE (alerts.getAlerts().empty());
 }

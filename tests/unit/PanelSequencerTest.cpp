@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Editor/EditorDialogs.h"
+#include "AnsweringDialogs.h"
 #include "HostRecorder.h"
 #include "InstrumentTest.h"
 #include "Panels/PanelSequencer.h"
@@ -9,37 +9,6 @@
 namespace
 {
     constexpr int firstStepId = 171, lastStepId = 172, modAmountId = 158, modDestId = 159, modOnlyId = 161, ratchetId = 164;
-
-    /** File dialogs that answer at once with a chosen file (an empty one: cancelled). */
-    class AnsweringDialogs : public EditorDialogs
-    {
-    public:
-        void showMessage (const juce::String&, const juce::String&, std::function<void()> onClosed) override
-        {
-            if (onClosed != nullptr)
-                onClosed();
-        }
-        void chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
-                               std::function<void (juce::File)> onChosen) override
-        {
-            asked.add ("save \"" + title + "\" " + initial.getFullPathName() + " " + patterns);
-            onChosen (answer);
-        }
-        void chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns,
-                               std::function<void (juce::File)> onChosen) override
-        {
-            asked.add ("open \"" + title + "\" " + start.getFullPathName() + " " + patterns);
-            onChosen (answer);
-        }
-        void askForText (const juce::String&, const juce::String&, const juce::String&, std::function<void (bool, juce::String)> onAnswered) override
-        {
-            onAnswered (false, {});
-        }
-        void quitApplication() override {}
-
-        juce::File answer;
-        juce::StringArray asked;
-    };
 
     bool sameSteps (const SysexReader::CArpeg& a, const SysexReader::CArpeg& b)
     {
