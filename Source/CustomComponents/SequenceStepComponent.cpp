@@ -107,19 +107,20 @@ SequenceStepComponent::~SequenceStepComponent()
 
 void SequenceStepComponent::resized()
 {
-    const auto x = proportionOfWidth (0.0253f), w = proportionOfWidth (0.9494f), h = proportionOfHeight (0.1362f);
-    const auto half = proportionOfWidth (0.4557f), right = proportionOfWidth (0.519f);
+    using L = Layout;
+    const auto x = proportionOfWidth (L::left), w = proportionOfWidth (L::fullWidth), h = proportionOfHeight (L::rowHeight);
+    const auto half = proportionOfWidth (L::halfWidth), right = proportionOfWidth (L::right);
 
-    stepNumber->setBounds (proportionOfWidth (0.4873f) - proportionOfWidth (0.4937f) / 2, 0,
-                           proportionOfWidth (0.4937f), proportionOfHeight (0.0939f));
-    pitch1->setBounds (x, proportionOfHeight (0.1033f), w, h);
-    pitch2->setBounds (x, proportionOfHeight (0.2535f), w, h);
-    velocity->setBounds (x, proportionOfHeight (0.4038f), w, h);
-    modulation->setBounds (x, proportionOfHeight (0.554f), w, h);
-    restButton->setBounds (x, proportionOfHeight (0.7042f), half, h);
-    tieButton->setBounds (right, proportionOfHeight (0.7042f), half, h);
-    skipButton->setBounds (x, proportionOfHeight (0.8545f), half, h);
-    ratchetButton->setBounds (right, proportionOfHeight (0.8545f), half, h);
+    stepNumber->setBounds (proportionOfWidth (L::numberCentre) - proportionOfWidth (L::numberWidth) / 2, 0,
+                           proportionOfWidth (L::numberWidth), proportionOfHeight (L::numberHeight));
+    pitch1->setBounds (x, proportionOfHeight (L::pitch1Y), w, h);
+    pitch2->setBounds (x, proportionOfHeight (L::pitch2Y), w, h);
+    velocity->setBounds (x, proportionOfHeight (L::velocityY), w, h);
+    modulation->setBounds (x, proportionOfHeight (L::modulationY), w, h);
+    restButton->setBounds (x, proportionOfHeight (L::restTieY), half, h);
+    tieButton->setBounds (right, proportionOfHeight (L::restTieY), half, h);
+    skipButton->setBounds (x, proportionOfHeight (L::skipRatchetY), half, h);
+    ratchetButton->setBounds (right, proportionOfHeight (L::skipRatchetY), half, h);
 }
 
 void SequenceStepComponent::setStepID (int step)

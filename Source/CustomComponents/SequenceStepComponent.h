@@ -31,6 +31,18 @@ public:
     /** Normal colours for a step inside the played part of the sequence, dimmed otherwise. */
     void setEnabledColours (bool enabled);
 
+    /** Where the children sit, as fractions of the column's size (79 x 213 at the design size).
+        The sequencer page's picture prints its row captions, windows and unlit flag keys at the
+        same places. */
+    struct Layout
+    {
+        static constexpr float left = 0.0253f, right = 0.519f, fullWidth = 0.9494f, halfWidth = 0.4557f, rowHeight = 0.1362f;
+        static constexpr float numberCentre = 0.4873f, numberWidth = 0.4937f, numberHeight = 0.0939f;
+        /** The tops of the rows: pitch 1, pitch 2, velocity, modulation, rest and tie, skip and ratchet. */
+        static constexpr float pitch1Y = 0.1033f, pitch2Y = 0.2535f, velocityY = 0.4038f, modulationY = 0.554f,
+                               restTieY = 0.7042f, skipRatchetY = 0.8545f;
+    };
+
     std::unique_ptr<KeySlider> pitch1, pitch2;
     std::unique_ptr<juce::Label> stepNumber;
     std::unique_ptr<juce::ImageButton> tieButton, restButton, skipButton, ratchetButton;

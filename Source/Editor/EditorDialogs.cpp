@@ -29,10 +29,10 @@ namespace
                                   });
         }
 
-        void chooseFileToOpen (const juce::String& title, const juce::File& initialFolder,
+        void chooseFileToOpen (const juce::String& title, const juce::File& startingPlace,
                                const juce::String& patterns, std::function<void (juce::File)> onChosen) override
         {
-            chooser = std::make_unique<juce::FileChooser> (title, initialFolder, patterns);
+            chooser = std::make_unique<juce::FileChooser> (title, startingPlace, patterns);
             chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                   [onChosen] (const juce::FileChooser& fc)
                                   {

@@ -19,14 +19,15 @@ public:
     virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                    const juce::String& filePatterns, std::function<void (juce::File)> onChosen) = 0;
 
-    /** An open dialog; onChosen gets the chosen file, or an empty file when the user cancelled.
-        Dialogs that do not offer it answer as cancelled. */
-    virtual void chooseFileToOpen (const juce::String& title, const juce::File& initialFolder,
+    /** An open dialog for one existing file, starting in the folder (or at the file) given;
+        onChosen gets the chosen file, or an empty file when the user cancelled. Dialogs that a
+        test puts in place and that never open a file answer as if cancelled. */
+    virtual void chooseFileToOpen (const juce::String& title, const juce::File& startingPlace,
                                    const juce::String& filePatterns, std::function<void (juce::File)> onChosen)
     {
-        juce::ignoreUnused (title, initialFolder, filePatterns);
+        juce::ignoreUnused (title, startingPlace, filePatterns);
         if (onChosen != nullptr)
-            onChosen ({});
+            onChosen (juce::File());
     }
 
     /** A prompt with one text field, "Cancel" and "OK"; onAnswered gets true and the text for OK. */

@@ -1,24 +1,13 @@
 #include "PluginState.h"
+#include "Storage/XmlText.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <algorithm>
-#include <string_view>
 
 namespace
 {
     const juce::Identifier settingsTag ("PLUGINSETTINGS");
     const juce::Identifier activeAttribute ("pluginInstanceIsActive");
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-
-    /** Markup that our settings never hold, on which the framework's XML parser runs past the end
-        of its text or never stops: a hex character reference open at the end of the text (or of
-        an entity, so document type declarations go too; comments and CDATA with them) and a
-        processing instruction after the declaration that opens the text. */
-    bool holdsMarkupWeNeverWrite (std::string_view text)
-    {
-        constexpr auto none = std::string_view::npos;
-        return text.find ("&#x") != none || text.find ("&#X") != none
-            || text.find ("<!") != none || text.find ("<?", 1) != none;
-    }
 
     /** The element of a block written by copyXmlToBinary. The framework's own reader hands any
         bytes to its XML parser, which reads past the end of text that is not valid UTF-8 and of
@@ -30,12 +19,7 @@ namespace
 
         auto* text = reinterpret_cast<const char*> (data + 8);
         auto length = std::min ((size_t) juce::ByteOrder::littleEndianInt (data + 4), size - 8);
-        length = (size_t) (std::find (text, text + length, '\0') - text);
-
-        if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) length)
-            || holdsMarkupWeNeverWrite ({ text, length }))
-            return nullptr;
-        return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+        return XmlText::parse (text, length);
     }
 }
 

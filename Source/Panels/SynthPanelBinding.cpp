@@ -195,7 +195,7 @@ std::optional<juce::Slider::SliderStyle> knobStyle (PluginAudioProcessor& proces
     return std::nullopt;
 }
 
-void refreshChildren (PluginAudioProcessor& processor, juce::Component& panel, Kolt9PopValue& bubble)
+void refreshChildren (PluginAudioProcessor& processor, juce::Component& panel, Kolt9PopValue* bubble)
 {
     auto& parameters = processor.getParametersManager();
     const auto style = knobStyle (processor);
@@ -211,8 +211,8 @@ void refreshChildren (PluginAudioProcessor& processor, juce::Component& panel, K
         if (auto* slider = dynamic_cast<juce::Slider*> (child))
         {
             slider->setValue (value, juce::dontSendNotification);
-            if (id == bubble.getParamId())
-                bubble.setText (processor.getParameterText (id), id);
+            if (bubble != nullptr && id == bubble->getParamId())
+                bubble->setText (processor.getParameterText (id), id);
 
             auto current = slider->getSliderStyle();
             auto rotary = current == juce::Slider::Rotary || current == juce::Slider::RotaryHorizontalDrag

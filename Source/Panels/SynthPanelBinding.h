@@ -78,8 +78,13 @@ namespace SynthPanelBinding
     /** The rotary style that the "KnobBehavior" property names, or none. */
     std::optional<juce::Slider::SliderStyle> knobStyle (PluginAudioProcessor& processor);
 
-    /** Sets every direct child named after a parameter from the stored values, notifying nobody. */
-    void refreshChildren (PluginAudioProcessor& processor, juce::Component& panel, Kolt9PopValue& bubble);
+    /** Sets every direct child named after a parameter from the stored values, notifying nobody;
+        the value bubble follows the knob it shows (a page without one passes null). */
+    void refreshChildren (PluginAudioProcessor& processor, juce::Component& panel, Kolt9PopValue* bubble);
+    inline void refreshChildren (PluginAudioProcessor& processor, juce::Component& panel, Kolt9PopValue& bubble)
+    {
+        refreshChildren (processor, panel, &bubble);
+    }
 
     /** The MIDI channel (1..16) of the instrument's input, from "midi_channel_in". */
     int instrumentChannel (PluginAudioProcessor& processor);

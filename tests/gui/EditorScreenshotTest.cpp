@@ -82,3 +82,53 @@ TEST_F (EditorScreenshots, WriteTheReadmePictures)
     pump (200);
     writePng (*window, window->getLocalBounds(), folder.getChildFile ("editor-folded.png"));
 }
+
+TEST_F (EditorScreenshots, WriteTheSequencerPicture)
+{
+    auto& p = processor();
+    fillLibrary (p);
+
+    // A two-bar bass line over the first page: root, fifth and octave, an accent on each beat.
+    const int notes[] = { 36, 36, 48, 36, 43, 36, 46, 48, 36, 36, 48, 39, 43, 41, 39, 43 };
+    {
+        const juce::ScopedLock guard (p.currentPresetLock);
+        auto& sequence = p.currentPreset->sequence;
+        for (int k = 0; k < 64; ++k)
+        {
+            auto& step = sequence.steps[(size_t) k];
+            step.pitch1 = (juce::uint16) notes[k % 16];
+            step.pitch2 = (juce::uint16) (notes[k % 16] + 12);
+            step.velocity = (juce::uint16) (k % 4 == 0 ? 120 : 80);
+            step.modulation = (juce::uint16) (128 + ((k % 8) - 4) * 24);
+            step.tie = k % 16 == 6 ? 1 : 0;
+            step.rest = k % 16 == 11 ? 1 : 0;
+            sequence.SetRatchetBit ((juce::uint16) k, k % 16 == 15);
+            sequence.SetSkipBit ((juce::uint16) k, k % 16 == 13);
+        }
+    }
+    auto set = [&p] (const char* name, float value)
+    {
+        const auto id = p.getParameterIDFromName (name);
+        p.setParameterNotifyingHost (id, p.getParametersManager().convertTo01 (id, value));
+    };
+    set ("SequenceFirstStep", 0);
+    set ("SequenceLastStep", 13);
+    set ("p_Seq_Mod_Dest", 86);
+    set ("p_Seq_Mod_Amt", 6554);
+    set ("p_Ratchet_Count", 1);
+
+    auto window = std::make_unique<PluginAudioProcessorEditorContainer> (p);
+    p.editor = window->getEditor();
+    auto& editor = *window->getEditor();
+    editor.panelLibrarian->loadedFile = loaded;
+    editor.updateCategoryAndPresetSelectorsV1();
+    window->getWindowComponent().setBounds (0, 0, 1440, 852);
+    editor.showSequencer_k->setToggleState (true, juce::sendNotification);
+    editor.panelEditor->updateParametersFromFilter();
+    editor.panelSequencer->updateParametersFromFilter();
+    pump (200);
+    ASSERT_TRUE (editor.panelSequencer->isVisible());
+
+    writePng (*window, window->getLocalBounds(), folder.getChildFile ("sequencer.png"));
+    writePng (editor, editor.panelSequencer->getBounds(), folder.getChildFile ("sequencer-page.png"));
+}

@@ -1,7 +1,9 @@
 // The small arrows: the category selector's up and down arrows (amber, drawn faded until pressed),
 // each triangle in the half of its picture that faces away from its twin, since the two buttons overlap;
-// and the preset selector's arrows, whose "off" pictures are light shapes that the selector tints
-// yellow, and whose "on" pictures are the lit amber arrow it shows while pressed.
+// the preset selector's arrows, whose "off" pictures are light shapes that the selector tints
+// yellow, and whose "on" pictures are the lit amber arrow it shows while pressed; and the step
+// arrows beside the fields of the sequencer and setup pages (17 x 13, a 10-pixel triangle), dim
+// at rest and lit while pressed.
 
 #include "SkinPainting.h"
 #include "SkinRegistry.h"
@@ -28,11 +30,10 @@ juce::Image paintArrow (int width, int height, bool up, juce::Rectangle<float> a
     });
 }
 
-juce::Image paintLitArrow (bool up)
+juce::Image paintLitArrow (int width, int height, bool up, juce::Rectangle<float> area)
 {
-    const juce::Rectangle<float> area { 3.5f, 3.5f, 9.0f, 7.0f };
-    auto arrow = paintArrow (16, 14, up, area, palette::gold.brighter (0.2f));
-    juce::Image lit (juce::Image::ARGB, 16, 14, true);
+    auto arrow = paintArrow (width, height, up, area, palette::gold.brighter (0.2f));
+    juce::Image lit (juce::Image::ARGB, width, height, true);
     {
         juce::Graphics g (lit);
         drawGlow (g, area.getCentre(), 7.0f, palette::gold.withAlpha (0.45f));
@@ -44,9 +45,19 @@ juce::Image paintLitArrow (bool up)
 const skin::Registration arrows {
     { "arrow_upOff.png", [] { return paintArrow (16, 14, true, { 3.5f, 3.5f, 9.0f, 7.0f }, juce::Colour (0xffd8d2c4)); } },
     { "arrow_downOff.png", [] { return paintArrow (16, 14, false, { 3.5f, 3.5f, 9.0f, 7.0f }, juce::Colour (0xffd8d2c4)); } },
-    { "arrow_upOn.png", [] { return paintLitArrow (true); } },
-    { "arrow_downOn.png", [] { return paintLitArrow (false); } },
+    { "arrow_upOn.png", [] { return paintLitArrow (16, 14, true, { 3.5f, 3.5f, 9.0f, 7.0f }); } },
+    { "arrow_downOn.png", [] { return paintLitArrow (16, 14, false, { 3.5f, 3.5f, 9.0f, 7.0f }); } },
     { "arrowupOn12px.png", [] { return paintArrow (16, 20, true, { 3.0f, 3.5f, 10.0f, 6.5f }, palette::gold); } },
     { "arrowdownOn12px.png", [] { return paintArrow (16, 20, false, { 3.0f, 10.0f, 10.0f, 6.5f }, palette::gold); } },
+};
+
+const juce::Rectangle<float> stepArrowArea { 3.5f, 3.5f, 10.0f, 6.0f };
+const juce::Colour stepArrowOff { 0xffa08350 };
+
+const skin::Registration stepArrows {
+    { "arrow_upOff_10px.png", [] { return paintArrow (17, 13, true, stepArrowArea, stepArrowOff); } },
+    { "arrow_upOn_10px.png", [] { return paintLitArrow (17, 13, true, stepArrowArea); } },
+    { "arrow_downOff_10px.png", [] { return paintArrow (17, 13, false, stepArrowArea, stepArrowOff); } },
+    { "arrow_downOn_10px.png", [] { return paintLitArrow (17, 13, false, stepArrowArea); } },
 };
 } // namespace

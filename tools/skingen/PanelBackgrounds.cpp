@@ -18,7 +18,6 @@ const juce::Colour frameLine { 0xff3d3a36 };
 const juce::Colour markColour { 0xffa39b8c };
 
 juce::Font markFont() { return legendFont (8.5f).withExtraKerningFactor (0.04f); }
-juce::Font titleFont() { return legendBoldFont (12.5f).withExtraKerningFactor (0.14f); }
 
 std::vector<juce::String> marksOf (const Control& c)
 {
@@ -35,26 +34,7 @@ std::vector<juce::String> marksOf (const Control& c)
 //==============================================================================
 void drawSection (juce::Graphics& g, const Section& s, float width, float height)
 {
-    auto r = s.frame.atFloat (width, height).reduced (1.5f);
-
-    // A slightly raised plate with a hairline frame.
-    drawPlate (g, r, 6.0f, juce::Colour (0xff22201e));
-    g.setColour (frameLine);
-    g.drawRoundedRectangle (r, 6.0f, 1.0f);
-
-    // The title in the plate's top edge, an amber rule either side of it.
-    auto f = titleFont();
-    auto tw = f.getStringWidthFloat (s.title) + 14.0f;
-    auto titleArea = juce::Rectangle<float> (tw, 15.0f).withCentre ({ r.getCentreX(), r.getY() + 10.0f });
-    if (s.titleAtLeft)
-        titleArea.setX (r.getX() + 10.0f);
-    drawLegend (g, s.title, titleArea, f, palette::gold);
-
-    g.setColour (palette::goldDeep.withAlpha (0.5f));
-    auto y = titleArea.getCentreY() - 0.5f;
-    if (titleArea.getX() - r.getX() > 20.0f)
-        g.fillRect (juce::Rectangle<float> (r.getX() + 8.0f, y, titleArea.getX() - r.getX() - 8.0f, 1.0f));
-    g.fillRect (juce::Rectangle<float> (titleArea.getRight(), y, r.getRight() - 8.0f - titleArea.getRight(), 1.0f));
+    PanelBackgrounds::drawSection (g, s.frame.atFloat (width, height), s.title, s.titleAtLeft);
 }
 
 //==============================================================================
@@ -150,20 +130,6 @@ void drawLedMarks (juce::Graphics& g, const Control& c, juce::Rectangle<float> r
     }
 }
 
-void drawButtonWell (juce::Graphics& g, juce::Rectangle<float> r, bool round)
-{
-    auto well = r.expanded (2.0f);
-    if (round)
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.08f));
-        g.fillEllipse (well.translated (0.0f, 1.0f));
-        g.setColour (juce::Colour (0xff0b0a0a));
-        g.fillEllipse (well);
-    }
-    else
-        drawRecess (g, well, 3.0f, juce::Colour (0xff0d0c0b));
-}
-
 void drawSliderGroove (juce::Graphics& g, juce::Rectangle<float> r)
 {
     auto groove = juce::Rectangle<float> (r.getX() + 2.0f, r.getCentreY() - 2.5f, r.getWidth() - 4.0f, 5.0f);
@@ -204,7 +170,7 @@ void drawControl (juce::Graphics& g, const Control& c, float width, float height
             break;
         case Kind::imageButton:
         case Kind::presetButton:
-            drawButtonWell (g, r, c.images == Images::round || c.images == Images::squareSwitch);
+            PanelBackgrounds::drawButtonWell (g, r, c.images == Images::round || c.images == Images::squareSwitch);
             break;
         case Kind::comboBox:
             // The boxes draw only their amber text: the picture gives them their display window.
@@ -226,6 +192,49 @@ void drawPanel (juce::Graphics& g, const Panel& panel)
 } // namespace
 
 //==============================================================================
+juce::Font PanelBackgrounds::titleFont()
+{
+    return legendBoldFont (12.5f).withExtraKerningFactor (0.14f);
+}
+
+void PanelBackgrounds::drawSection (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft)
+{
+    auto r = frame.reduced (1.5f);
+
+    // A slightly raised plate with a hairline frame.
+    drawPlate (g, r, 6.0f, juce::Colour (0xff22201e));
+    g.setColour (frameLine);
+    g.drawRoundedRectangle (r, 6.0f, 1.0f);
+
+    // The title in the plate's top edge, an amber rule either side of it.
+    auto f = titleFont();
+    auto tw = f.getStringWidthFloat (title) + 14.0f;
+    auto titleArea = juce::Rectangle<float> (tw, 15.0f).withCentre ({ r.getCentreX(), r.getY() + 10.0f });
+    if (titleAtLeft)
+        titleArea.setX (r.getX() + 10.0f);
+    drawLegend (g, title, titleArea, f, palette::gold);
+
+    g.setColour (palette::goldDeep.withAlpha (0.5f));
+    auto y = titleArea.getCentreY() - 0.5f;
+    if (titleArea.getX() - r.getX() > 20.0f)
+        g.fillRect (juce::Rectangle<float> (r.getX() + 8.0f, y, titleArea.getX() - r.getX() - 8.0f, 1.0f));
+    g.fillRect (juce::Rectangle<float> (titleArea.getRight(), y, r.getRight() - 8.0f - titleArea.getRight(), 1.0f));
+}
+
+void PanelBackgrounds::drawButtonWell (juce::Graphics& g, juce::Rectangle<float> r, bool round)
+{
+    auto well = r.expanded (2.0f);
+    if (round)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.fillEllipse (well.translated (0.0f, 1.0f));
+        g.setColour (juce::Colour (0xff0b0a0a));
+        g.fillEllipse (well);
+    }
+    else
+        drawRecess (g, well, 3.0f, juce::Colour (0xff0d0c0b));
+}
+
 juce::Font PanelBackgrounds::legendFontForPanels()
 {
     return legendBoldFont (10.0f).withExtraKerningFactor (0.05f);
@@ -244,7 +253,7 @@ void PanelBackgrounds::drawMainPanel (juce::Graphics& g)
     drawPlate (g, row, 5.0f, juce::Colour (0xff22201e));
     g.setColour (frameLine);
     g.drawRoundedRectangle (row, 5.0f, 1.0f);
-    drawLegend (g, "PRESET", { last.getRight() + 16.0f, first.getY() + 5.0f, 70.0f, 14.0f }, titleFont(), palette::gold,
+    drawLegend (g, "PRESET", { last.getRight() + 16.0f, first.getY() + 5.0f, 70.0f, 14.0f }, PanelBackgrounds::titleFont(), palette::gold,
                 juce::Justification::centredLeft);
     drawLegend (g, "KOLT 9", { 1230.0f, h - 40.0f, 196.0f, 32.0f }, legendBoldFont (21.0f).withExtraKerningFactor (0.3f),
                 palette::gold.withAlpha (0.85f), juce::Justification::centredRight);
