@@ -12,7 +12,7 @@ class MailRate
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit MailRate (int maxPerHour) : maxPerHour (maxPerHour) {}
+    explicit MailRate (int maxMailsPerHour) : maxPerHour (maxMailsPerHour) {}
 
     /** Counts one mail for the client and says yes, or says no (and counts nothing) when the
         client already sent its share within the last hour. */
