@@ -246,6 +246,12 @@ const juce::String PluginAudioProcessor::getProgramName (int index)
     return child.isValid() ? child.getType().toString() : juce::String();
 }
 
+bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet(), out = layouts.getMainOutputChannelSet();
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
 juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 {
     // The standalone application runs alone in its process.
