@@ -68,8 +68,8 @@ public:
     void reset() override {}
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    /** Audio only passes through: one main input and output of the same width, mono or stereo.
-        (Offered more, some hosts take the widest layout a wrapper allows.) */
+    /** Audio only passes through: one main output, mono or stereo, with an input of the same
+        width or none. (Offered more, some hosts take the widest layout a wrapper allows.) */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     int getNumPrograms() override;

@@ -83,7 +83,7 @@ TEST_P (HostLoading, OffersOneStereoInputAndOutputAndNothingWider)
     using Set = juce::AudioChannelSet;
     struct Case { Set in, out; bool supported; bool vst3Only; };
     for (auto c : { Case { Set::stereo(), Set::stereo(), true, false }, Case { Set::mono(), Set::mono(), true, false },
-                    Case { Set::mono(), Set::stereo(), false, true }, Case { Set::discreteChannels (64), Set::discreteChannels (64), false, false },
+                    Case { Set::mono(), Set::stereo(), false, true }, Case { Set::disabled(), Set::stereo(), true, true }, Case { Set::discreteChannels (64), Set::discreteChannels (64), false, false },
                     Case { Set::create5point1(), Set::create5point1(), false, false } })
     {
         if (c.vst3Only && GetParam() == Build::vst2)
