@@ -42,6 +42,8 @@ target_link_libraries(kolt9_shared
         kolt9_resources
         # Debian's JUCE decodes images with the system's libpng and libjpeg.
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        # HTTPS for the share page: JUCE's web requests go through libcurl.
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
@@ -51,7 +53,7 @@ target_compile_options(kolt9_shared PUBLIC $<$<CXX_COMPILER_ID:GNU>:-Wno-danglin
 target_compile_definitions(kolt9_shared
     PUBLIC
         JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
+        JUCE_USE_CURL=1
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0

@@ -7,6 +7,7 @@ packages=(
     juce-modules-source fst-dev lv2-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libxext-dev libgl-dev libcurl4-gnutls-dev
+    libcpp-httplib-dev libssl-dev openssl python3-aiosmtpd
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth x11-utils xdotool imagemagick openbox

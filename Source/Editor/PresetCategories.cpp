@@ -1,13 +1,12 @@
 #include "PresetCategories.h"
+#include "Storage/CategoryFile.h"
 
 namespace PresetCategories
 {
     juce::StringArray readNames (const juce::File& categoriesFile)
     {
-        juce::StringArray names;
-        if (auto root = juce::parseXML (categoriesFile))
-            for (auto* child : root->getChildIterator())
-                names.add (child->getStringAttribute ("Name"));
-        return names;
+        if (auto document = CategoryFile::load (categoriesFile))
+            return CategoryFile::names (*document);
+        return {};
     }
 }

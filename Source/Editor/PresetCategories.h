@@ -3,7 +3,8 @@
 #include <juce_core/juce_core.h>
 
 /** The category names of "PresetCategories.xml": the "Name" of each child of its root, in
-    order, so that names[i] is category number i. A file that cannot be read gives no names. */
+    order, so that names[i] is category number i. A missing or unreadable file gives the default
+    names (and is mended, see CategoryFile::load). */
 namespace PresetCategories
 {
     juce::StringArray readNames (const juce::File& categoriesFile);

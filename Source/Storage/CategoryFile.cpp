@@ -1,0 +1,65 @@
+#include "CategoryFile.h"
+#include "BinaryData.h"
+#include "Presets/Alerts.h"
+#include "Presets/SafeFileWriter.h"
+
+namespace CategoryFile
+{
+    std::unique_ptr<juce::XmlElement> defaultDocument()
+    {
+        return juce::parseXML (juce::String::fromUTF8 (BinaryData::PresetCategories_xml, BinaryData::PresetCategories_xmlSize));
+    }
+
+    std::unique_ptr<juce::XmlElement> load (const juce::File& file)
+    {
+        if (! file.exists())
+        {
+            SafeFileWriter::replaceFileWithData (file, BinaryData::PresetCategories_xml,
+                                                 (size_t) BinaryData::PresetCategories_xmlSize);
+            return defaultDocument();
+        }
+
+        if (auto document = juce::parseXML (file))
+            return document;
+
+        auto keptAs = file.getSiblingFile (file.getFileNameWithoutExtension() + " (unreadable)" + file.getFileExtension());
+        for (int n = 2; keptAs.exists(); ++n)
+            keptAs = file.getSiblingFile (file.getFileNameWithoutExtension() + " (unreadable " + juce::String (n) + ")"
+                                          + file.getFileExtension());
+
+        if (file.moveFileTo (keptAs)
+            && SafeFileWriter::replaceFileWithData (file, BinaryData::PresetCategories_xml,
+                                                    (size_t) BinaryData::PresetCategories_xmlSize))
+            Alerts::showMessage (AlertIcon::warning, "Warning",
+                                 "The preset categories could not be read, so the default categories are used again.\n"
+                                 "The unreadable file was kept as \"" + keptAs.getFileName() + "\".");
+        else
+            Alerts::showMessage (AlertIcon::warning, "Warning",
+                                 "The preset categories in \"" + file.getFullPathName() + "\" could not be read, "
+                                 "so the default categories are used for now.");
+
+        return defaultDocument();
+    }
+
+    juce::String documentText (const juce::XmlElement& document)
+    {
+        auto format = juce::XmlElement::TextFormat();
+        format.customEncoding = "UTF-8";
+        format.lineWrapLength = 60;
+        return document.toString (format);
+    }
+
+    bool write (const juce::XmlElement& document, const juce::File& file)
+    {
+        const auto text = documentText (document);
+        return SafeFileWriter::replaceFileWithData (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    juce::StringArray names (const juce::XmlElement& document)
+    {
+        juce::StringArray result;
+        for (auto* child : document.getChildIterator())
+            result.add (child->getStringAttribute ("Name"));
+        return result;
+    }
+}
