@@ -80,9 +80,14 @@ void PresetsDisplay::rebuildCategoryList()
     if (names.isEmpty())
         names = juce::StringArray (builtInCategories, SysexReader::numCategories);
 
-    categoryList = std::make_unique<juce::XmlElement> ("CATEGORY");
+    auto list = std::make_unique<juce::XmlElement> ("CATEGORY");
     for (int i = 0; i < juce::jmin (names.size(), SysexReader::numCategories); ++i)
-        categoryList->createNewChildElement ("ITEM")->setAttribute ("Name", names[i]);
+        list->createNewChildElement ("ITEM")->setAttribute ("Name", names[i]);
+
+    // Renamed categories: the rows must show the new names.
+    if (categoryList == nullptr || ! categoryList->isEquivalentTo (list.get(), false))
+        allRowsGeneration = -1;
+    categoryList = std::move (list);
 }
 
 //============================================================================== loading
@@ -93,33 +98,16 @@ void PresetsDisplay::loadData (const juce::File& folder)
     if (! folder.isDirectory())
         return;
 
-    const auto listed = listing.list (folder, searchSubfolders);
+    const auto& listed = listing.list (folder, searchSubfolders);
+    if (listing.getGeneration() != allRowsGeneration)
+        rebuildAllRows (listed);
 
-    presets.clearQuick();
-    presetFiles.clearQuick();
-    rowsElement->deleteAllChildElements();
-
-    const auto categories = categoryList->getNumChildElements();
-    for (auto& entry : listed)
+    // The names as the presets hold them: an empty name never matches a search.
+    rowsSearch = searchText;
+    fillRowsFromAllRows ([&listed, this] (int fileIndex)
     {
-        const auto fileIndex = presetFiles.size();
-        presets.add (entry.preset);
-        presetFiles.add (entry.file);
-
-        const auto name = entry.preset->getPresetName();
-        if (searchText.isNotEmpty() && ! name.containsIgnoreCase (searchText))
-            continue;
-
-        const auto category = entry.preset->getPresetCategory();
-        auto* categoryItem = categoryList->getChildElement (category < categories ? category : 0);
-
-        auto* item = rowsElement->createNewChildElement ("ITEM");
-        item->setAttribute ("name", name.isEmpty() ? juce::String ("(empty)") : name);
-        item->setAttribute ("fileId", fileIndex);
-        item->setAttribute ("category", categoryItem != nullptr ? categoryItem->getStringAttribute ("Name") : juce::String());
-    }
-
-    rowCount = rowsElement->getNumChildElements();
+        return rowsSearch.isEmpty() || listed[(size_t) fileIndex].name.containsIgnoreCase (rowsSearch);
+    });
 
     if (librarian->sortByCategory_k != nullptr && librarian->sortByName_k != nullptr)
         applyPageSort();
@@ -127,6 +115,55 @@ void PresetsDisplay::loadData (const juce::File& folder)
         presetTable.updateContent();
 
     presetNameHasChanged();
+}
+
+void PresetsDisplay::rebuildAllRows (const std::vector<PresetFolderListing::Entry>& listed)
+{
+    presets.clearQuick();
+    presetFiles.clearQuick();
+    presets.ensureStorageAllocated ((int) listed.size());
+    presetFiles.ensureStorageAllocated ((int) listed.size());
+
+    juce::StringArray categoryNames;
+    for (auto* category : categoryList->getChildIterator())
+        categoryNames.add (category->getStringAttribute ("Name"));
+
+    allRows->deleteAllChildElements();
+    for (auto& entry : listed)
+    {
+        presets.add (entry.preset);
+        presetFiles.add (entry.file);
+    }
+
+    // From the last file back to the first: prepending keeps the order and, unlike appending,
+    // does not walk the whole list for every row.
+    for (int fileIndex = (int) listed.size(); --fileIndex >= 0;)
+    {
+        const auto& entry = listed[(size_t) fileIndex];
+        auto* item = new juce::XmlElement ("ITEM");
+        item->setAttribute ("name", entry.name.isEmpty() ? juce::String ("(empty)") : entry.name);
+        item->setAttribute ("fileId", fileIndex);
+        item->setAttribute ("category", categoryNames[entry.category < categoryNames.size() ? entry.category : 0]);
+        allRows->prependChildElement (item);
+    }
+
+    allRowsGeneration = listing.getGeneration();
+    allRowsSort = {};
+}
+
+void PresetsDisplay::fillRowsFromAllRows (const std::function<bool (int fileIndex)>& shows)
+{
+    std::vector<const juce::XmlElement*> shown;
+    for (auto* item : allRows->getChildIterator())
+        if (shows (item->getIntAttribute ("fileId")))
+            shown.push_back (item);
+
+    rowsElement->deleteAllChildElements();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        rowsElement->prependChildElement (new juce::XmlElement (**it));
+
+    rowsSort = allRowsSort;
+    rowCount = rowsElement->getNumChildElements();
 }
 
 void PresetsDisplay::reload()
@@ -152,7 +189,33 @@ PresetsDisplay::DataSorter::DataSorter (const juce::String& attributeToSortBy, b
 
 int PresetsDisplay::DataSorter::compareElements (juce::XmlElement* first, juce::XmlElement* second) const
 {
-    return sign * first->getStringAttribute (sortAttribute).compareNatural (second->getStringAttribute (sortAttribute), false);
+    return compareValues (first->getStringAttribute (sortAttribute), second->getStringAttribute (sortAttribute));
+}
+
+int PresetsDisplay::DataSorter::compareValues (const juce::String& first, const juce::String& second) const
+{
+    return sign * first.compareNatural (second, false);
+}
+
+void PresetsDisplay::DataSorter::sort (juce::XmlElement& parent) const
+{
+    // Each row's value is looked up once, not at every comparison.
+    std::vector<std::pair<juce::String, juce::XmlElement*>> keyed;
+    keyed.reserve ((size_t) parent.getNumChildElements());
+    for (auto* child : parent.getChildIterator())
+        keyed.push_back ({ child->getStringAttribute (sortAttribute), child });
+
+    std::sort (keyed.begin(), keyed.end(), [this] (const auto& a, const auto& b) { return compareValues (a.first, b.first) < 0; });
+
+    // The framework's list of children has no cheap way to reorder in place: the rows are
+    // copied in their new order and the old ones go.
+    std::vector<juce::XmlElement*> sorted;
+    sorted.reserve (keyed.size());
+    for (auto& [value, child] : keyed)
+        sorted.push_back (new juce::XmlElement (*child));
+    parent.deleteAllChildElements();
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+        parent.prependChildElement (*it);
 }
 
 void PresetsDisplay::sortOrderChanged (int columnId, bool isForwards)
@@ -160,8 +223,24 @@ void PresetsDisplay::sortOrderChanged (int columnId, bool isForwards)
     if (columnId == 0)
         return;
 
-    DataSorter sorter (getAttributeNameForColumnId (columnId), isForwards);
-    rowsElement->sortChildElements (sorter);
+    // Every listed file is sorted once per listing and order; the rows follow that order, so a
+    // keystroke of the search does not sort again.
+    const SortOrder order { columnId, isForwards };
+    if (rowsSort != order)
+    {
+        if (allRowsSort != order)
+        {
+            DataSorter (getAttributeNameForColumnId (columnId), isForwards).sort (*allRows);
+            allRowsSort = order;
+        }
+
+        std::vector<bool> shown ((size_t) presetFiles.size(), false);
+        for (auto* item : rowsElement->getChildIterator())
+            if (const auto fileIndex = item->getIntAttribute ("fileId"); juce::isPositiveAndBelow (fileIndex, presetFiles.size()))
+                shown[(size_t) fileIndex] = true;
+        fillRowsFromAllRows ([&shown] (int fileIndex) { return shown[(size_t) fileIndex]; });
+    }
+
     presetTable.updateContent();
     presetTable.repaint();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 #include <memory>
 #include "Librarian/DragAndDropTableListBox.h"
 #include "Librarian/PresetFolderListing.h"
@@ -87,6 +88,9 @@ public:
     public:
         DataSorter (const juce::String& attributeToSortBy, bool forwards);
         int compareElements (juce::XmlElement* first, juce::XmlElement* second) const;
+        int compareValues (const juce::String& first, const juce::String& second) const;
+        /** Orders the children of an element as compareElements does. */
+        void sort (juce::XmlElement& parent) const;
 
         juce::String sortAttribute;
         int sign;
@@ -141,7 +145,24 @@ private:
     /** Moves a preset's file to its new name, then writes the preset with that name into it. */
     bool renamePresetFile (int fileIndex, const juce::String& presetName);
 
+    /** A sort of the rows: the column (0 for file order) and the direction. */
+    struct SortOrder
+    {
+        int column = 0;
+        bool forwards = true;
+        bool operator!= (const SortOrder& other) const { return column != other.column || forwards != other.forwards; }
+    };
+
+    void rebuildAllRows (const std::vector<PresetFolderListing::Entry>& listed);
+    /** The rows become the listed files that shows() lets through, in the order of allRows. */
+    void fillRowsFromAllRows (const std::function<bool (int fileIndex)>& shows);
+
     PresetFolderListing listing;
+    /** One row for every listed file, kept sorted between loads of an unchanged listing. */
+    std::unique_ptr<juce::XmlElement> allRows = std::make_unique<juce::XmlElement> ("ALL");
+    int allRowsGeneration = -1;
+    SortOrder allRowsSort, rowsSort;
+    juce::String rowsSearch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsDisplay)
 };

@@ -1,4 +1,5 @@
 #include "LibraryPageFixture.h"
+#include <fstream>
 #include "Librarian/LibraryDragText.h"
 #include "Librarian/PresetsDisplay.h"
 #include "Storage/LibraryFiles.h"
@@ -117,21 +118,30 @@ TEST_F (PresetLibraryTable, SortsByEitherColumnAsThePageArrowsShow)
     EXPECT_EQ (rows ("category"), (juce::StringArray { "USER", "PADS", "MISC", "LEAD", "BASS" }));
 }
 
-TEST_F (PresetLibraryTable, AFileChangedOnDiskIsReadAgain)
+TEST_F (PresetLibraryTable, WhatChangesOnDiskBetweenTwoLoadsShows)
 {
     const auto file = writePreset (folder.getChildFile ("x.syx"), "Before");
+    table().searchSubfolders = true;
     table().loadData (folder);
     ASSERT_EQ (rows(), juce::StringArray { "Before" });
 
-    // Same size, same name, new content: only its modification time tells.
-    writePreset (file, "After");
-    file.setLastModificationTime (file.getLastModificationTime() + juce::RelativeTime::seconds (2));
-    table().reload();
-    EXPECT_EQ (rows(), juce::StringArray { "After" });
-
-    file.deleteFile();
-    table().reload();
-    EXPECT_EQ (table().getNumRows(), 0);
+    const auto otherDump = [] { SysexReader r; r.setPresetName ("Overwritten"); r.fillMemoryFromPreset(); return r.getDump(); }();
+    struct Case { const char* what; std::function<void()> change; juce::StringArray names; };
+    const Case cases[] = {
+        { "replaced beside", [&] { writePreset (file, "After"); }, { "After" } },
+        { "overwritten in place", [&] {
+              std::ofstream out (file.getFullPathName().toStdString(), std::ios::binary | std::ios::in | std::ios::out);
+              out.write (static_cast<const char*> (otherDump.getData()), (std::streamsize) otherDump.getSize()); },
+          { "Overwritten" } },
+        { "new in a new subfolder", [&] { writePreset (folder.getChildFile ("New/Deeper/y.syx"), "Deep"); }, { "Deep", "Overwritten" } },
+        { "deleted", [&] { file.deleteFile(); }, { "Deep" } },
+    };
+    for (auto& c : cases)
+    {
+        c.change();
+        table().reload();
+        EXPECT_EQ (rows(), c.names) << c.what;
+    }
 }
 
 TEST_F (PresetLibraryTable, PasteNumbersCopiesAndNeverReplaces)
