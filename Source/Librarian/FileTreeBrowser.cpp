@@ -65,6 +65,7 @@ void FileTreeBrowser::clearTreeHighlight()
 //============================================================================== drag feedback
 void FileTreeBrowser::dragStarted()
 {
+    browser.cancelPendingSelection();
     look.setSelectedRowHighlight (LibrarianFileTreeLookAndFeel::draggingHighlight());
     treeHighlight = true;
     repaint();
@@ -186,7 +187,7 @@ void FileTreeBrowser::filesDropped (const juce::StringArray& files, int, int y)
     display.reload();
     browser.refresh();
     if (destination != browser.libraryRoot)
-        setSelectedFile (destination);
+        browser.setSelectedFile (destination);
     endDrag (LibrarianFileTreeLookAndFeel::leftHighlight());
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }

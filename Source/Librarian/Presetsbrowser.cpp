@@ -36,6 +36,7 @@ Presetsbrowser::Presetsbrowser (PanelLibrarian* owner) : librarian (owner)
 
 Presetsbrowser::~Presetsbrowser()
 {
+    stopTimer();
     tree->removeListener (this);
     tree->removeMouseListener (this);
     tree = nullptr;
@@ -53,6 +54,37 @@ void Presetsbrowser::refresh()
 }
 
 //============================================================================== selection
+void Presetsbrowser::setSelectedFile (const juce::File& folder)
+{
+    pendingSelection = folder;
+    pendingSelectionDeadline = juce::Time::getMillisecondCounter() + 5000;
+    trySelection();
+}
+
+void Presetsbrowser::trySelection()
+{
+    // The framework's tree learns of a scanned folder's subfolders a moment after the scan
+    // ends; a selection asked for in between would be lost.
+    if (pendingSelection != juce::File() && tree->getSelectedFile() != pendingSelection)
+        tree->setSelectedFile (pendingSelection);
+
+    if (pendingSelection == juce::File() || tree->getSelectedFile() == pendingSelection
+        || juce::Time::getMillisecondCounter() > pendingSelectionDeadline)
+    {
+        pendingSelection = juce::File();
+        stopTimer();
+    }
+    else if (! isTimerRunning())
+    {
+        startTimer (20);
+    }
+}
+
+void Presetsbrowser::timerCallback()
+{
+    trySelection();
+}
+
 void Presetsbrowser::selectionChanged()
 {
     auto& display = *librarian->presetsDisplay;
@@ -67,8 +99,8 @@ void Presetsbrowser::selectionChanged()
 
 void Presetsbrowser::rememberFolder (const juce::String& path)
 {
+    // The properties file saves itself a moment later: a drag over ten folders writes it once.
     librarian->properties->setValue ("LibrarianBrowserFolder", path);
-    librarian->properties->saveIfNeeded();
 }
 
 void Presetsbrowser::applyTableSort()
@@ -87,6 +119,7 @@ void Presetsbrowser::applyTableSort()
 //============================================================================== clicks
 void Presetsbrowser::fileClicked (const juce::File& folder, const juce::MouseEvent& e)
 {
+    cancelPendingSelection();   // the user's choice wins
     if (e.mods.isPopupMenu())
     {
         auto area = tree->getScreenBounds();
@@ -122,6 +155,7 @@ void Presetsbrowser::mouseDown (const juce::MouseEvent& e)
             return;
     }
 
+    cancelPendingSelection();
     if (e.mods.isPopupMenu())
     {
         juce::PopupMenu menu;
@@ -257,6 +291,18 @@ void Presetsbrowser::deleteFolder (const juce::File& folder)
         return;
 
     if (auto trashed = LibraryFiles::moveToTrash (folder); trashed.failed())
+    {
         Alerts::showMessage (AlertIcon::warning, "Error", "The folder could not be moved to the trash.\n\n" + trashed.getErrorMessage());
+    }
+    else
+    {
+        // The table does not go on showing presets that are in the trash now.
+        auto inside = [&folder] (const juce::File& f) { return f == folder || f.isAChildOf (folder); };
+        const auto remembered = librarian->properties->getValue ("LibrarianBrowserFolder");
+        if (juce::File::isAbsolutePath (remembered) && inside (juce::File (remembered)))
+            rememberFolder ({});
+        if (inside (librarian->presetsDisplay->currentFolder))
+            librarian->presetsDisplay->loadData (libraryRoot);
+    }
     refresh();
 }

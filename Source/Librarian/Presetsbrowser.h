@@ -12,7 +12,8 @@ class PanelLibrarian;
     library itself can be neither deleted nor renamed. */
 class Presetsbrowser : public juce::Component,
                        public juce::FileBrowserListener,
-                       public juce::DragAndDropContainer
+                       public juce::DragAndDropContainer,
+                       private juce::Timer
 {
 public:
     explicit Presetsbrowser (PanelLibrarian* owner);
@@ -32,8 +33,12 @@ public:
     /** Whether the folder list is still being scanned. */
     bool isStillLoading() const { return folderList.isStillLoading(); }
     juce::File getSelectedFile (int index = 0) const { return tree->getSelectedFile (index); }
-    /** Selects the folder (once it is scanned), which shows it in the preset table. */
-    void setSelectedFile (const juce::File& folder) { tree->setSelectedFile (folder); }
+    /** Selects the folder, which shows it in the preset table: at once when the tree shows it,
+        otherwise as soon as a scan going on brings it into the tree (for a few seconds, unless
+        the user picks a folder first). */
+    void setSelectedFile (const juce::File& folder);
+    /** The user chose a folder (or drags over them): a selection still waiting gives way. */
+    void cancelPendingSelection() { pendingSelection = juce::File(); }
     void deselectAllFiles() { tree->deselectAllFiles(); }
     void clearTreeHighlight() { tree->clearTreeHighlight(); }
     juce::Viewport* getTreeViewport() { return tree->getViewport(); }
@@ -62,6 +67,11 @@ public:
 
 private:
     void rememberFolder (const juce::String& path);
+    void timerCallback() override;
+    void trySelection();
+
+    juce::File pendingSelection;
+    juce::uint32 pendingSelectionDeadline = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Presetsbrowser)
 };

@@ -179,6 +179,8 @@ TEST_F (PresetLibraryBrowser, ARenamedFolderStaysSelectedAndRemembered)
 
 TEST_F (PresetLibraryBrowser, DeletingAFolderMovesItToTheTrashWhenConfirmed)
 {
+    browser().setSelectedFile (mine.getChildFile ("Deep"));
+    ASSERT_TRUE (waitFor ([this] { return table().currentFolder == mine.getChildFile ("Deep"); }));
     for (auto confirm : { false, true })
     {
         alerts.answer = confirm;
@@ -187,6 +189,8 @@ TEST_F (PresetLibraryBrowser, DeletingAFolderMovesItToTheTrashWhenConfirmed)
         EXPECT_EQ (mine.isDirectory(), ! confirm);
     }
     EXPECT_EQ (presetNameIn (trash().getChildFile ("Mine/Lead.syx")), "Lead");
+    EXPECT_EQ (table().currentFolder, library());
+    EXPECT_EQ (page->properties->getValue ("LibrarianBrowserFolder"), "");
     EXPECT_EQ (alerts.getAlerts()[0].message, "\nThe selected folder will be deleted.\n\nAre you sure  ?");
 }
 
