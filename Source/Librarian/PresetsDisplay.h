@@ -135,8 +135,8 @@ private:
     void applyPageSort();
     void loadRow (int row);
 
-    void showCategoryMenu();
-    void showNameMenu();
+    /** The menu of a category cell or of a name cell, at that cell. */
+    void showCellMenu (bool categoryMenu);
     void performMenuItem (int itemId, int row, bool categoryMenu);
     void copySelectedFiles();
     void revealFile (int row);

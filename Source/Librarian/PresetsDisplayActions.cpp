@@ -114,44 +114,27 @@ void PresetsDisplay::timerCallback (int timerID)
 {
     stopTimer (timerID);
     if (timerID == 1 && menuCategoryCell != nullptr)
-        showCategoryMenu();
+        showCellMenu (true);
     else if (timerID == 0 && menuNameCell != nullptr)
-        showNameMenu();
+        showCellMenu (false);
 }
 
-void PresetsDisplay::showCategoryMenu()
+void PresetsDisplay::showCellMenu (bool categoryMenu)
 {
     juce::PopupMenu menu;
-    menu.addItem (changeOrRename, "Change Category");
+    menu.addItem (changeOrRename, categoryMenu ? "Change Category" : "Rename");
     menu.addItem (copyItem, "Copy");
     menu.addItem (pasteItem, "Paste");
-    menu.addItem (revealItem, "Open Folder Location");
+    menu.addItem (revealItem, categoryMenu ? "Open Folder Location" : "Open File Location");
     menu.addItem (deleteItem, "Delete");
 
-    const auto row = menuCategoryCell->rowNumber;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (menuCategoryCell).withMinimumWidth (100).withMaximumNumColumns (3),
-                        [safeThis = juce::Component::SafePointer<PresetsDisplay> (this), row] (int result)
+    auto* cell = categoryMenu ? static_cast<juce::Component*> (menuCategoryCell) : menuNameCell;
+    const auto row = categoryMenu ? menuCategoryCell->rowNumber : menuNameCell->rowNumber;
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (cell).withMinimumWidth (100).withMaximumNumColumns (3),
+                        [safeThis = juce::Component::SafePointer<PresetsDisplay> (this), row, categoryMenu] (int result)
                         {
                             if (safeThis != nullptr)
-                                safeThis->performMenuItem (result, row, true);
-                        });
-}
-
-void PresetsDisplay::showNameMenu()
-{
-    juce::PopupMenu menu;
-    menu.addItem (changeOrRename, "Rename");
-    menu.addItem (copyItem, "Copy");
-    menu.addItem (pasteItem, "Paste");
-    menu.addItem (revealItem, "Open File Location");
-    menu.addItem (deleteItem, "Delete");
-
-    const auto row = menuNameCell->rowNumber;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (menuNameCell).withMinimumWidth (100).withMaximumNumColumns (3),
-                        [safeThis = juce::Component::SafePointer<PresetsDisplay> (this), row] (int result)
-                        {
-                            if (safeThis != nullptr)
-                                safeThis->performMenuItem (result, row, false);
+                                safeThis->performMenuItem (result, row, categoryMenu);
                         });
 }
 
