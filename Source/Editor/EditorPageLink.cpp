@@ -48,7 +48,10 @@ void EditorPageLink::presetLoaded (int category)
 
 void EditorPageLink::connectToInstrument()
 {
-    editor.panelLibrarian->connectToHardware();
+    // A bank in step with the instrument needs no new look at it.
+    auto& page = *editor.panelLibrarian;
+    if (! page.hardwareBank->inSync)
+        page.connectToHardware();
 }
 
 void EditorPageLink::cancelBankTransfer()
@@ -67,11 +70,13 @@ void EditorPageLink::librarianCommand (int command)
     editor.panelLibrarian->handleCommandMessage (command);
 }
 
-void EditorPageLink::bankSlotStored (int slot, bool)
+void EditorPageLink::bankSlotStored (int slot, bool existed)
 {
     auto& bank = *editor.panelLibrarian->hardwareBank;
     if (juce::isPositiveAndBelow (slot, (int) bank.rowModified.size()))
         bank.rowModified[(size_t) slot] = false;
+    if (existed)
+        bank.activeRow = slot;
 }
 
 void EditorPageLink::bankSlotLoaded (int slot)
@@ -82,7 +87,17 @@ void EditorPageLink::bankSlotLoaded (int slot)
 
 void EditorPageLink::instrumentProgramKnown (int program)
 {
-    editor.panelLibrarian->hardwareBank->activeRow = program;
+    auto& page = *editor.panelLibrarian;
+    auto& bank = *page.hardwareBank;
+    bank.activeRow = program;
+
+    // While the selector lists the bank, the instrument's slot is the loaded preset.
+    if (editor.filter->getProperties().getValue ("PresetSelectorFolder") == bank.bankFolder.getFullPathName())
+    {
+        page.loadedFile = bank.slotFiles[program];
+        page.loadedFileChanged();
+    }
+    page.handleCommandMessage (4);
 }
 
 void EditorPageLink::instrumentProgramChanged (int program)
@@ -92,5 +107,14 @@ void EditorPageLink::instrumentProgramChanged (int program)
 
 void EditorPageLink::presetFileLoaded (const juce::File& file)
 {
-    editor.panelLibrarian->loadedFile = file;
+    auto& page = *editor.panelLibrarian;
+    page.loadedFile = file;
+    page.loadedFileChanged();
+}
+
+void EditorPageLink::instrumentPresent (bool)
+{
+    auto& page = *editor.panelLibrarian;
+    page.synthPresent = true;
+    page.handleCommandMessage (3);
 }

@@ -27,6 +27,7 @@ public:
     void instrumentProgramKnown (int program) override;
     void instrumentProgramChanged (int program) override;
     void presetFileLoaded (const juce::File& file) override;
+    void instrumentPresent (bool withSettings) override;
 
 private:
     PluginAudioProcessorEditor& editor;

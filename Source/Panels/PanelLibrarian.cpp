@@ -1,52 +1,371 @@
 #include "PanelLibrarian.h"
 #include "Editor/EmbeddedImages.h"
+#include "Editor/EditorDialogs.h"
+#include "Parameters/Converters.h"
+#include "Presets/Alerts.h"
+#include "Protocol/OutgoingMessages.h"
+#include "Protocol/SysexText.h"
 #include "PluginProcessor.h"
 
+namespace
+{
+    constexpr const char* storeToSlotHeader = "F0 04 0C 05 01 XX YY 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01";
+
+    juce::Image image (const char* name) { return EmbeddedImages::get (name); }
+
+    /** Up and pressed (or toggled on) pictures, each at full opacity. */
+    void setPair (juce::ImageButton& button, const char* up, const char* down, bool keepProportions = true)
+    {
+        button.setImages (false, true, keepProportions,
+                          image (up), 1.0f, juce::Colours::transparentBlack,
+                          image (up), 1.0f, juce::Colours::transparentBlack,
+                          image (down), 1.0f, juce::Colours::transparentBlack);
+    }
+
+    void setBoolProperty (juce::PropertiesFile& properties, const char* key, bool value)
+    {
+        properties.setValue (key, value);
+        properties.saveIfNeeded();
+    }
+}
+
 //==============================================================================
-PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p) : processor (p)
+PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
+    : processor (p),
+      slotSender ({ [this] { return canReachInstrument(); },
+                    [this] (int slot) { return sendPresetToHardware (slot) ? SysexReader::presetDumpSize : 0; },
+                    [this] (int slot)
+                    {
+                        if (juce::isPositiveAndBelow (slot, HardwareBank::numSlots))
+                            hardwareBank->rowModified[(size_t) slot] = false;
+                        hardwareBank->bankTable.updateContent();
+                        hardwareBank->bankTable.repaint();
+                    },
+                    [this] (bool allSent)
+                    {
+                        if (allSent && canReachInstrument())
+                            hardwareBank->inSync = true;
+                        hardwareBank->storeModifiedRows();
+                        hardwareBank->reloadFolder();
+                    } })
 {
     properties = &processor->getProperties();
-    backgroundImage = EmbeddedImages::get ("library_background_png");
 
+    createChildren();
+
+    backgroundImage = image ("library_background_png");
+    setSize (1440, 750);
+    searchPresets_k->addListener (this);
+
+    searchPresets_k->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    searchPresets_k->setColour (juce::TextEditor::highlightedTextColourId, searchPresets_k->findColour (juce::TextEditor::textColourId));
+
+    for (auto [key, button] : { std::pair { "SearchSubfolders", searchSubfolders_k.get() }, { "AutoSend", autoSend_k.get() } })
+        if (auto value = properties->getValue (key); value.isNotEmpty())
+            button->setToggleState (value.getIntValue() != 0, juce::dontSendNotification);
+
+    for (auto* toggle : { searchSubfolders_k.get(), autoSend_k.get(), editCategories_k.get(), sortByCategory_k.get(), sortByName_k.get() })
+        toggle->setClickingTogglesState (true);
+
+    sortByName_k->setToggleState (true, juce::sendNotificationSync);
+
+    presetListChanged = exportPending = restorePending = synthPresent = syncWarningDone = false;
+    invalidSysexSize = tickCount = 0;
+
+    for (auto* viewport : { presetsBrowser->getTreeViewport(), presetsDisplay->presetTable.getViewport(), hardwareBank->bankTable.getViewport() })
+        if (viewport != nullptr)
+            viewport->getVerticalScrollBar().setLookAndFeel (&scrollBarLook);
+
+    transferCancelled = false;
+}
+
+PanelLibrarian::~PanelLibrarian()
+{
+    searchPresets_k->removeListener (this);
+    for (int id = 1; id <= 5; ++id)
+        stopTimer (id);
+    slotSender.cancel();
+
+    for (auto* viewport : { presetsBrowser->getTreeViewport(), presetsDisplay->presetTable.getViewport(), hardwareBank->bankTable.getViewport() })
+        if (viewport != nullptr)
+            viewport->getVerticalScrollBar().setLookAndFeel (nullptr);
+
+    presetsDisplay = nullptr;
+    autoSend_k = nullptr;
+    presetsBrowser = nullptr;
+    hardwareBank = nullptr;
+    searchPresets_k = nullptr;
+    searchSubfolders_k = nullptr;
+    clearSearch_k = nullptr;
+    hidePage_k = nullptr;
+    sortByCategory_k = nullptr;
+    sortByName_k = nullptr;
+    importBank_k = nullptr;
+    exportBank_k = nullptr;
+    newFolder_k = nullptr;
+    editCategories_k = nullptr;
+    sharePresets_k = nullptr;
+    getBank_k = nullptr;
+    sendBank_k = nullptr;
+    hardwareDisconnected_l = nullptr;
+    presetFoldersHeader_k = nullptr;
+    categoryHeader_k = nullptr;
+    nameHeader_k = nullptr;
+    progressWindow = nullptr;
+}
+
+juce::ImageButton* PanelLibrarian::addImageButton (std::unique_ptr<juce::ImageButton>& button)
+{
+    button = std::make_unique<juce::ImageButton> ("new button");
+    addAndMakeVisible (*button);
+    button->addListener (this);
+    button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    return button.get();
+}
+
+void PanelLibrarian::createChildren()
+{
     presetsDisplay = std::make_unique<PresetsDisplay> (this);
     addAndMakeVisible (*presetsDisplay);
-    autoSend_k = std::make_unique<juce::ImageButton>();
-    addAndMakeVisible (*autoSend_k);
-    autoSend_k->setClickingTogglesState (true);
+
+    setPair (*addImageButton (autoSend_k), "pushbutton_rectangleOff_png", "pushbutton_rectangleOn_png");
+
     presetsBrowser = std::make_unique<Presetsbrowser> (this);
     addAndMakeVisible (*presetsBrowser);
     hardwareBank = std::make_unique<HardwareBank> (this);
     addAndMakeVisible (*hardwareBank);
 
-    setSize (1440, 750);
+    searchPresets_k = std::make_unique<juce::TextEditor> ("new text editor");
+    addAndMakeVisible (*searchPresets_k);
+    searchPresets_k->setMultiLine (false, true);
+    searchPresets_k->setReturnKeyStartsNewLine (false);
+    searchPresets_k->setReadOnly (false);
+    searchPresets_k->setScrollbarsShown (true);
+    searchPresets_k->setCaretVisible (true);
+    searchPresets_k->setPopupMenuEnabled (true);
+    searchPresets_k->setColour (juce::TextEditor::textColourId, juce::Colour (0xffd29c36));
+    searchPresets_k->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    searchPresets_k->setColour (juce::TextEditor::highlightColourId, juce::Colour (0x616b6b6b));
+    searchPresets_k->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    searchPresets_k->setColour (juce::CaretComponent::caretColourId, juce::Colour (0xffdddddd));
+    searchPresets_k->setText ({});
+
+    addImageButton (searchSubfolders_k)->setImages (false, true, true,
+                                                     image ("x_png"), 0.434f, juce::Colours::transparentBlack,
+                                                     image ("x_png"), 1.0f, juce::Colours::transparentBlack,
+                                                     image ("x_png"), 1.0f, juce::Colours::transparentBlack);
+    addImageButton (clearSearch_k)->setImages (false, true, false,
+                                                image ("xLarge_png"), 0.6f, juce::Colours::transparentBlack,
+                                                image ("xLarge_png"), 0.7f, juce::Colours::transparentBlack,
+                                                image ("xLarge_png"), 1.0f, juce::Colours::transparentBlack);
+    setPair (*addImageButton (hidePage_k), "x_png", "x_png");
+    setPair (*addImageButton (sortByCategory_k), "arrowdownOff_png", "arrowupOff_png");
+    setPair (*addImageButton (sortByName_k), "arrowdownOff_png", "arrowupOff2_png");
+    for (auto* button : { &importBank_k, &exportBank_k, &newFolder_k })
+        setPair (*addImageButton (*button), "pushbutton_rectangleOff_png", "pushbutton_rectangleOn_png");
+    setPair (*addImageButton (editCategories_k), "pushbutton_rectangleOff_png", "pushbutton_rectangleOff_png");
+    for (auto* button : { &sharePresets_k, &getBank_k, &sendBank_k })
+        setPair (*addImageButton (*button), "pushbutton_rectangleOff_png", "pushbutton_rectangleOn_png");
+
+    hardwareDisconnected_l = std::make_unique<juce::Label> ("new label", "HARDWARE DISCONNECTED");
+    addAndMakeVisible (*hardwareDisconnected_l);
+    hardwareDisconnected_l->setFont (juce::Font (15.0f, juce::Font::plain));
+    hardwareDisconnected_l->setJustificationType (juce::Justification::centredLeft);
+    hardwareDisconnected_l->setEditable (false, false, false);
+    hardwareDisconnected_l->setColour (juce::Label::textColourId, juce::Colour (0xff979797));
+    hardwareDisconnected_l->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    hardwareDisconnected_l->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+
+    presetFoldersHeader_k = std::make_unique<juce::TextButton> ("new button");
+    addAndMakeVisible (*presetFoldersHeader_k);
+    presetFoldersHeader_k->setButtonText ({});
+    presetFoldersHeader_k->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
+                                              | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
+    presetFoldersHeader_k->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00bbbbff));
+    presetFoldersHeader_k->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x004444ff));
+    presetFoldersHeader_k->setColour (juce::TextButton::textColourOffId, juce::Colour (0x00000000));
+    presetFoldersHeader_k->setColour (juce::TextButton::textColourOnId, juce::Colour (0x00000000));
+    presetFoldersHeader_k->addListener (this);
+
+    addImageButton (categoryHeader_k);
+    addImageButton (nameHeader_k);
 }
 
-PanelLibrarian::~PanelLibrarian()
-{
-    stopTimer (6);
-    hardwareBank = nullptr;
-    presetsBrowser = nullptr;
-    autoSend_k = nullptr;
-    presetsDisplay = nullptr;
-    progressWindow = nullptr;
-}
-
+//==============================================================================
 void PanelLibrarian::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff161617));
+    g.setColour (juce::Colours::black);
     EmbeddedImages::drawStretched (g, backgroundImage, getLocalBounds());
 }
 
 void PanelLibrarian::resized()
 {
-    presetsDisplay->setBounds (proportionOfWidth (0.2486f), proportionOfHeight (0.1627f),
-                               proportionOfWidth (0.3896f), proportionOfHeight (0.8027f));
-    autoSend_k->setBounds (proportionOfWidth (0.8056f), proportionOfHeight (0.0547f),
-                           proportionOfWidth (0.025f), proportionOfHeight (0.032f));
-    presetsBrowser->setBounds (proportionOfWidth (0.0083f), proportionOfHeight (0.1627f),
-                               proportionOfWidth (0.2347f), proportionOfHeight (0.8027f));
-    hardwareBank->setBounds (proportionOfWidth (0.6528f), proportionOfHeight (0.1627f),
-                             proportionOfWidth (0.3333f), proportionOfHeight (0.8027f));
+    auto place = [this] (juce::Component* child, float x, float y, float w, float h)
+    {
+        if (child != nullptr)
+            child->setBounds (proportionOfWidth (x), proportionOfHeight (y), proportionOfWidth (w), proportionOfHeight (h));
+    };
+
+    place (presetsDisplay.get(), 0.2486f, 0.1627f, 0.3896f, 0.8027f);
+    place (autoSend_k.get(), 0.8056f, 0.0547f, 0.025f, 0.032f);
+    place (presetsBrowser.get(), 0.0083f, 0.1627f, 0.2347f, 0.8027f);
+    place (hardwareBank.get(), 0.6528f, 0.1627f, 0.3333f, 0.8027f);
+    place (searchPresets_k.get(), 0.4611f, 0.056f, 0.1278f, 0.0253f);
+    searchSubfolders_k->setBounds (1136, 784, 11, 11);
+    place (clearSearch_k.get(), 0.5882f, 0.0587f, 0.0167f, 0.024f);
+    hidePage_k->setBounds (1040, 784, 11, 11);
+    place (sortByCategory_k.get(), 0.2889f, 0.1453f, 0.0069f, 0.0107f);
+    place (sortByName_k.get(), 0.4063f, 0.1453f, 0.0069f, 0.0107f);
+    place (importBank_k.get(), 0.0361f, 0.0547f, 0.025f, 0.032f);
+    place (exportBank_k.get(), 0.1f, 0.0547f, 0.025f, 0.032f);
+    place (newFolder_k.get(), 0.1639f, 0.0547f, 0.025f, 0.032f);
+    editCategories_k->setBounds (1168, 776, 36, 24);
+    place (sharePresets_k.get(), 0.2278f, 0.0547f, 0.025f, 0.032f);
+    place (getBank_k.get(), 0.6806f, 0.0547f, 0.025f, 0.032f);
+    place (sendBank_k.get(), 0.7431f, 0.0547f, 0.025f, 0.032f);
+    place (hardwareDisconnected_l.get(), 0.7681f, 0.1333f, 0.1389f, 0.032f);
+    place (presetFoldersHeader_k.get(), 0.0083f, 0.136f, 0.2396f, 0.028f);
+    place (categoryHeader_k.get(), 0.25f, 0.1387f, 0.1222f, 0.0213f);
+    place (nameHeader_k.get(), 0.375f, 0.1387f, 0.2632f, 0.0213f);
+
+    const auto thickness = (int) (16.0f * ((float) getWidth() / 1440.0f));
+    for (auto* viewport : { hardwareBank->bankTable.getViewport(), presetsDisplay->presetTable.getViewport(), presetsBrowser->getTreeViewport() })
+        if (viewport != nullptr)
+            viewport->setScrollBarThickness (thickness);
+}
+
+//==============================================================================
+void PanelLibrarian::buttonClicked (juce::Button* clicked)
+{
+    if (clicked == autoSend_k.get())
+    {
+        setBoolProperty (*properties, "AutoSend", autoSend_k->getToggleState());
+        autoSync();
+    }
+    else if (clicked == searchSubfolders_k.get())
+    {
+        presetsDisplay->searchSubfolders = searchSubfolders_k->getToggleState();
+        presetsDisplay->reload();
+        setBoolProperty (*properties, "SearchSubfolders", searchSubfolders_k->getToggleState());
+    }
+    else if (clicked == clearSearch_k.get())       searchPresets_k->setText ({}, true);
+    else if (clicked == hidePage_k.get())          fadeOutAndHide();
+    else if (clicked == sortByCategory_k.get())    presetsDisplay->sortOrderChanged (1, sortByCategory_k->getToggleState());
+    else if (clicked == sortByName_k.get())        presetsDisplay->sortOrderChanged (2, sortByName_k->getToggleState());
+    else if (clicked == sendBank_k.get())          sendModifiedSlots();
+    else if (clicked == importBank_k.get())        importBank();
+    else if (clicked == exportBank_k.get())        exportBank();
+    else if (clicked == getBank_k.get())           getBank();
+    else if (clicked == newFolder_k.get())         newFolder();
+    else if (clicked == sharePresets_k.get())      sharePresets();
+    else if (clicked == editCategories_k.get())    swapPresetTableAndCategories();
+    else if (clicked == presetFoldersHeader_k.get()) presetsBrowser->deselectAllFiles();
+    else if (clicked == categoryHeader_k.get())    sortByCategory_k->triggerClick();
+    else if (clicked == nameHeader_k.get())        sortByName_k->triggerClick();
+}
+
+void PanelLibrarian::textEditorTextChanged (juce::TextEditor&)
+{
+    updateSearch();
+}
+
+void PanelLibrarian::updateSearch()
+{
+    presetsDisplay->searchText = searchPresets_k->getText();
+    presetsDisplay->reload();
+}
+
+void PanelLibrarian::fadeOutAndHide()
+{
+    setVisible (false);
+    hardwareBank->reloadFolder();
+}
+
+void PanelLibrarian::newFolder()
+{
+    EditorDialogs::get().askForText ("New Folder", "Please enter a name for the folder:", {},
+                                     [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (bool ok, juce::String typed)
+    {
+        if (safeThis != nullptr && ok)
+            safeThis->createFolder (typed);
+    });
+}
+
+void PanelLibrarian::createFolder (const juce::String& typedName)
+{
+    const auto name = Converters::convertStringToAscii (typedName).replaceCharacter ('/', '#');
+    auto parent = presetsBrowser->getSelectedFile (0);
+    if (! parent.isDirectory())
+        parent = processor->getFolders().presetsLibraryFolder;
+
+    if (name.isNotEmpty())
+    {
+        const auto folder = juce::File (parent.getFullPathName() + juce::File::getSeparatorString() + name);
+        if (folder.exists())
+            Alerts::showMessage (AlertIcon::warning, "Error", "The folder name you are using already exists.\nPlease choose a different name.");
+        else
+            folder.createDirectory();
+    }
+
+    // The tree shows the new folder once its rescan is done; then the remembered folder is selected again.
+    presetsBrowser->refresh();
+    startTimer (7, 200);
+}
+
+void PanelLibrarian::sharePresets()
+{
+    if (presetsDisplay->presetTable.getNumSelectedRows() == 0)
+        Alerts::showMessage (AlertIcon::warning, "Error", "Please select some presets first !");
+}
+
+void PanelLibrarian::swapPresetTableAndCategories()
+{
+    // Without the categories editor the preset table stays.
+    presetsDisplay->setVisible (true);
+    sharePresets_k->setEnabled (true);
+}
+
+//==============================================================================
+void PanelLibrarian::display()
+{
+    if (! isVisible())
+        return;
+
+    presetsDisplay->reload();
+    presetsBrowser->refresh();
+    startTimer (7, 600);
+    hardwareDisconnected_l->setVisible (! synthPresent);
+    if (hardwareBank->activeRow >= 0)
+        hardwareBank->bankTable.scrollToEnsureRowIsOnscreen (hardwareBank->activeRow);
+}
+
+void PanelLibrarian::setRowActive (int row, juce::Component* table)
+{
+    presetsDisplay->activeRow = -1;
+    presetsDisplay->presetTable.updateContent();
+    hardwareBank->activeRow = -1;
+    hardwareBank->bankTable.updateContent();
+
+    if (table == hardwareBank.get())
+    {
+        hardwareBank->activeRow = row;
+        hardwareBank->bankTable.updateContent();
+        hardwareBank->bankTable.scrollToEnsureRowIsOnscreen (row);
+    }
+    else if (table == presetsDisplay.get())
+    {
+        presetsDisplay->activeRow = row;
+        presetsDisplay->presetTable.updateContent();
+        presetsDisplay->presetTable.scrollToEnsureRowIsOnscreen (row - 1);
+    }
+}
+
+void PanelLibrarian::loadedFileChanged()
+{
+    hardwareBank->bankTable.updateContent();
+    hardwareBank->bankTable.repaint();
+    presetsDisplay->presetTable.updateContent();
+    presetsDisplay->presetTable.repaint();
 }
 
 void PanelLibrarian::handleCommandMessage (int command)
@@ -54,44 +373,123 @@ void PanelLibrarian::handleCommandMessage (int command)
     if (command == 2)
     {
         hardwareBank->reloadFolder();
+        hardwareDisconnected_l->setVisible (false);
         if (progressWindow != nullptr)
             progressWindow->setVisible (false);
     }
+    else if (command == 3)
+    {
+        hardwareDisconnected_l->setVisible (false);
+    }
+    else if (command == 4)
+    {
+        hardwareBank->bankTable.scrollToEnsureRowIsOnscreen (hardwareBank->activeRow);
+    }
 }
 
+void PanelLibrarian::timerCallback (int timerID)
+{
+    if (timerID == 7)
+        restoreBrowserFolder();
+    else if (timerID == 8)
+        clearDropHighlights();
+}
+
+void PanelLibrarian::restoreBrowserFolder()
+{
+    // The folder can only be selected once the tree holds it.
+    if (presetsBrowser->isStillLoading())
+        return;
+
+    const auto path = properties->getValue ("LibrarianBrowserFolder");
+    const auto folder = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+    auto& table = presetsDisplay->presetTable;
+    presetsDisplay->savedSelection = table.getSelectedRows();
+    presetsBrowser->setSelectedFile (folder);
+    table.setSelectedRows (presetsDisplay->savedSelection, juce::sendNotification);
+    stopTimer (7);
+}
+
+void PanelLibrarian::clearDropHighlights()
+{
+    // A drag still held over a view keeps its highlight.
+    if (juce::ModifierKeys::getCurrentModifiersRealtime().isLeftButtonDown())
+        return;
+
+    presetsDisplay->dropHighlight = false;
+    presetsBrowser->clearTreeHighlight();
+    presetsDisplay->repaint();
+    presetsBrowser->repaint();
+    stopTimer (8);
+}
+
+//============================================================================== to the instrument
 void PanelLibrarian::connectToHardware()
 {
+    hardwareDisconnected_l->setText ("HARDWARE DISCONNECTED", juce::dontSendNotification);
+    hardwareDisconnected_l->setVisible (false);
     synthPresent = false;
+
+    const auto channel = juce::jlimit (1, 16, properties->getIntValue ("midi_channel_in") + 1);
+    processor->sendMidiMessage (juce::MidiMessage::allNotesOff (channel));
     processor->requestGlobal();
 }
 
-void PanelLibrarian::display()
+void PanelLibrarian::sendToPanelSound (const juce::File& presetFile)
 {
-    if (isVisible())
-        presetsDisplay->reload();
+    sendToPanelSound (SysexReader (presetFile));
 }
 
-void PanelLibrarian::setRowActive (int row, juce::Component* table)
+void PanelLibrarian::sendToPanelSound (SysexReader preset)
 {
-    hardwareBank->activeRow = -1;
-    presetsDisplay->activeRow = -1;
-
-    if (table == hardwareBank.get())
-        hardwareBank->activeRow = row;
-    else if (table == presetsDisplay.get())
-        presetsDisplay->activeRow = row;
+    processor->sendToPanelSound (preset);
 }
 
-void PanelLibrarian::sendToPanelSound (const juce::File&) {}
-
-void PanelLibrarian::sendToPanelSound (SysexReader) {}
+bool PanelLibrarian::canReachInstrument() const
+{
+    return processor->isInstrumentOutputOpen() && processor->instanceIsActive;
+}
 
 void PanelLibrarian::autoSync()
 {
-    if (! autoSend_k->getToggleState())
-        return;
+    if (autoSend_k->getToggleState())
+        sendModifiedSlots();
+}
 
-    hardwareBank->rowModified.fill (false);
-    hardwareBank->inSync = true;
+void PanelLibrarian::sendModifiedSlots()
+{
+    std::vector<int> modified;
+    for (int slot = 0; slot < HardwareBank::numSlots; ++slot)
+        if (hardwareBank->rowModified[(size_t) slot])
+            modified.push_back (slot);
+
+    if (! modified.empty())
+    {
+        slotSender.send (modified);
+        return;
+    }
+
+    if (! slotSender.isSending() && canReachInstrument())
+        hardwareBank->inSync = true;
     hardwareBank->reloadFolder();
+}
+
+bool PanelLibrarian::sendPresetToHardware (int slot)
+{
+    const auto file = hardwareBank->slotFiles[slot];
+
+    // Only a whole preset goes out: a short or foreign file is never read past its end nor sent.
+    juce::MemoryBlock content;
+    SysexReader preset;
+    if (! file.existsAsFile() || file.getSize() > 64 * 1024 || ! file.loadFileAsData (content)
+        || ! preset.fillPresetFromMemory (content))
+        return false;
+
+    auto dump = preset.getDump();
+    const auto header = SysexText::toBytes (juce::String (storeToSlotHeader)
+                                                .replace ("XX", SysexText::hex2 (slot / 128))
+                                                .replace ("YY", SysexText::hex2 (slot % 128)));
+    dump.copyFrom (header.data(), 0, header.size());
+    return processor->createAndSendSysex (OutgoingMessages::bytesToHexText (dump));
 }

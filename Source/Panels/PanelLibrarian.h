@@ -3,53 +3,123 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include "Editor/ProgressWindow.h"
-#include "Presets/SysexReader.h"
 #include "Librarian/HardwareBank.h"
 #include "Librarian/PresetsDisplay.h"
 #include "Librarian/Presetsbrowser.h"
+#include "Librarian/SlotSender.h"
+#include "Look/VerticalScrollBarLookAndFeel.h"
+#include "Presets/SysexReader.h"
 
 class PluginAudioProcessor;
 
-/** The librarian page. */
+/** The librarian page, designed at 1440 x 750: the folder tree of the preset library, the table
+    of the chosen folder's presets and the table of the instrument's 256 slots side by side, with
+    the row of buttons above them (bank import and export, new folder, share, search, GET, SEND,
+    automatic send). It runs every drag between its views and owns the progress window of the
+    bank transfers. Message thread only: what the MIDI threads have for it arrives through the
+    processor's page events. */
 class PanelLibrarian : public juce::Component,
-                       public juce::MultiTimer
+                       public juce::TextEditor::Listener,
+                       public juce::DragAndDropContainer,
+                       public juce::MultiTimer,
+                       public juce::Button::Listener
 {
 public:
     explicit PanelLibrarian (PluginAudioProcessor* processor);
     ~PanelLibrarian() override;
 
+    void mouseDown (const juce::MouseEvent&) override {}
+    void visibilityChanged() override {}
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** 2 reloads the bank table and hides the "disconnected" label and the progress window,
+        3 hides the label, 4 scrolls the bank table to its active row. */
     void handleCommandMessage (int command) override;
-    void timerCallback (int) override {}
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button* clicked) override;
 
-    /** Asks the instrument whether it is there; the page's timers then tell. */
+    /** Asks the instrument whether it is there: All Notes Off, then a request for the global
+        settings, whose answer shows that it is. */
     void connectToHardware();
     /** Refreshes the page when it is shown. */
     void display();
     /** Marks one row of one table active (the other table has none); any other table: no row. */
     void setRowActive (int row, juce::Component* table);
+    /** Plays a preset on the instrument's panel without storing it. */
     void sendToPanelSound (const juce::File& presetFile);
     void sendToPanelSound (SysexReader preset);
+    void updateSearch();
+    /** Hides the page at once and reloads the bank table. */
+    void fadeOutAndHide();
     /** While the automatic send is on: sends every modified slot to the instrument. */
     void autoSync();
+    /** Sends one slot file to the same slot of the instrument; false when nothing went out. */
+    bool sendPresetToHardware (int slot);
+    /** The loaded-file record changed: both tables repaint their loaded row. */
+    void loadedFileChanged();
 
+    void importBankPresetsSysex() {}
+    void exportBankPresetsSysex() {}
+
+    //============================================================================== state
     PluginAudioProcessor* processor;
     juce::PropertiesFile* properties = nullptr;
+    /** The preset file last loaded into the processor; both tables show it in amber. */
     juce::File loadedFile;
+    juce::MemoryBlock bankMessage;
     std::unique_ptr<ProgressWindow> progressWindow;
+    VerticalScrollBarLookAndFeel scrollBarLook;
+    juce::Image backgroundImage;
+    /** The names of the presets may have changed: the editor rebuilds its selectors. */
     bool presetListChanged = false;
+    bool exportPending = false;
     bool restorePending = false;
     bool synthPresent = false;
     bool transferCancelled = false;
+    bool syncWarningDone = false;
+    int invalidSysexSize = 0;
+    int tickCount = 0;
+    SlotSender slotSender;
 
+    //============================================================================== children, back to front
     std::unique_ptr<PresetsDisplay> presetsDisplay;
     std::unique_ptr<juce::ImageButton> autoSend_k;
     std::unique_ptr<Presetsbrowser> presetsBrowser;
     std::unique_ptr<HardwareBank> hardwareBank;
+    std::unique_ptr<juce::TextEditor> searchPresets_k;
+    std::unique_ptr<juce::ImageButton> searchSubfolders_k;
+    std::unique_ptr<juce::ImageButton> clearSearch_k;
+    std::unique_ptr<juce::ImageButton> hidePage_k;
+    std::unique_ptr<juce::ImageButton> sortByCategory_k;
+    std::unique_ptr<juce::ImageButton> sortByName_k;
+    std::unique_ptr<juce::ImageButton> importBank_k;
+    std::unique_ptr<juce::ImageButton> exportBank_k;
+    std::unique_ptr<juce::ImageButton> newFolder_k;
+    std::unique_ptr<juce::ImageButton> editCategories_k;
+    std::unique_ptr<juce::ImageButton> sharePresets_k;
+    std::unique_ptr<juce::ImageButton> getBank_k;
+    std::unique_ptr<juce::ImageButton> sendBank_k;
+    std::unique_ptr<juce::Label> hardwareDisconnected_l;
+    std::unique_ptr<juce::TextButton> presetFoldersHeader_k;
+    std::unique_ptr<juce::ImageButton> categoryHeader_k;
+    std::unique_ptr<juce::ImageButton> nameHeader_k;
 
 private:
-    juce::Image backgroundImage;
+    void createChildren();
+    juce::ImageButton* addImageButton (std::unique_ptr<juce::ImageButton>& button);
+    void sendModifiedSlots();
+    bool canReachInstrument() const;
+    void newFolder();
+    void createFolder (const juce::String& typedName);
+    void sharePresets();
+    void swapPresetTableAndCategories();
+    void restoreBrowserFolder();
+    void clearDropHighlights();
+
+    void getBank() {}
+    void importBank() {}
+    void exportBank() {}
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelLibrarian)
 };

@@ -1,3 +1,4 @@
+#include "BankFolder.h"
 #include "EditorTestFixture.h"
 #include "Editor/EditorDialogs.h"
 #include "Presets/Alerts.h"
@@ -475,14 +476,12 @@ TEST_F (EditorCommands, WithoutACountOfRepliesASoundLoadedAfterTheRequestCountsA
 
 TEST_F (EditorCommands, SavingIntoAnActiveSlotSendsTheModifiedSlots)
 {
+    // A full bank and an instrument to send to: only a slot that went out counts as sent.
+    instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
+    BankFolder::write (data.folders().hardwareBankFolder);
     auto& editor = makeEditor();
     auto& bank = *editor.panelLibrarian->hardwareBank;
-    auto slotFile = bank.bankFolder.getChildFile ("005.syx");
-    writePreset (slotFile, "Slot", 0);
-    bank.slotPresets.clear();
-    for (int i = 0; i < 5; ++i)
-        bank.slotPresets.add (nullptr);
-    bank.slotPresets.add (new SysexReader (slotFile));
+    auto slotFile = bank.slotFiles[5];
     bank.activeRow = 5;
     editor.panelLibrarian->autoSend_k->setToggleState (false, juce::dontSendNotification);
     recorded->current = presetNamed ("Into Slot", 0);
@@ -495,6 +494,10 @@ TEST_F (EditorCommands, SavingIntoAnActiveSlotSendsTheModifiedSlots)
 
     EXPECT_EQ (SysexReader (slotFile).getPresetName(), "Into Slot");
     EXPECT_TRUE (bank.inSync) << "the modified slots were sent";
+    EXPECT_FALSE (bank.rowModified[5]);
+    const auto sent = instrument.sentMessages();
+    EXPECT_TRUE (std::any_of (sent.begin(), sent.end(), [] (auto& m)
+                              { return m.isSysEx() && m.getRawDataSize() == 756 && m.getRawData()[3] == 0x05 && m.getRawData()[6] == 5; }));
     EXPECT_FALSE (editor.panelLibrarian->autoSend_k->getToggleState()) << "the toggle gets its state back";
     EXPECT_TRUE (recorded->calls.contains ("loadPreset 005.syx quiet"));
 }

@@ -1,0 +1,37 @@
+#include "FileReplacement.h"
+
+void FileReplacement::add (const juce::File& file, juce::MemoryBlock content)
+{
+    replacements.emplace_back (file, std::move (content));
+}
+
+bool FileReplacement::commit()
+{
+    std::vector<std::unique_ptr<juce::TemporaryFile>> written;
+
+    for (auto& [file, content] : replacements)
+    {
+        if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().isDirectory())
+            return false;
+
+        auto temporary = std::make_unique<juce::TemporaryFile> (file, juce::TemporaryFile::useHiddenFile);
+        {
+            juce::FileOutputStream out (temporary->getFile(), 0x8000);
+            if (out.failedToOpen() || (content.getSize() > 0 && ! out.write (content.getData(), content.getSize())))
+                return false;
+        }
+
+        // The stream writes its last bytes as it closes; the size tells whether all of them went.
+        if (temporary->getFile().getSize() != (juce::int64) content.getSize())
+            return false;
+
+        written.push_back (std::move (temporary));
+    }
+
+    bool allMoved = true;
+    for (auto& temporary : written)
+        allMoved = temporary->overwriteTargetFileWithTemporary() && allMoved;
+
+    replacements.clear();
+    return allMoved;
+}

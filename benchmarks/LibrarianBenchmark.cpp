@@ -1,0 +1,38 @@
+#include <benchmark/benchmark.h>
+#include "BankFolder.h"
+#include "Panels/PanelLibrarian.h"
+#include "PluginProcessor.h"
+#include "SimulatedInstrument.h"
+#include "TempDataFolder.h"
+
+// Opening the librarian page on a full bank: the page with its views is built and the slot
+// table reads and decodes the 256 slot files, as when the editor opens.
+static void BM_OpenLibrarianPageOnAFullBank (benchmark::State& state)
+{
+    ScopedTempDataFolder data;
+    BankFolder::write (data.folders().hardwareBankFolder);
+    SimulatedInstrument instrument;
+    PluginAudioProcessor processor (instrument.processorEnvironment());
+
+    for (auto _ : state)
+    {
+        PanelLibrarian page (&processor);
+        page.setSize (1440, 750);
+        benchmark::DoNotOptimize (page.hardwareBank->getNumRows());
+    }
+}
+BENCHMARK (BM_OpenLibrarianPageOnAFullBank)->Unit (benchmark::kMillisecond);
+
+// A reload of the slot table alone (after every drop, rename, SEND and received bank).
+static void BM_ReloadFullBank (benchmark::State& state)
+{
+    ScopedTempDataFolder data;
+    BankFolder::write (data.folders().hardwareBankFolder);
+    SimulatedInstrument instrument;
+    PluginAudioProcessor processor (instrument.processorEnvironment());
+    PanelLibrarian page (&processor);
+
+    for (auto _ : state)
+        page.hardwareBank->reloadFolder();
+}
+BENCHMARK (BM_ReloadFullBank)->Unit (benchmark::kMillisecond);
