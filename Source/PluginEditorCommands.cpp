@@ -173,10 +173,11 @@ void PluginAudioProcessorEditor::writeSavedPreset()
             auto& autoSend = *panelLibrarian->autoSend_k;
             const auto wasOn = autoSend.getToggleState();
             autoSend.setToggleState (true, juce::dontSendNotification);
+            const auto slotFile = slotPreset->getFile(); // the send may reload the table's presets
             panelLibrarian->autoSync();
             autoSend.setToggleState (wasOn, juce::dontSendNotification);
 
-            actions->loadPreset (slotPreset->getFile(), false);
+            actions->loadPreset (slotFile, false);
         }
     }
 

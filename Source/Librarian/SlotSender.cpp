@@ -16,7 +16,7 @@ void SlotSender::send (const std::vector<int>& slots)
         if (std::find (queue.begin(), queue.end(), slot) == queue.end())
             queue.push_back (slot);
 
-    // While the last dump is still on the wire, the timer sends the next one.
+    // While the last dump is still on the wire, the timer sends the next one (or tells the end).
     if (! isTimerRunning())
         sendNext();
 }
@@ -46,8 +46,7 @@ void SlotSender::sendNext()
             // Without an output nothing goes out: every waiting slot stays unsent.
             queue.clear();
             allSent = false;
-            finish();
-            return;
+            break;
         }
 
         const auto slot = queue.front();
@@ -64,7 +63,8 @@ void SlotSender::sendNext()
         return;
     }
 
-    finish();
+    // The end is told from the timer, never from inside send(): its caller may still hold rows.
+    startTimer (1);
 }
 
 void SlotSender::finish()

@@ -30,7 +30,8 @@ public:
     explicit SlotSender (Callbacks callbacks);
     ~SlotSender() override;
 
-    /** Adds the slots to the queue (each once) and starts sending when idle. */
+    /** Adds the slots to the queue (each once) and, when idle, sends the first at once; the rest
+        and the end (finished) follow on timer ticks. */
     void send (const std::vector<int>& slots);
     /** True while slots wait or the last dump is still on the wire. */
     bool isSending() const { return isTimerRunning() || ! queue.empty(); }

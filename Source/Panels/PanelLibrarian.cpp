@@ -464,15 +464,8 @@ void PanelLibrarian::sendModifiedSlots()
         if (hardwareBank->rowModified[(size_t) slot])
             modified.push_back (slot);
 
-    if (! modified.empty())
-    {
-        slotSender.send (modified);
-        return;
-    }
-
-    if (! slotSender.isSending() && canReachInstrument())
-        hardwareBank->inSync = true;
-    hardwareBank->reloadFolder();
+    // With nothing modified the bank is in step as it is; the sender says so when it is done.
+    slotSender.send (modified);
 }
 
 bool PanelLibrarian::sendPresetToHardware (int slot)

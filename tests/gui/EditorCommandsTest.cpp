@@ -478,6 +478,8 @@ TEST_F (EditorCommands, SavingIntoAnActiveSlotSendsTheModifiedSlots)
 {
     // A full bank and an instrument to send to: only a slot that went out counts as sent.
     instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
+    processor().rescanMidiPorts();
+    ASSERT_TRUE (processor().openMidiOut (SimulatedInstrument::defaultPortName, false));
     BankFolder::write (data.folders().hardwareBankFolder);
     auto& editor = makeEditor();
     auto& bank = *editor.panelLibrarian->hardwareBank;
