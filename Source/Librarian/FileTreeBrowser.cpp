@@ -9,6 +9,8 @@ LibrarianFileTreeLookAndFeel::LibrarianFileTreeLookAndFeel()
 {
     setSelectedRowHighlight (restingHighlight());
     setColour (juce::DirectoryContentsDisplayComponent::textColourId, juce::Colours::whitesmoke);
+    // The selected folder's name stays readable on its fill over the dark page.
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, juce::Colours::whitesmoke);
 }
 
 FileTreeBrowser::FileTreeBrowser (juce::DirectoryContentsList& list, Presetsbrowser& owner)

@@ -51,8 +51,8 @@ PresetsDisplay::PresetsDisplay (PanelLibrarian* owner)
 
 PresetsDisplay::~PresetsDisplay()
 {
-    stopTimer (0);
-    stopTimer (1);
+    for (auto timer : { 0, 1, 2 })
+        stopTimer (timer);
     presetTable.setModel (nullptr);
 }
 

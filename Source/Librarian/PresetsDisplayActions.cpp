@@ -106,12 +106,24 @@ void PresetsDisplay::cellClicked (int row, int columnId, const juce::MouseEvent&
         if (e.mods.isPopupMenu())
             startTimer (0, 10);
         else if (e.mods.isAltDown())
-            enterEditing (menuNameCell);
+            startTimer (2, 10);
     }
 }
 
 void PresetsDisplay::timerCallback (int timerID)
 {
+    // The name's editor takes the keyboard only once the click is over: the release of the
+    // button would end an editor opened under it.
+    if (timerID == 2)
+    {
+        if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+            return;
+        stopTimer (2);
+        if (menuNameCell != nullptr)
+            enterEditing (menuNameCell);
+        return;
+    }
+
     stopTimer (timerID);
     if (timerID == 1 && menuCategoryCell != nullptr)
         showCellMenu (true);

@@ -54,9 +54,11 @@ void PresetsDisplay::CategoryColumnCustomComponent::resized()
 
 void PresetsDisplay::CategoryColumnCustomComponent::layOut()
 {
+    // The font first: placing the box hands the look's font to its text.
+    comboLook.font.setHeight (0.8f * (float) getHeight());
     auto area = getLocalBounds().reduced (1);
     comboBox.setBounds (area.getX(), area.getY(), (int) ((float) area.getWidth() * 0.95f), getHeight());
-    comboLook.font.setHeight (0.8f * (float) getHeight());
+    comboBox.resized();
 }
 
 void PresetsDisplay::CategoryColumnCustomComponent::comboBoxChanged (juce::ComboBox*)

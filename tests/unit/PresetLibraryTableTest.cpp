@@ -1,7 +1,7 @@
 #include "LibraryPageFixture.h"
 #include <fstream>
 #include "Librarian/LibraryDragText.h"
-#include "Librarian/PresetsDisplay.h"
+#include "Librarian/PresetsDisplayCells.h"
 #include "Storage/LibraryFiles.h"
 
 namespace
@@ -332,4 +332,36 @@ TEST_F (PresetLibraryTable, TheDragTextNamesEverySelectedPresetFile)
     EXPECT_TRUE (text.startsWith ("\"PresetsDisplay:" + folder.getFullPathName()));
     EXPECT_EQ (LibraryDragText::presetFilesOf (text),
                (juce::Array<juce::File> { table().presetFiles[fileIndexOfRow (0)], table().presetFiles[fileIndexOfRow (1)] }));
+}
+
+TEST_F (PresetLibraryTable, EveryRowShowsItsCategoryAndNameReadably)
+{
+    writePreset (folder.getChildFile ("a.syx"), "Choir Pad", 17);
+    writePreset (folder.getChildFile ("b.syx"), "", 14);
+    writePreset (folder.getChildFile ("c.syx"), "Padded Brass", 40);
+    table().setSize (561, 602);
+    table().loadData (folder);
+    page->loadedFile = folder.getChildFile ("b.syx");
+    table().presetTable.updateContent();
+
+    struct Case { juce::String category, name; juce::Colour nameColour; };
+    const Case cases[] = {
+        { "PADS", "(no name)", juce::Colour (175, 128, 9) },   // the loaded file, in amber
+        { "VOX", "Choir Pad", juce::Colour (140, 140, 140) },
+        { "MISC", "Padded Brass", juce::Colour (140, 140, 140) },
+    };
+    for (int row = 0; row < 3; ++row)
+    {
+        auto* category = dynamic_cast<PresetsDisplay::CategoryColumnCustomComponent*> (table().presetTable.getCellComponent (1, row));
+        auto* name = dynamic_cast<PresetsDisplay::ValueCustomComponent*> (table().presetTable.getCellComponent (2, row));
+        ASSERT_TRUE (category != nullptr && name != nullptr) << row;
+        EXPECT_EQ (category->comboBox.getText(), cases[row].category) << row;
+        // A box placed before its font was sized drew its text at height 0.
+        auto* text = dynamic_cast<juce::Label*> (category->comboBox.getChildComponent (0));
+        ASSERT_NE (text, nullptr);
+        EXPECT_FLOAT_EQ (text->getFont().getHeight(), 16.0f) << row;
+        EXPECT_EQ (name->nameLabel.getText(), cases[row].name) << row;
+        EXPECT_EQ (name->nameLabel.findColour (juce::Label::textColourId), cases[row].nameColour) << row;
+        EXPECT_FLOAT_EQ (name->nameLabel.getFont().getHeight(), 14.0f) << row;
+    }
 }
