@@ -87,6 +87,8 @@ protected:
     void openWindow()
     {
         auto& p = processor();
+        // No instrument answers here: the window that says so must not cover the library.
+        p.getProperties().setValue ("MidiPortWarnings", false);
         BankFolder::write (p.getFolders().hardwareBankFolder);
         window = std::make_unique<PluginAudioProcessorEditorContainer> (p);
         editor = window->getEditor();
@@ -131,6 +133,22 @@ protected:
         return t.localPointToGlobal (area.getCentre());
     }
 
+    /** Presses on one point and moves to another with the button held, in steps, each once
+        the program has had it; the button stays down. */
+    void dragFromTo (juce::Point<int> from, juce::Point<int> to)
+    {
+        moveTo (from);
+        xdotool ("mousedown 1");
+        moveTo (from.translated (0, 8));
+        ASSERT_TRUE (pumpUntil ([this] { return page().isDragAndDropActive(); })) << "the drag has begun";
+        for (int step = 1; step <= 8; ++step)
+        {
+            const auto p = from + (to - from) * step / 8;
+            moveTo (p);
+            pumpUntil ([p] { return juce::Desktop::getMousePosition() == p; }, 2000);
+        }
+    }
+
     juce::StringArray rowNames()
     {
         juce::StringArray names;
@@ -151,15 +169,10 @@ TEST_F (PresetLibraryMouse, APresetDraggedOntoAFolderMovesThere)
     const auto row = rowNames().indexOf ("Night Drone");
     ASSERT_GE (row, 0);
 
-    const auto from = screenCentreOfRow (row, 2);
-    const auto to = screenCentreOfFolder (liveSet);
-    moveTo (from);
-    xdotool ("mousedown 1");
-    for (int step = 1; step <= 8; ++step)
-        moveTo (from + (to - from) * step / 8);
-    EXPECT_EQ (browser().getSelectedFile(), liveSet) << "the folder under the pointer is selected";
-    EXPECT_EQ (table().currentFolder, liveSet) << "and the table shows it while the drag goes on";
-    EXPECT_TRUE (table().dropHighlight);
+    dragFromTo (screenCentreOfRow (row, 2), screenCentreOfFolder (liveSet));
+    ASSERT_TRUE (pumpUntil ([&] { return browser().getSelectedFile() == liveSet && table().dropHighlight; }))
+        << "the folder under the pointer is selected and the table shows it as the drop target";
+    EXPECT_EQ (table().currentFolder, liveSet) << "the table shows that folder while the drag goes on";
     xdotool ("mouseup 1");
 
     ASSERT_TRUE (pumpUntil ([&] { return liveSet.getChildFile ("Night Drone.syx").existsAsFile(); }));
@@ -239,12 +252,8 @@ TEST_F (PresetLibraryMouse, WriteTheReadmePictures)
     writePng (*window, folder.getChildFile ("library.png"));
 
     // Halfway through a drag of a preset onto another folder.
-    const auto from = screenCentreOfRow (rowNames().indexOf ("Pad Of Glass"), 2);
-    const auto to = screenCentreOfFolder (library().getChildFile ("Live Set"));
-    moveTo (from);
-    xdotool ("mousedown 1");
-    for (int step = 1; step <= 8; ++step)
-        moveTo (from + (to - from) * step / 8);
+    dragFromTo (screenCentreOfRow (rowNames().indexOf ("Pad Of Glass"), 2), screenCentreOfFolder (library().getChildFile ("Live Set")));
+    pumpUntil ([this] { return table().dropHighlight; });
     pump (300);
     writePng (*window, folder.getChildFile ("library-drag.png"));
     xdotool ("key Escape");
