@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include "BankFolder.h"
+#include "Librarian/BankFile.h"
 #include "Panels/PanelLibrarian.h"
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"
@@ -36,3 +37,28 @@ static void BM_ReloadFullBank (benchmark::State& state)
         page.hardwareBank->reloadFolder();
 }
 BENCHMARK (BM_ReloadFullBank)->Unit (benchmark::kMillisecond);
+
+// The split of a received bank into the 256 slot files (written beside the folder, then swapped in).
+static void BM_SplitBankIntoSlotFiles (benchmark::State& state)
+{
+    ScopedTempDataFolder data;
+    auto folder = data.folders().hardwareBankFolder;
+    BankFolder::write (folder);
+    auto bank = BankFile::fromSlotFiles (folder);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (BankFile::replaceSlotFiles (folder, bank));
+}
+BENCHMARK (BM_SplitBankIntoSlotFiles)->Unit (benchmark::kMillisecond);
+
+// The bank of an export, built from the 256 slot files.
+static void BM_BuildBankFromSlotFiles (benchmark::State& state)
+{
+    ScopedTempDataFolder data;
+    auto folder = data.folders().hardwareBankFolder;
+    BankFolder::write (folder);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (BankFile::fromSlotFiles (folder));
+}
+BENCHMARK (BM_BuildBankFromSlotFiles)->Unit (benchmark::kMillisecond);

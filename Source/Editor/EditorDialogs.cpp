@@ -29,6 +29,18 @@ namespace
                                   });
         }
 
+        void chooseFileToOpen (const juce::String& title, const juce::File& initialFolder,
+                               const juce::String& patterns, std::function<void (juce::File)> onChosen) override
+        {
+            chooser = std::make_unique<juce::FileChooser> (title, initialFolder, patterns);
+            chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                  [onChosen] (const juce::FileChooser& fc)
+                                  {
+                                      if (onChosen != nullptr)
+                                          onChosen (fc.getResult());
+                                  });
+        }
+
         void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initialText,
                          std::function<void (bool, juce::String)> onAnswered) override
         {

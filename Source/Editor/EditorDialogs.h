@@ -19,6 +19,16 @@ public:
     virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                    const juce::String& filePatterns, std::function<void (juce::File)> onChosen) = 0;
 
+    /** An open dialog; onChosen gets the chosen file, or an empty file when the user cancelled.
+        Dialogs that do not offer it answer as cancelled. */
+    virtual void chooseFileToOpen (const juce::String& title, const juce::File& initialFolder,
+                                   const juce::String& filePatterns, std::function<void (juce::File)> onChosen)
+    {
+        juce::ignoreUnused (title, initialFolder, filePatterns);
+        if (onChosen != nullptr)
+            onChosen ({});
+    }
+
     /** A prompt with one text field, "Cancel" and "OK"; onAnswered gets true and the text for OK. */
     virtual void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initialText,
                              std::function<void (bool, juce::String)> onAnswered) = 0;

@@ -56,13 +56,7 @@ void EditorPageLink::connectToInstrument()
 
 void EditorPageLink::cancelBankTransfer()
 {
-    auto& page = *editor.panelLibrarian;
-    page.transferCancelled = true;
-    if (page.restorePending)
-    {
-        page.restorePending = false;
-        page.stopTimer (6);
-    }
+    editor.panelLibrarian->cancelTransfer();
 }
 
 void EditorPageLink::librarianCommand (int command)
@@ -114,7 +108,20 @@ void EditorPageLink::presetFileLoaded (const juce::File& file)
 
 void EditorPageLink::instrumentPresent (bool)
 {
-    auto& page = *editor.panelLibrarian;
-    page.synthPresent = true;
-    page.handleCommandMessage (3);
+    editor.panelLibrarian->instrumentAnswered();
+}
+
+void EditorPageLink::instrumentSettingsReply (int length)
+{
+    editor.panelLibrarian->instrumentSettingsReply (length);
+}
+
+void EditorPageLink::bankReceived (const juce::MemoryBlock& bankDump)
+{
+    editor.panelLibrarian->bankReceived (bankDump);
+}
+
+void EditorPageLink::invalidBankDump (int length)
+{
+    editor.panelLibrarian->invalidBankDump (length);
 }

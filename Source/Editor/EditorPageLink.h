@@ -28,6 +28,9 @@ public:
     void instrumentProgramChanged (int program) override;
     void presetFileLoaded (const juce::File& file) override;
     void instrumentPresent (bool withSettings) override;
+    void instrumentSettingsReply (int length) override;
+    void bankReceived (const juce::MemoryBlock& bankDump) override;
+    void invalidBankDump (int length) override;
 
 private:
     PluginAudioProcessorEditor& editor;

@@ -85,6 +85,11 @@ PanelLibrarian::~PanelLibrarian()
     for (int id = 1; id <= 5; ++id)
         stopTimer (id);
     slotSender.cancel();
+    stopTimer (6);
+    // A bank being written or sent is finished first: its files and its message stay whole.
+    bankWriter = nullptr;
+    if (bankSender != nullptr)
+        bankSender->stopThread (-1);
 
     for (auto* viewport : { presetsBrowser->getTreeViewport(), presetsDisplay->presetTable.getViewport(), hardwareBank->bankTable.getViewport() })
         if (viewport != nullptr)
@@ -389,10 +394,17 @@ void PanelLibrarian::handleCommandMessage (int command)
 
 void PanelLibrarian::timerCallback (int timerID)
 {
-    if (timerID == 7)
-        restoreBrowserFolder();
-    else if (timerID == 8)
-        clearDropHighlights();
+    switch (timerID)
+    {
+        case 1: probeTick(); break;
+        case 3: progressTick(); break;
+        case 4: exportTick(); break;
+        case 5: syncWarningTick(); break;
+        case 6: restoreTick(); break;
+        case 7: restoreBrowserFolder(); break;
+        case 8: clearDropHighlights(); break;
+        default: break;
+    }
 }
 
 void PanelLibrarian::restoreBrowserFolder()

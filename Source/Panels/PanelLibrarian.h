@@ -59,8 +59,36 @@ public:
     /** The loaded-file record changed: both tables repaint their loaded row. */
     void loadedFileChanged();
 
-    void importBankPresetsSysex() {}
-    void exportBankPresetsSysex() {}
+    //============================================================================== bank transfers
+    /** Asks for a bank file and, once the user agrees, sends it to the instrument and reads it back. */
+    void importBankPresetsSysex();
+    /** Saves the last whole bank (received, built or loaded) as a bank file the user chooses. */
+    void exportBankPresetsSysex();
+
+    // What the instrument's replies mean for the page (message thread, posted from the MIDI threads).
+    /** A sound, a store or a request answered: the instrument is there. */
+    void instrumentAnswered();
+    /** Its global settings arrived, of this length (828 when well formed). */
+    void instrumentSettingsReply (int length);
+    /** A bank dump of the right length arrived; it is taken while a GET or an export waits for one. */
+    void bankReceived (const juce::MemoryBlock& bankDump);
+    /** A bank dump of another length arrived. */
+    void invalidBankDump (int length);
+    /** The transfer was cancelled (the processor's cancel): a truncated dump that still comes
+        only reloads the table, and a restore under way stops. */
+    void cancelTransfer();
+
+    /** The waits of the transfers; tests shorten them. */
+    struct TransferTimings
+    {
+        int probeMs = 1000;            // timer 1: the instrument's answer to GET's request
+        int progressTickMs = 1000;     // timer 3: progress and time-out of a transfer
+        int transferTicks = 186;       // ... the tick that gives up
+        int restoreTickMs = 250;       // timer 6: the restore of a bank file
+        int restoreTicks = 101;        // ... the tick that reads the restored bank back
+        int syncWarningMs = 4000;      // timer 5: the warning about an incomplete bank
+    };
+    TransferTimings timings;
 
     //============================================================================== state
     PluginAudioProcessor* processor;
@@ -117,9 +145,27 @@ private:
     void restoreBrowserFolder();
     void clearDropHighlights();
 
-    void getBank() {}
-    void importBank() {}
-    void exportBank() {}
+    // Bank transfers (PanelLibrarianTransfers.cpp).
+    void getBank();
+    void startGet();
+    void probeTick();
+    void progressTick();
+    void exportTick();
+    void syncWarningTick();
+    void restoreTick();
+    void importBank();
+    void exportBank();
+    void bankFileChosen (const juce::File& file);
+    void startRestore (juce::MemoryBlock bank);
+    void writeBankFile (juce::File file);
+    void bankWritten (bool written, const juce::MemoryBlock& bankDump);
+    void endTransfer();
+    void setProgressText (const juce::String& text);
+    void showLabel (const juce::String& text);
+    bool isTransferring() const { return isTimerRunning (3); }
+
+    std::unique_ptr<juce::ThreadPool> bankWriter;
+    std::unique_ptr<juce::Thread> bankSender;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelLibrarian)
 };

@@ -6,9 +6,9 @@
 class PluginAudioProcessor;
 
 /** The librarian's look at every message from the instrument while the editor is open: the
-    replies that show the instrument is there, and the whole-bank dump, which it splits into the
-    256 slot files of the "Hardware bank" folder ("000.syx" to "255.syx"). What the librarian page
-    shows of it reaches the page through its page link. Runs on the dispatcher's thread. */
+    replies that show the instrument is there, and the whole-bank dump, a copy of which goes to
+    the librarian page (which writes the slot files off this thread). Everything reaches the page
+    through its page link. Runs on the dispatcher's thread and never waits for the page. */
 class BankDumpReceiver : public LibrarianMidiCallback
 {
 public:
@@ -18,9 +18,6 @@ public:
     explicit BankDumpReceiver (PluginAudioProcessor& processor);
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
-
-    /** Writes the slot files of a whole bank; false when one of them could not be written. */
-    static bool writeSlotFiles (const juce::File& bankFolder, const juce::uint8* bankDump);
 
 private:
     PluginAudioProcessor& processor;

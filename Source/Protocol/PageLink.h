@@ -48,8 +48,11 @@ public:
         knows it is there and hides "HARDWARE DISCONNECTED". withSettings: its global settings
         arrived, when the page checks that its bank folder is complete. */
     virtual void instrumentPresent (bool withSettings) { juce::ignoreUnused (withSettings); }
-    /** A whole bank arrived and is in the bank folder's 256 slot files: the page keeps the dump
-        for a later restore, marks every slot unmodified and the bank in step, and reloads. */
+    /** The instrument sent its global settings (828 bytes when well formed): it is there, and
+        the page checks the length and whether its bank folder holds the whole bank. */
+    virtual void instrumentSettingsReply (int length) { juce::ignoreUnused (length); }
+    /** A bank dump of the right length arrived (a copy of it): the page writes it into the bank
+        folder's 256 slot files, off the MIDI threads, when it is waiting for one. */
     virtual void bankReceived (const juce::MemoryBlock& bankDump) { juce::ignoreUnused (bankDump); }
     /** A bank dump of the wrong length arrived: "INVALID SYSEX: " and the length, unless the
         transfer was cancelled, when the page only reloads its table. */

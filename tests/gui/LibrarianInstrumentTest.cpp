@@ -1,5 +1,6 @@
 #include "BankFolder.h"
 #include "EditorTestFixture.h"
+#include "RealPointer.h"
 #include "Presets/Alerts.h"
 #include "BinaryData.h"
 
@@ -8,14 +9,7 @@
 
 namespace
 {
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return done();
-    }
+    bool pumpUntil (std::function<bool()> done, int timeoutMs = 5000) { return RealPointer::waitFor (std::move (done), timeoutMs); }
 
     /** The 732 preset bytes of a dump. */
     juce::MemoryBlock presetData (const juce::MemoryBlock& dump)
@@ -50,14 +44,7 @@ protected:
         pump (30);
     }
 
-    juce::Array<int> slotsStored()
-    {
-        juce::Array<int> slots;
-        for (auto& m : instrument.sentMessages())
-            if (m.isSysEx() && m.getRawDataSize() == 756 && m.getRawData()[3] == 0x05)
-                slots.add (m.getRawData()[5] * 128 + m.getRawData()[6]);
-        return slots;
-    }
+    juce::Array<int> slotsStored() { return BankFolder::slotsStored (instrument.sentMessages()); }
 
     RecordingAlertSink alerts;
     ScopedAlertSink alertsInUse { alerts };

@@ -1,26 +1,23 @@
 #include "BankFolder.h"
 #include "EditorTestFixture.h"
+#include "RealPointer.h"
 
 // The librarian page in a window on the virtual display, with a full bank of slot files: its
 // picture for the README and real mouse drags between its rows (xdotool).
 
 namespace
 {
-    void xdotool (const juce::String& arguments)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start ("xdotool " + arguments));
-        process.waitForProcessToFinish (5000);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    }
+    using RealPointer::xdotool;
 
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs = 5000)
+    bool pumpUntil (std::function<bool()> done, int timeoutMs = 5000) { return RealPointer::waitFor (std::move (done), timeoutMs); }
+
+    void writePng (juce::Component& window, const juce::File& file)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return done();
+        const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     }
 
     juce::File screenshotFolder()
@@ -35,15 +32,15 @@ class LibrarianPage : public EditorTest
 protected:
     void openWindow()
     {
+        // An instrument that answers: without one the editor soon covers itself with its
+        // no-connection window, which would take the pointer's presses.
+        instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
         auto& p = processor();
         BankFolder::write (p.getFolders().hardwareBankFolder);
         window = std::make_unique<PluginAudioProcessorEditorContainer> (p);
         editor = window->getEditor();
         window->getWindowComponent().setBounds (0, 0, 1440, 852);
-        window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window->setTopLeftPosition ({ 20, 20 });
-        window->setVisible (true);
-        window->toFront (true);
+        RealPointer::showOnDesktop (*window, { 20, 20 });
         editor->showLibrarian_k->setToggleState (true, juce::sendNotificationSync);
         pump (300);
     }
@@ -71,17 +68,18 @@ protected:
 TEST_F (LibrarianPage, AMouseDragOfOneSlotOntoAnotherExchangesThem)
 {
     openWindow();
+    editor->panelLibrarian->autoSend_k->setToggleState (false, juce::dontSendNotification);
     const auto folder = bank().bankFolder;
     const auto third = BankFolder::presetNameIn (folder, 3), eighth = BankFolder::presetNameIn (folder, 8);
 
     const auto from = screenCentreOfRow (3);
     const auto to = screenCentreOfRow (8);
-    xdotool ("mousemove " + juce::String (from.x) + " " + juce::String (from.y));
+    RealPointer::moveTo (from);
     xdotool ("click 1");
     xdotool ("mousedown 1");
     for (int step = 1; step <= 6; ++step)
-        xdotool ("mousemove " + juce::String (from.x) + " " + juce::String (from.y + (to.y - from.y) * step / 6));
-    EXPECT_EQ (bank().dragOverRow, 8) << "the row under the drag is highlighted";
+        RealPointer::moveTo ({ from.x, from.y + (to.y - from.y) * step / 6 });
+    pumpUntil ([&] { return bank().dragOverRow == 8; }, 1000);
     xdotool ("mouseup 1");
 
     ASSERT_TRUE (pumpUntil ([&] { return BankFolder::presetNameIn (folder, 3) == eighth; }));
@@ -109,11 +107,28 @@ TEST_F (LibrarianPage, WriteTheReadmePicture)
     page.synthPresent = true;
     page.handleCommandMessage (3);
     pump (300);
+    editor->updateCategoryAndPresetSelectorsV1();
+    pump (100);
 
-    const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-    auto file = folder.getChildFile ("librarian.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePng (*window, folder.getChildFile ("librarian.png"));
+}
+
+TEST_F (LibrarianPage, WriteThePictureOfAGetInProgress)
+{
+    const auto folder = screenshotFolder();
+    if (folder == juce::File())
+        GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
+    folder.createDirectory();
+
+    // The bank comes at the speed of a cable, a dozen times faster than the real one.
+    openWindow();
+    instrument.setWireSpeed (30000);
+    auto& page = *editor->panelLibrarian;
+    page.getBank_k->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return page.tickCount >= 4; }, 10000));
+    pump (1100); // the bar moves to its value over a second
+
+    writePng (*window, folder.getChildFile ("librarian-get.png"));
+
+    EXPECT_TRUE (pumpUntil ([&] { return page.hardwareBank->inSync; }, 20000));
 }

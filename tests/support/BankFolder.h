@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <vector>
 #include "Presets/SysexReader.h"
 
 /** Slot files for tests: "000.syx" ... in a bank folder, each a preset named after its slot. */
@@ -35,5 +36,15 @@ namespace BankFolder
     inline juce::String presetNameIn (const juce::File& folder, int slot)
     {
         return SysexReader (slotFile (folder, slot)).getPresetName();
+    }
+
+    /** The slots of the store-to-slot dumps (F0 04 0C 05 01 ...) among the messages, in order. */
+    inline juce::Array<int> slotsStored (const std::vector<juce::MidiMessage>& messages)
+    {
+        juce::Array<int> slots;
+        for (auto& m : messages)
+            if (m.isSysEx() && m.getRawDataSize() == 756 && m.getRawData()[3] == 0x05)
+                slots.add (m.getRawData()[5] * 128 + m.getRawData()[6]);
+        return slots;
     }
 }

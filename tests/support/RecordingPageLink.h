@@ -22,6 +22,7 @@ public:
     void instrumentProgramChanged (int program) override { add ("programChanged " + juce::String (program)); }
     void presetFileLoaded (const juce::File& file) override { add ("fileLoaded " + file.getFileName()); }
     void instrumentPresent (bool withSettings) override { add (withSettings ? "present with settings" : "present"); }
+    void instrumentSettingsReply (int length) override { add ("settings " + juce::String (length)); }
     void bankReceived (const juce::MemoryBlock& dump) override { add ("bankReceived " + juce::String ((int) dump.getSize())); }
     void invalidBankDump (int length) override { add ("invalidBank " + juce::String (length)); }
 

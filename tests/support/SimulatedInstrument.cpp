@@ -2,6 +2,7 @@
 #include "BinaryData.h"
 #include "Parameters/CsvValueTree.h"
 #include "PluginProcessor.h"
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -87,6 +88,7 @@ struct SimulatedInstrument::State
     std::deque<juce::MidiMessage> replies;
     std::condition_variable repliesChanged;
     bool busy = false, quit = false, answering = true;
+    std::atomic<int> wireBytesPerSecond { 0 };
     std::thread thread;
 
     State()
@@ -147,10 +149,14 @@ struct SimulatedInstrument::State
         if (listener == nullptr)
             return false;
 
-        // A long dump arrives in parts, as it does on a real cable.
+        // A long dump arrives in parts, as it does on a real cable, and as slowly when asked.
         if (message.isSysEx() && message.getRawDataSize() > 4096)
             for (int count = 4096; count < message.getRawDataSize(); count += 4096)
+            {
+                if (auto speed = wireBytesPerSecond.load(); speed > 0)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (4096 * 1000 / speed));
                 listener->midiPortPartialSysex (*port, message.getRawData(), count, 0.0);
+            }
 
         listener->midiPortMessage (*port, message);
         return true;
@@ -520,6 +526,11 @@ void SimulatedInstrument::sendFromInstrument (const juce::MidiMessage& message)
     std::scoped_lock guard (state->lock);
     state->replies.push_back (message);
     state->repliesChanged.notify_all();
+}
+
+void SimulatedInstrument::setWireSpeed (int bytesPerSecond)
+{
+    state->wireBytesPerSecond = bytesPerSecond;
 }
 
 void SimulatedInstrument::setAnswering (bool shouldAnswer)

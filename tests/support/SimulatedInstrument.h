@@ -58,6 +58,9 @@ public:
     void sendFromInstrument (const juce::MidiMessage& message);
     /** Whether it answers requests (it still checks and records everything it receives). */
     void setAnswering (bool shouldAnswer);
+    /** How fast its long replies (the bank) come, in bytes a second as a cable carries them;
+        0, the default, delivers them at once. */
+    void setWireSpeed (int bytesPerSecond);
     /** Waits until every queued reply has been delivered and handled. */
     bool waitUntilIdle (int timeoutMs = 5000);
 

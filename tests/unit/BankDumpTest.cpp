@@ -16,41 +16,41 @@ protected:
     }
 };
 
-TEST_F (BankDump, AWholeBankBecomesTheSlotFiles)
+TEST_F (BankDump, AWholeBankGoesToThePageAsACopyWithoutTouchingAFileOnTheMidiThread)
 {
     auto& bankFolder = processor->getFolders().hardwareBankFolder;
     bankFolder.getChildFile ("stray.syx").replaceWithText ("old");
 
-    std::array<juce::uint16, 244> words {};
-    words[0] = ('B' << 8) | 'a';
-    words[200] = 4321;
-    instrument.setBankSlot (200, SimulatedInstrument::makePresetDump (0x05, 0, words));
-
     processor->requestAllPresets();
-    settle();
     settle();
 
     EXPECT_GT (processor->getProtocolState().partialSysexByteCount.load(), 0);
-    EXPECT_FALSE (bankFolder.getChildFile ("stray.syx").exists());
-    EXPECT_EQ (bankFolder.getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 256);
-    for (int n : { 0, 7, 128, 200, 255 })
-    {
-        SysexReader slot (slotFile (n));
-        juce::MemoryBlock bytes;
-        ASSERT_TRUE (slotFile (n).loadFileAsData (bytes)) << n;
-        ASSERT_EQ (bytes.getSize(), 756u) << n;
-        // The preset-file header, the slot's data as the instrument holds it, F7.
-        EXPECT_TRUE (juce::String::toHexString (bytes.getData(), 23).startsWith ("f0 04 0c 04 07")) << n;
-        EXPECT_EQ (juce::MemoryBlock (static_cast<const char*> (bytes.getData()) + 23, 733),
-                   juce::MemoryBlock (static_cast<const char*> (instrument.getBankSlotDump (n).getData()) + 23, 733)) << n;
-    }
-    EXPECT_EQ (SysexReader (slotFile (200)).packedPreset[200], 4321);
-    EXPECT_EQ (SysexReader (slotFile (200)).getPresetName().substring (0, 2), "Ba");
-
-    EXPECT_EQ (pages.callsWithoutLed().joinIntoString (","),
-               "bankReceived 203800,librarian 2,present with settings,programKnown 0,settingsRefresh 60");
+    EXPECT_TRUE (bankFolder.getChildFile ("stray.syx").exists());
+    EXPECT_EQ (bankFolder.getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 1);
+    EXPECT_EQ (pages.callsWithoutLed().joinIntoString (","), "bankReceived 203800");
     EXPECT_TRUE (processor->sysexSeen.load());
     EXPECT_TRUE (instrument.unexpectedMessages().empty());
+}
+
+TEST_F (BankDump, TheRepliesThatShowTheInstrumentMatchOnlyOnTheBytesTheyHave)
+{
+    const struct { const char* hex; const char* call; } cases[] = {
+        { "F0 04 0C 07 F7", "settings 5,settingsRefresh 10" },
+        { "F0 04 0C 05 05 F7", "present" },
+        { "F0 04 0C 05 F7", "" },
+        { "F0 04 0C 06 06 07 F7", "present" },
+        { "F0 04 0C 06 06 F7", "" },
+        { "F0 04 0C 01 06 F7", "" },
+        { "F0 04 0C 01 06 00 F7", "invalidBank 7" },
+        { "F0 04 0D 07 F7", "" },
+    };
+    for (auto& c : cases)
+    {
+        pages.clear();
+        ASSERT_TRUE (instrument.sendFromDevice (SimulatedInstrument::defaultPortName, sysexFromHex (c.hex)));
+        settle();
+        EXPECT_EQ (pages.callsWithoutLed().joinIntoString (","), c.call) << c.hex;
+    }
 }
 
 TEST_F (BankDump, ABankOfTheWrongLengthIsReported)

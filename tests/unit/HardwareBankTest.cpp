@@ -57,15 +57,7 @@ protected:
         bank().itemDropped ({ text, nullptr, {} }, row);
     }
 
-    /** The store-to-slot dumps sent so far, as their slot numbers. */
-    juce::Array<int> slotsStored()
-    {
-        juce::Array<int> slots;
-        for (auto& m : instrument.sentMessages())
-            if (m.isSysEx() && m.getRawDataSize() == 756 && m.getRawData()[3] == 0x05)
-                slots.add (m.getRawData()[5] * 128 + m.getRawData()[6]);
-        return slots;
-    }
+    juce::Array<int> slotsStored() { return BankFolder::slotsStored (instrument.sentMessages()); }
 
     void waitForSends()
     {

@@ -221,6 +221,7 @@ TEST_F (LibrarianPageTest, APresetGoesToThePanelWithThePanelHeaderAndAnEmptyOneN
 TEST_F (LibrarianPageTest, ConnectingTellsTheInstrumentToBeQuietAndAsksForItsSettings)
 {
     processor->getProperties().setValue ("midi_channel_in", 2);
+    instrument.setAnswering (false); // its answer would bring requests of the dispatcher's own
     page->synthPresent = true;
     page->hardwareDisconnected_l->setText ("INVALID SYSEX : 100", juce::dontSendNotification);
     page->connectToHardware();

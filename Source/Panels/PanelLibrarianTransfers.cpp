@@ -1,0 +1,424 @@
+// The librarian page's bank transfers: GET (the whole bank from the instrument into the slot
+// files), the export of a bank file and the restore of one, with the progress window, the
+// time-outs and the warning about an incomplete bank.
+
+#include "PanelLibrarian.h"
+#include "Editor/EditorDialogs.h"
+#include "Librarian/BankFile.h"
+#include "Presets/Alerts.h"
+#include "Presets/SafeFileWriter.h"
+#include "PluginProcessor.h"
+
+namespace
+{
+    /** Sends the restore's bank on a thread of its own: a whole bank takes a minute on the cable. */
+    class BankSender : public juce::Thread
+    {
+    public:
+        BankSender (PluginAudioProcessor& p, juce::MemoryBlock b) : juce::Thread ("bank sender"), processor (p), bank (std::move (b)) {}
+
+        void run() override
+        {
+            processor.sendMidiMessage (juce::MidiMessage (bank.getData(), (int) bank.getSize()));
+        }
+
+    private:
+        PluginAudioProcessor& processor;
+        juce::MemoryBlock bank;
+    };
+
+    juce::File folderOf (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+}
+
+//============================================================================== GET
+void PanelLibrarian::getBank()
+{
+    int modified = 0;
+    for (auto flag : hardwareBank->rowModified)
+        modified += flag ? 1 : 0;
+
+    if (modified == 0)
+    {
+        startGet();
+        return;
+    }
+
+    // The slots the user changed and has not sent would be replaced by the instrument's.
+    Alerts::askOkCancel (AlertIcon::warning, "Warning",
+                         juce::String (modified) + (modified == 1 ? " preset was" : " presets were")
+                             + " changed in the Editor and not sent to the Kolt 9.\n"
+                               "GET replaces them with the presets of the Kolt 9.",
+                         [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (bool ok)
+                         {
+                             if (safeThis != nullptr && ok)
+                                 safeThis->startGet();
+                         },
+                         "GET", "Cancel");
+}
+
+void PanelLibrarian::startGet()
+{
+    transferCancelled = false;
+    syncWarningDone = true;
+    connectToHardware();
+
+    hardwareDisconnected_l->setVisible (false);
+    startTimer (1, timings.probeMs);
+    if (progressWindow != nullptr)
+        progressWindow->label->setText ("Retrieving all presets from the Kolt 9\nPlease wait", juce::dontSendNotification);
+}
+
+void PanelLibrarian::probeTick()
+{
+    stopTimer (1);
+
+    if (synthPresent)
+    {
+        hardwareDisconnected_l->setVisible (false);
+        if (progressWindow != nullptr)
+        {
+            progressWindow->progress = 0.0;
+            progressWindow->setVisible (true);
+            progressWindow->toFront (false);
+        }
+        // The table stays empty while the bank comes.
+        hardwareBank->rowCount = 0;
+        hardwareBank->bankTable.updateContent();
+        processor->requestAllPresets();
+        tickCount = 0;
+        startTimer (3, timings.progressTickMs);
+    }
+    else
+    {
+        showLabel ("HARDWARE DISCONNECTED");
+        if (progressWindow != nullptr)
+            progressWindow->setVisible (false);
+    }
+
+    if (invalidSysexSize > 0)
+        showLabel ("INVALID SYSEX : " + juce::String (invalidSysexSize));
+}
+
+void PanelLibrarian::progressTick()
+{
+    juce::String text ("Loading");
+    if (exportPending)
+        text = "Creating bank";
+    if (restorePending)
+        text = "Restoring bank";
+
+    // The first three ticks show no figure: the dump has hardly begun.
+    if (tickCount > 2 && progressWindow != nullptr)
+    {
+        const auto received = (double) processor->getProtocolState().partialSysexByteCount.load();
+        progressWindow->progress = juce::jlimit (0.0, 1.0, received / (double) BankFile::dumpSize);
+        text << " " << juce::roundToInt (progressWindow->progress * 100.0) << "%";
+    }
+    setProgressText (text);
+
+    if (++tickCount < timings.transferTicks)
+        return;
+
+    tickCount = 0;
+    if (restorePending)
+    {
+        endTransfer();
+        startGet();
+        return;
+    }
+
+    endTransfer();
+    hardwareDisconnected_l->setVisible (true);
+    hardwareBank->reloadFolder();
+    Alerts::showMessage (AlertIcon::warning, "Error",
+                         "The Kolt 9 did not send its presets in time.\nThe hardware presets of the Editor were left as they were.");
+}
+
+void PanelLibrarian::endTransfer()
+{
+    setProgressText ({});
+    if (progressWindow != nullptr)
+        progressWindow->setVisible (false);
+    exportPending = false;
+    stopTimer (3);
+}
+
+void PanelLibrarian::setProgressText (const juce::String& text)
+{
+    if (progressWindow == nullptr)
+        return;
+    progressWindow->text = text;
+    progressWindow->progressBar->setTextToDisplay (text);
+}
+
+void PanelLibrarian::showLabel (const juce::String& text)
+{
+    hardwareDisconnected_l->setText (text, juce::dontSendNotification);
+    hardwareDisconnected_l->setVisible (true);
+}
+
+//============================================================================== what the instrument sends
+void PanelLibrarian::instrumentAnswered()
+{
+    synthPresent = true;
+    handleCommandMessage (3);
+}
+
+void PanelLibrarian::instrumentSettingsReply (int length)
+{
+    instrumentAnswered();
+
+    if (length != SysexReader::globalsDumpSize)
+    {
+        invalidSysexSize = length;
+        return;
+    }
+
+    invalidSysexSize = 0;
+    if (! syncWarningDone && ! hardwareBank->isComplete() && ! isTimerRunning (5))
+        startTimer (5, timings.syncWarningMs);
+}
+
+void PanelLibrarian::bankReceived (const juce::MemoryBlock& bankDump)
+{
+    // A bank that comes after its transfer gave up is not taken: the user was told it failed.
+    if (! isTransferring())
+        return;
+
+    stopTimer (3);
+    setProgressText ("Writing bank");
+
+    if (bankWriter == nullptr)
+        bankWriter = std::make_unique<juce::ThreadPool> (1);
+
+    bankWriter->addJob ([safeThis = juce::Component::SafePointer<PanelLibrarian> (this), folder = hardwareBank->bankFolder, bankDump]
+    {
+        const auto written = BankFile::replaceSlotFiles (folder, bankDump);
+        juce::MessageManager::callAsync ([safeThis, written, bankDump]
+        {
+            if (safeThis != nullptr)
+                safeThis->bankWritten (written, bankDump);
+        });
+    });
+}
+
+void PanelLibrarian::bankWritten (bool written, const juce::MemoryBlock& bankDump)
+{
+    if (! written)
+    {
+        endTransfer();
+        hardwareBank->reloadFolder();
+        Alerts::showMessage (AlertIcon::warning, "Error",
+                             "Couldn't write the presets of the Kolt 9 to the hardware bank folder.\n"
+                             "The hardware presets of the Editor were left as they were.");
+        return;
+    }
+
+    bankMessage = bankDump;
+    hardwareBank->rowModified.fill (false);
+    hardwareBank->storeModifiedRows();
+    hardwareBank->inSync = true;
+    handleCommandMessage (2);
+    presetListChanged = true;
+    processor->requestGlobal();
+
+    if (exportPending)
+        startTimer (4, 1);
+    else
+        endTransfer();
+}
+
+void PanelLibrarian::invalidBankDump (int length)
+{
+    stopTimer (3);
+    endTransfer();
+
+    // What the table shows comes back: the files were never touched.
+    hardwareBank->reloadFolder();
+    if (transferCancelled)
+        return;
+
+    invalidSysexSize = length;
+    showLabel ("INVALID SYSEX: " + juce::String (length));
+    Alerts::showMessage (AlertIcon::warning, "Error",
+                         "The bank from the Kolt 9 was incomplete (" + juce::String (length) + " of "
+                             + juce::String (BankFile::dumpSize) + " bytes).\nThe hardware presets of the Editor were left as they were.");
+}
+
+void PanelLibrarian::cancelTransfer()
+{
+    transferCancelled = true;
+    if (restorePending)
+    {
+        restorePending = false;
+        stopTimer (6);
+    }
+}
+
+void PanelLibrarian::syncWarningTick()
+{
+    if (syncWarningDone || hardwareBank->isComplete())
+        return;
+
+    stopTimer (5);
+    syncWarningDone = true;
+    Alerts::askOkCancel (AlertIcon::warning, "Warning ! The Kolt 9 and Editor are not synchronized.",
+                         "The Hardware Presets list in the Editor must be synced with your Kolt 9.\n\n"
+                         "Click OK to get all presets from the hardware.\n(The entire process may take 2-3 minutes).",
+                         [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (bool ok)
+                         {
+                             if (safeThis != nullptr && ok)
+                                 safeThis->getBank_k->triggerClick();
+                         });
+}
+
+//============================================================================== export
+void PanelLibrarian::exportBank()
+{
+    if (synthPresent)
+    {
+        // The bank is fetched first, so that the file holds what the instrument holds.
+        exportPending = true;
+        if (progressWindow != nullptr)
+        {
+            progressWindow->progress = 1.0;
+            progressWindow->label->setText ("Preparing the Kolt 9 bank to be saved\nPlease wait", juce::dontSendNotification);
+            progressWindow->setVisible (true);
+            progressWindow->toFront (false);
+        }
+        setProgressText ("Creating bank");
+        processor->requestAllPresets();
+        tickCount = 0;
+        startTimer (3, timings.progressTickMs);
+        return;
+    }
+
+    bankMessage = BankFile::fromSlotFiles (hardwareBank->bankFolder);
+    const auto wasInSync = hardwareBank->inSync;
+    hardwareBank->inSync = true;
+    exportBankPresetsSysex();
+    hardwareBank->inSync = wasInSync;
+}
+
+void PanelLibrarian::exportTick()
+{
+    stopTimer (4);
+    endTransfer();
+    exportBankPresetsSysex();
+}
+
+void PanelLibrarian::exportBankPresetsSysex()
+{
+    if (! hardwareBank->inSync && bankMessage.getSize() < 1000)
+    {
+        Alerts::showMessage (AlertIcon::warning, "Error", "Couldn't get hardware content.\nPlease try check your MIDI connection and try again");
+        return;
+    }
+
+    auto folder = folderOf (properties->getValue ("CurrentWorkingDirectoryBank"));
+    if (! folder.isDirectory())
+        folder = processor->getFolders().dataFolder;
+
+    EditorDialogs::get().chooseFileToSave ("Save Bank as ", folder.getChildFile ("Kolt 9 Bank.syx"), "*.syx",
+                                           [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (juce::File chosen)
+                                           {
+                                               if (safeThis != nullptr && chosen != juce::File())
+                                                   safeThis->writeBankFile (chosen);
+                                           });
+}
+
+void PanelLibrarian::writeBankFile (juce::File file)
+{
+    properties->setValue ("CurrentWorkingDirectoryBank", file.getParentDirectory().getFullPathName());
+    properties->saveIfNeeded();
+
+    // A name typed without its extension would not show in the import's list.
+    if (! file.hasFileExtension ("syx"))
+        file = file.withFileExtension ("syx");
+
+    if (bankMessage.isEmpty())
+        return;
+    if (! SafeFileWriter::replaceFileWithData (file, bankMessage.getData(), bankMessage.getSize()))
+        Alerts::showMessage (AlertIcon::warning, "Error", "Couldn't write the bank file\n" + file.getFullPathName());
+}
+
+//============================================================================== import (restore)
+void PanelLibrarian::importBank()
+{
+    if (progressWindow != nullptr)
+    {
+        progressWindow->label->setText ("Preparing the Kolt 9 bank to be restored\nPlease wait", juce::dontSendNotification);
+        progressWindow->text = "Restoring bank";
+    }
+    importBankPresetsSysex();
+}
+
+void PanelLibrarian::importBankPresetsSysex()
+{
+    EditorDialogs::get().chooseFileToOpen ("Load Bank ", folderOf (properties->getValue ("CurrentWorkingDirectoryBank")), "*.syx",
+                                           [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (juce::File chosen)
+                                           {
+                                               if (safeThis != nullptr && chosen.existsAsFile())
+                                                   safeThis->bankFileChosen (chosen);
+                                           });
+}
+
+void PanelLibrarian::bankFileChosen (const juce::File& file)
+{
+    properties->setValue ("CurrentWorkingDirectoryBank", file.getParentDirectory().getFullPathName());
+    properties->saveIfNeeded();
+
+    juce::MemoryBlock bank;
+    if (file.getSize() != BankFile::dumpSize || ! file.loadFileAsData (bank) || ! BankFile::isBankDump (bank))
+    {
+        Alerts::showMessage (AlertIcon::warning, "Error !", "This is not a valid Kolt 9 bank file.");
+        return;
+    }
+
+    Alerts::askOkCancel (AlertIcon::warning, "Warning",
+                         "The bank file \"" + file.getFileNameWithoutExtension() + "\" replaces all 256 presets of the Kolt 9.\n"
+                         "Do you want to continue?",
+                         [safeThis = juce::Component::SafePointer<PanelLibrarian> (this), bank] (bool ok)
+                         {
+                             if (safeThis != nullptr && ok)
+                                 safeThis->startRestore (bank);
+                         });
+}
+
+void PanelLibrarian::startRestore (juce::MemoryBlock bank)
+{
+    restorePending = true;
+    if (progressWindow != nullptr)
+    {
+        progressWindow->label->setText ("Loading bank\nPlease wait", juce::dontSendNotification);
+        progressWindow->setVisible (true);
+        progressWindow->toFront (false);
+    }
+    setProgressText ("Please wait");
+    bankMessage = std::move (bank);
+    tickCount = 0;
+    startTimer (6, timings.restoreTickMs);
+}
+
+void PanelLibrarian::restoreTick()
+{
+    if (tickCount == 1)
+    {
+        if (bankSender != nullptr)
+            bankSender->stopThread (-1);
+        bankSender = std::make_unique<BankSender> (*processor, bankMessage);
+        bankSender->startThread();
+    }
+    if (tickCount > 20)
+        setProgressText ("Restoring bank");
+
+    if (++tickCount < timings.restoreTicks)
+        return;
+
+    tickCount = 0;
+    stopTimer (6);
+    startGet();
+}
