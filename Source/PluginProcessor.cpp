@@ -39,6 +39,19 @@ namespace
         if (! p.containsKey (key))
             p.setValue (key, value);
     }
+
+    /** The remembered folders follow the factory folders that moved to their new place. */
+    void followMovedFolders (juce::PropertiesFile& p, const std::vector<std::pair<juce::File, juce::File>>& moves)
+    {
+        for (auto* key : { "LibrarianBrowserFolder", "PresetSelectorFolder", "CurrentWorkingDirectory" })
+        {
+            const juce::File remembered (juce::File::isAbsolutePath (p.getValue (key)) ? p.getValue (key) : juce::String());
+            for (auto& [from, to] : moves)
+                if (remembered == from || remembered.isAChildOf (from))
+                    p.setValue (key, to.getChildFile (remembered.getRelativePathFrom (from)).getFullPathName());
+        }
+        p.saveIfNeeded();
+    }
 }
 
 //==============================================================================
@@ -105,6 +118,7 @@ void PluginAudioProcessor::constructInstance()
 
     globalSettings = createValueTreeFromCsvBinary (BinaryData::PREFERENCES_csv, BinaryData::PREFERENCES_csvSize);
 
+    followMovedFolders (p, folders.moveEarlierFactoryFolders());
     if (folders.factoryLibraryNeedsUnpacking())
         folders.unpackFactoryLibrary();
 

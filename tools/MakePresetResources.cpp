@@ -1,6 +1,6 @@
 // Writes the embedded preset resources from the project's own preset code:
 //   Resources/Init_Preset.syx   the init preset (the parameter table's defaults)
-//   Resources/Zorv_Music.zip    the factory library, "Zorv Music/<folder>/<name>.syx"
+//   Resources/Zorv_Music.zip    the factory library, "Zorv Music/Factory Presets/<folder>/<name>.syx"
 // Usage: kolt9_make_presets <Resources folder>
 #include "BinaryData.h"
 #include "Parameters/ParametersManager.h"
@@ -355,7 +355,7 @@ int main (int argc, char** argv)
         if (! build (parameters, design, preset))
             return 1;
 
-        entries[juce::String ("Zorv Music/") + design.folder + "/" + design.name + ".syx"] = preset.getDump();
+        entries[juce::String ("Zorv Music/Factory Presets/") + design.folder + "/" + design.name + ".syx"] = preset.getDump();
         presets.push_back (preset);
     }
 

@@ -1,5 +1,6 @@
 #include "LibraryFolders.h"
 #include "BinaryData.h"
+#include "LibraryFiles.h"
 #include "Presets/SafeFileWriter.h"
 
 LibraryFolders LibraryFolders::locate()
@@ -68,6 +69,39 @@ void LibraryFolders::unpackFactoryLibrary() const
     juce::MemoryInputStream archiveStream (BinaryData::Zorv_Music_zip, (size_t) BinaryData::Zorv_Music_zipSize, false);
     juce::ZipFile archive (archiveStream);
     archive.uncompressTo (presetsLibraryFolder, false);
+}
+
+std::vector<std::pair<juce::File, juce::File>> LibraryFolders::moveEarlierFactoryFolders() const
+{
+    const auto factory = factoryLibraryFolder();
+    const auto presets = factoryPresetsFolder();
+    if (! factory.isDirectory() || presets.exists())
+        return {};
+
+    // The factory's own folder names, from the archive: "Zorv Music/Factory Presets/<folder>/...".
+    juce::MemoryInputStream archiveStream (BinaryData::Zorv_Music_zip, (size_t) BinaryData::Zorv_Music_zipSize, false);
+    juce::ZipFile archive (archiveStream);
+    const auto prefix = juce::String (factoryLibraryName) + "/" + factoryPresetsName + "/";
+    juce::StringArray factoryFolders;
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+        if (auto name = archive.getEntry (i)->filename; name.startsWith (prefix))
+            factoryFolders.addIfNotAlreadyThere (name.substring (prefix.length()).upToFirstOccurrenceOf ("/", false, false));
+
+    std::vector<std::pair<juce::File, juce::File>> moved;
+    for (auto& name : factoryFolders)
+    {
+        const auto old = factory.getChildFile (name);
+        if (name.isEmpty() || ! old.isDirectory())
+            continue;
+        if (! presets.createDirectory())
+            return moved;
+        if (LibraryFiles::moveWithoutReplacing (old, presets.getChildFile (name)).wasOk())
+            moved.emplace_back (old, presets.getChildFile (name));
+    }
+
+    if (! moved.empty())
+        unpackFactoryLibrary();
+    return moved;
 }
 
 bool LibraryFolders::createFileAndFillFromMemory (const juce::File& file, const void* data, size_t numBytes)

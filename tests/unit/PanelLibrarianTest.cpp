@@ -89,19 +89,29 @@ TEST_F (LibrarianPageTest, ItStartsSortedByNameWithTheDisconnectedLabelShown)
 
 TEST_F (LibrarianPageTest, TheSearchFieldFiltersThePresetTableOnEveryChange)
 {
-    const auto before = page->presetsDisplay->reloadCount;
+    for (auto* name : { "Warm Pad", "Pale Lead", "Bass" })
+    {
+        SysexReader preset;
+        preset.setPresetName (name);
+        ASSERT_TRUE (preset.writePresetToFile (processor->getFolders().presetsLibraryFolder.getChildFile (juce::String (name) + ".syx")));
+    }
+    page->presetsDisplay->reload();
+    auto& table = *page->presetsDisplay;
+
     page->searchPresets_k->setText ("Pa", true);
     pump();
+    EXPECT_EQ (table.getNumRows(), 2);
     page->searchPresets_k->setText ("Pad", true);
     pump();
-    EXPECT_EQ (page->presetsDisplay->searchText, "Pad");
-    EXPECT_EQ (page->presetsDisplay->reloadCount, before + 2);
+    EXPECT_EQ (table.searchText, "Pad");
+    ASSERT_EQ (table.getNumRows(), 1);
+    EXPECT_EQ (table.rowsElement->getChildElement (0)->getStringAttribute ("name"), "Warm Pad");
 
     page->buttonClicked (page->clearSearch_k.get());
     pump();
     EXPECT_EQ (page->searchPresets_k->getText(), "");
-    EXPECT_EQ (page->presetsDisplay->searchText, "");
-    EXPECT_EQ (page->presetsDisplay->reloadCount, before + 3);
+    EXPECT_EQ (table.searchText, "");
+    EXPECT_EQ (table.getNumRows(), 3);
 }
 
 TEST_F (LibrarianPageTest, TheSubfolderSwitchIsRememberedAndReloadsTheTable)

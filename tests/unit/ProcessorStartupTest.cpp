@@ -132,6 +132,56 @@ TEST_F (ProcessorStartup, FactoryLibraryIsUnpackedOnlyWithoutSubfolders)
     }
 }
 
+TEST_F (ProcessorStartup, FactoryPresetsLieInTheirOwnFolder)
+{
+    startInstance (instrument).reset();
+    auto f = data.folders();
+
+    EXPECT_EQ (f.factoryLibraryFolder().findChildFiles (juce::File::findFilesAndDirectories, false),
+               juce::Array<juce::File> { f.factoryPresetsFolder() });
+    EXPECT_TRUE (f.factoryPresetsFolder().getChildFile ("Pads/Warm Pad 1.syx").existsAsFile());
+}
+
+TEST_F (ProcessorStartup, AnEarlierLibraryLayoutMovesIntoFactoryPresetsAndKeepsTheUsersFiles)
+{
+    // The data folder of an earlier version: the factory folders straight in "Zorv Music", one
+    // factory preset edited by the user, one preset and one folder of the user's own.
+    auto f = data.folders();
+    auto factory = f.factoryLibraryFolder();
+    ASSERT_TRUE (factory.getChildFile ("Basses").createDirectory());
+    ASSERT_TRUE (factory.getChildFile ("Basses/Round Sub Bass.syx").replaceWithText ("edited by the user"));
+    ASSERT_TRUE (factory.getChildFile ("Basses/My Own Bass.syx").replaceWithText ("mine"));
+    ASSERT_TRUE (factory.getChildFile ("Mine").createDirectory());
+    ASSERT_TRUE (factory.getChildFile ("Mine/Other.syx").replaceWithText ("other"));
+    {
+        juce::PropertiesFile prefs (f.propertiesFile ("Kolt 9 Editor"), {});
+        prefs.setValue ("LibrarianBrowserFolder", factory.getChildFile ("Basses").getFullPathName());
+        prefs.setValue ("PresetSelectorFolder", factory.getChildFile ("Mine").getFullPathName());
+    }
+
+    auto processor = startInstance (instrument);
+
+    const auto basses = f.factoryPresetsFolder().getChildFile ("Basses");
+    EXPECT_FALSE (factory.getChildFile ("Basses").exists());
+    EXPECT_EQ (basses.getChildFile ("Round Sub Bass.syx").loadFileAsString(), "edited by the user");
+    EXPECT_EQ (basses.getChildFile ("My Own Bass.syx").loadFileAsString(), "mine");
+    EXPECT_EQ (factory.getChildFile ("Mine/Other.syx").loadFileAsString(), "other");
+    // The factory presets that were not there come back; the edited one is not replaced.
+    EXPECT_EQ (basses.getChildFile ("Acid Squelch Bass.syx").getSize(), 756);
+    EXPECT_TRUE (f.factoryPresetsFolder().getChildFile ("Pads/Warm Pad 1.syx").existsAsFile());
+
+    auto& p = processor->getProperties();
+    EXPECT_EQ (p.getValue ("LibrarianBrowserFolder"), basses.getFullPathName());
+    EXPECT_EQ (p.getValue ("PresetSelectorFolder"), factory.getChildFile ("Mine").getFullPathName());
+
+    // Once moved, later starts leave the layout alone.
+    processor.reset();
+    ASSERT_TRUE (factory.getChildFile ("Pads").createDirectory());
+    startInstance (instrument).reset();
+    EXPECT_TRUE (factory.getChildFile ("Pads").isDirectory());
+    EXPECT_EQ (basses.getChildFile ("Round Sub Bass.syx").loadFileAsString(), "edited by the user");
+}
+
 TEST_F (ProcessorStartup, AnUnreadableControllerMappingLeavesItEmpty)
 {
     startInstance (instrument).reset();

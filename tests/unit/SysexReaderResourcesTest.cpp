@@ -101,15 +101,16 @@ TEST (FactoryLibraryResource, EveryPresetDecodesAndEncodesToItsOwnBytes)
     {
         SCOPED_TRACE (p.path);
         const auto parts = juce::StringArray::fromTokens (p.path, "/", "");
-        ASSERT_EQ (parts.size(), 3) << "Zorv Music/<folder>/<name>.syx";
+        ASSERT_EQ (parts.size(), 4) << "Zorv Music/Factory Presets/<folder>/<name>.syx";
         EXPECT_EQ (parts[0], "Zorv Music");
-        EXPECT_TRUE (parts[2].endsWith (".syx"));
-        folders.insert (parts[1]);
+        EXPECT_EQ (parts[1], "Factory Presets");
+        EXPECT_TRUE (parts[3].endsWith (".syx"));
+        folders.insert (parts[2]);
 
         ASSERT_EQ (p.dump.getSize(), 756u);
         SysexReader reader;
         ASSERT_TRUE (reader.fillPresetFromMemory (p.dump));
-        EXPECT_EQ (reader.getPresetName(), parts[2].dropLastCharacters (4));
+        EXPECT_EQ (reader.getPresetName(), parts[3].dropLastCharacters (4));
         reader.fillMemoryFromPreset();
         EXPECT_EQ (reader.getDump(), p.dump);
     }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Presetsbrowser;
+
+/** The folder tree's look: the framework's rows, in the colours the browser gives it. */
+class LibrarianFileTreeLookAndFeel : public juce::LookAndFeel_V2
+{
+public:
+    LibrarianFileTreeLookAndFeel();
+
+    /** The selected folder's fill: light yellow at rest, light coral while a drag is over the
+        tree, light grey after a drop. */
+    void setSelectedRowHighlight (juce::Colour colour) { setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, colour); }
+    juce::Colour getSelectedRowHighlight() const { return findColour (juce::DirectoryContentsDisplayComponent::highlightColourId); }
+
+    static juce::Colour restingHighlight()  { return juce::Colour (0x26ffffe0); }
+    static juce::Colour draggingHighlight() { return juce::Colour (0x33f08080); }
+    static juce::Colour droppedHighlight()  { return juce::Colour (0x33d3d3d3); }
+    static juce::Colour leftHighlight()     { return juce::Colour (0x33ffffe0); }
+};
+
+/** The tree of the library's folders. Dragging over it selects the folder under the pointer, so
+    the preset table shows it; dropping presets moves them into that folder (copies them with
+    Alt), dropping slots or preset files from the desktop copies them there. */
+class FileTreeBrowser : public juce::FileTreeComponent
+{
+public:
+    FileTreeBrowser (juce::DirectoryContentsList& folderList, Presetsbrowser& owner);
+    ~FileTreeBrowser() override;
+
+    void mouseEnter (const juce::MouseEvent&) override {}
+    void mouseExit (const juce::MouseEvent&) override {}
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isInterestedInDragSource (const SourceDetails&) override { return true; }
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    /** Ends the drop-target look of the tree. */
+    void clearTreeHighlight();
+
+    LibrarianFileTreeLookAndFeel look;
+    /** While set the whole tree shows as the drop target. */
+    bool treeHighlight = false;
+    juce::DirectoryContentsList* folderList;
+    /** The tree row under the pointer at the last drop; -1 for none. */
+    int dropRow = -1;
+
+private:
+    void dragStarted();
+    /** Selects the folder under the pointer (true), or none when the pointer is on no folder. */
+    bool followDragTo (int y);
+    int rowAt (int y) const;
+    void endDrag (juce::Colour highlight);
+
+    Presetsbrowser& browser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileTreeBrowser)
+};

@@ -1,0 +1,245 @@
+#include "LibraryFiles.h"
+#include "Parameters/Converters.h"
+#include "Presets/SysexReader.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <cerrno>
+ #include <cstdio>
+ #include <cstring>
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
+
+namespace
+{
+    juce::Result failure (const juce::String& what, const juce::File& file)
+    {
+        return juce::Result::fail (what + " \"" + file.getFileName() + "\"");
+    }
+
+   #if JUCE_LINUX || JUCE_BSD
+    /** rename() that fails instead of replacing: EEXIST when the target is there. */
+    int renameWithoutReplacing (const juce::File& source, const juce::File& target)
+    {
+        const auto from = source.getFullPathName().toRawUTF8();
+        const auto to = target.getFullPathName().toRawUTF8();
+
+       #if defined (RENAME_NOREPLACE)
+        if (renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+       #endif
+
+        // A file system without the exclusive rename: a hard link cannot replace either.
+        if (! source.isDirectory())
+        {
+            if (link (from, to) != 0)
+                return errno;
+            if (unlink (from) != 0)
+            {
+                const auto error = errno;
+                unlink (to);
+                return error;
+            }
+            return 0;
+        }
+
+        if (target.exists())
+            return EEXIST;
+        return rename (from, to) == 0 ? 0 : errno;
+    }
+   #endif
+
+    juce::Result moveInPlace (const juce::File& source, const juce::File& target)
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        const auto error = renameWithoutReplacing (source, target);
+        if (error == 0)
+            return juce::Result::ok();
+        if (error == EEXIST || error == ENOTEMPTY)
+            return failure ("There is already a file or folder named", target);
+        if (error != EXDEV)
+            return juce::Result::fail (juce::String ("Could not move \"") + source.getFileName() + "\": "
+                                       + juce::String (std::strerror (error)));
+
+        // Another file system: a file is copied whole, then the original goes.
+        if (source.isDirectory())
+            return failure ("Could not move the folder", source);
+        if (auto copied = LibraryFiles::copyWithoutReplacing (source, target); copied.failed())
+            return copied;
+        if (! source.deleteFile())
+        {
+            target.deleteFile();
+            return failure ("Could not move", source);
+        }
+        return juce::Result::ok();
+       #else
+        if (target.exists())
+            return failure ("There is already a file or folder named", target);
+        return source.moveFileTo (target) ? juce::Result::ok() : failure ("Could not move", source);
+       #endif
+    }
+
+    const juce::String forbiddenCharacters = "\\:*?\"<>|";
+
+   #if JUCE_LINUX || JUCE_BSD
+    juce::File trashFolder()
+    {
+        auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+        if (! juce::File::isAbsolutePath (dataHome))
+            dataHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                           .getChildFile (".local/share").getFullPathName();
+        return juce::File (dataHome).getChildFile ("Trash");
+    }
+
+    /** The path as a trash record writes it: every part of it percent-encoded. */
+    juce::String trashInfoPath (const juce::File& file)
+    {
+        juce::StringArray parts;
+        parts.addTokens (file.getFullPathName(), "/", {});
+        for (auto& part : parts)
+            part = juce::URL::addEscapeChars (part, false);
+        return parts.joinIntoString ("/");
+    }
+   #endif
+}
+
+namespace LibraryFiles
+{
+    juce::String presetNameFromTyped (const juce::String& typed)
+    {
+        return Converters::convertStringToAscii (typed).replace ("/", "#");
+    }
+
+    juce::String legalName (const juce::String& name)
+    {
+        juce::String result;
+        for (auto c : presetNameFromTyped (name))
+            if (c >= ' ' && c != 0x7f && ! forbiddenCharacters.containsChar (c))
+                result += c;
+
+        // Blanks and dots at either end: a hidden file, a folder's parent or a name that other
+        // systems cannot hold.
+        auto withoutEnds = [] (juce::String s)
+        {
+            for (;;)
+            {
+                auto trimmed = s.trim().trimCharactersAtStart (".").trimCharactersAtEnd (".");
+                if (trimmed == s)
+                    return s;
+                s = trimmed;
+            }
+        };
+        return withoutEnds (withoutEnds (result).substring (0, maxNameLength));
+    }
+
+    juce::File freeTarget (const juce::File& folder, const juce::String& baseName, const juce::String& extension)
+    {
+        auto target = folder.getChildFile (baseName + extension);
+        for (int counter = 1; target.exists(); ++counter)
+        {
+            auto name = target.getFileNameWithoutExtension();
+            if (const auto copy = name.lastIndexOfIgnoreCase (" copy"); copy >= 0)
+                name = name.substring (0, copy);
+            target = folder.getChildFile (name + " copy " + juce::String (counter) + extension);
+        }
+        return target;
+    }
+
+    juce::Result moveWithoutReplacing (const juce::File& source, const juce::File& target)
+    {
+        if (! source.exists())
+            return failure ("There is no longer a file named", source);
+        if (target == source)
+            return juce::Result::ok();
+        if (target.isAChildOf (source))
+            return failure ("A folder cannot be moved into itself:", source);
+        if (! target.getParentDirectory().isDirectory())
+            return failure ("There is no folder for", target);
+        return moveInPlace (source, target);
+    }
+
+    juce::Result copyWithoutReplacing (const juce::File& source, const juce::File& target)
+    {
+        if (! source.existsAsFile())
+            return failure ("There is no longer a file named", source);
+        if (target.exists())
+            return failure ("There is already a file or folder named", target);
+
+        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+        if (! source.copyFileTo (temporary.getFile()) || temporary.getFile().getSize() != source.getSize())
+            return failure ("Could not copy", source);
+
+        return moveInPlace (temporary.getFile(), target);
+    }
+
+    juce::Result copyIntoFolder (const juce::File& source, const juce::File& folder,
+                                 const juce::String& baseName, juce::File& made)
+    {
+        made = freeTarget (folder, baseName, source.getFileExtension());
+        return copyWithoutReplacing (source, made);
+    }
+
+    juce::Result moveIntoFolder (const juce::File& source, const juce::File& folder,
+                                 const juce::String& baseName, juce::File& made)
+    {
+        made = freeTarget (folder, baseName, source.getFileExtension());
+        return moveWithoutReplacing (source, made);
+    }
+
+    bool isPresetFile (const juce::File& file)
+    {
+        if (! file.hasFileExtension (".syx") || file.getSize() != SysexReader::presetDumpSize)
+            return false;
+
+        juce::MemoryBlock content;
+        SysexReader reader;
+        return file.loadFileAsData (content) && reader.fillPresetFromMemory (content);
+    }
+
+    juce::Result moveToTrash (const juce::File& file)
+    {
+        if (! file.exists())
+            return failure ("There is no longer a file named", file);
+
+       #if JUCE_LINUX || JUCE_BSD
+        const auto trash = trashFolder();
+        const auto files = trash.getChildFile ("files"), info = trash.getChildFile ("info");
+        if (! files.createDirectory() || ! info.createDirectory())
+            return failure ("There is no trash folder for", file);
+
+        // The record is made first and exclusively, so two deletes never share a name.
+        for (int n = 1; n < 10000; ++n)
+        {
+            const auto name = n == 1 ? file.getFileName()
+                                     : file.getFileNameWithoutExtension() + "." + juce::String (n) + file.getFileExtension();
+            const auto record = info.getChildFile (name + ".trashinfo");
+            const auto fd = open (record.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd < 0)
+            {
+                if (errno == EEXIST)
+                    continue;
+                return failure ("Could not move to the trash:", file);
+            }
+
+            const auto text = "[Trash Info]\nPath=" + trashInfoPath (file) + "\nDeletionDate="
+                              + juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
+            const auto written = write (fd, text.toRawUTF8(), text.getNumBytesAsUTF8());
+            close (fd);
+
+            if (written == (ssize_t) text.getNumBytesAsUTF8())
+                if (auto moved = moveWithoutReplacing (file, files.getChildFile (name)); moved.wasOk())
+                    return moved;
+
+            record.deleteFile();
+            if (files.getChildFile (name).exists())
+                continue;
+            return failure ("Could not move to the trash:", file);
+        }
+        return failure ("Could not move to the trash:", file);
+       #else
+        return file.moveToTrash() ? juce::Result::ok() : failure ("Could not move to the trash:", file);
+       #endif
+    }
+}

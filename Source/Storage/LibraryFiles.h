@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The file rules of the preset library. A user's presets are never lost: a name typed by the
+    user or taken from a preset becomes a name that stays inside its folder, nothing is ever
+    moved or copied over an existing file, and a failure says why. */
+namespace LibraryFiles
+{
+    /** Longest file or folder name (without extension) that the library makes from a name. */
+    constexpr int maxNameLength = 128;
+
+    /** The preset name a typed name gives: plain ASCII, every "/" turned into "#". */
+    juce::String presetNameFromTyped (const juce::String& typed);
+
+    /** A name typed by the user or taken from a preset, as one file or folder name: plain ASCII,
+        "/" turned into "#", the characters that file systems forbid ("\" ":" "*" "?" quotes "<"
+        ">" "|" and control characters) dropped, leading dots and blanks and trailing dots and
+        blanks removed, at most maxNameLength characters. Empty when nothing usable is left, so
+        ".." or "" never name a folder's parent or the folder itself. */
+    juce::String legalName (const juce::String& name);
+
+    /** Where a new file named baseName + extension goes in the folder: that name while nothing
+        of that name exists there; otherwise the name cut before its last " copy" (any case),
+        then " copy " and the first counter from 1 whose name is free. */
+    juce::File freeTarget (const juce::File& folder, const juce::String& baseName, const juce::String& extension);
+
+    /** Moves a file or folder to a path where nothing exists; never replaces what is there
+        (the check and the move are one step on Linux). */
+    juce::Result moveWithoutReplacing (const juce::File& source, const juce::File& target);
+
+    /** Copies a file to a path where nothing exists: the copy is written beside the target and
+        appears there whole or not at all; never replaces what is there. */
+    juce::Result copyWithoutReplacing (const juce::File& source, const juce::File& target);
+
+    /** Copies or moves a file into the folder under baseName + the source's extension, with the
+        " copy " numbering of freeTarget. The file made, or the failure. */
+    juce::Result copyIntoFolder (const juce::File& source, const juce::File& folder,
+                                 const juce::String& baseName, juce::File& made);
+    juce::Result moveIntoFolder (const juce::File& source, const juce::File& folder,
+                                 const juce::String& baseName, juce::File& made);
+
+    /** A preset file of this instrument: a ".syx" file of exactly one 756-byte preset dump. */
+    bool isPresetFile (const juce::File& file);
+
+    /** Moves a file or folder to the user's trash (the desktop's trash folder, with the record
+        that lets a file manager put it back). Nothing changes when it fails. */
+    juce::Result moveToTrash (const juce::File& file);
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <functional>
+#include "Editor/EditorDialogs.h"
+#include "Panels/PanelLibrarian.h"
+#include "PluginProcessor.h"
+#include "Presets/Alerts.h"
+#include "Presets/SysexReader.h"
+#include "SimulatedInstrument.h"
+#include "TempDataFolder.h"
+
+/** Dialogs that answer every text prompt with a chosen text, and remember the prompts. */
+class AnsweringDialogs : public EditorDialogs
+{
+public:
+    void showMessage (const juce::String& title, const juce::String&, std::function<void()> onClosed) override
+    {
+        prompts.add (title);
+        if (onClosed != nullptr)
+            onClosed();
+    }
+    void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override
+    {
+        onChosen ({});
+    }
+    void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initialText,
+                     std::function<void (bool, juce::String)> onAnswered) override
+    {
+        prompts.add (title + " / " + prompt + " / " + initialText);
+        onAnswered (answerOk, answerText);
+    }
+    void quitApplication() override {}
+
+    bool answerOk = true;
+    juce::String answerText;
+    juce::StringArray prompts;
+};
+
+/** A librarian page on an instance with a simulated instrument, in a temporary data folder,
+    with its alerts recorded, its dialogs answered and the desktop's trash in that folder too. */
+class LibraryPageTest : public TempDataFolderTest
+{
+protected:
+    LibraryPageTest()
+    {
+        const auto* old = std::getenv ("XDG_DATA_HOME");
+        hadDataHome = old != nullptr;
+        oldDataHome = old != nullptr ? old : "";
+        setenv ("XDG_DATA_HOME", data.home().getChildFile ("share").getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~LibraryPageTest() override
+    {
+        page = nullptr;
+        juce::ModifierKeys::currentModifiers = {};
+        hadDataHome ? (void) setenv ("XDG_DATA_HOME", oldDataHome.c_str(), 1) : (void) unsetenv ("XDG_DATA_HOME");
+    }
+
+    PresetsDisplay& table() { return *page->presetsDisplay; }
+    Presetsbrowser& browser() { return *page->presetsBrowser; }
+    juce::File library() const { return processor.getFolders().presetsLibraryFolder; }
+    juce::File trash() const { return data.home().getChildFile ("share/Trash/files"); }
+
+    static juce::File writePreset (const juce::File& file, const juce::String& name, int category = 0)
+    {
+        file.getParentDirectory().createDirectory();
+        SysexReader preset;
+        preset.setPresetName (name);
+        preset.setPresetCategory (category);
+        EXPECT_TRUE (preset.writePresetToFile (file)) << file.getFullPathName();
+        return file;
+    }
+
+    static juce::String presetNameIn (const juce::File& file) { return SysexReader (file).getPresetName(); }
+
+    /** The table's rows, top to bottom, by one attribute. */
+    juce::StringArray rows (const char* attribute = "name")
+    {
+        juce::StringArray values;
+        for (auto* item : table().rowsElement->getChildIterator())
+            values.add (item->getStringAttribute (attribute));
+        return values;
+    }
+
+    /** The names of everything directly in a folder, in order. */
+    static juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+        names.sort (true);
+        return names;
+    }
+
+    /** Every file and folder of the temporary home that lies outside the library: a name that
+        escapes its folder shows as a new entry here. */
+    juce::StringArray pathsOutsideTheLibrary() const
+    {
+        juce::StringArray found;
+        for (auto& entry : juce::RangedDirectoryIterator (data.home(), true, "*", juce::File::findFilesAndDirectories))
+            if (! entry.getFile().isAChildOf (library()))
+                found.add (entry.getFile().getFullPathName());
+        found.sort (false);
+        return found;
+    }
+
+    /** The row whose preset has this name; -1 for none. */
+    int rowNamed (const juce::String& name)
+    {
+        return rows().indexOf (name);
+    }
+
+    int fileIndexOfRow (int row) { return table().rowsElement->getChildElement (row)->getIntAttribute ("fileId"); }
+
+    static juce::DragAndDropTarget::SourceDetails dragOf (const juce::String& text, juce::Component* source, juce::Point<int> at = {})
+    {
+        return { text, source, at };
+    }
+
+    static void pump (int milliseconds = 20)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Runs the message loop until the condition holds; false after the time-out. */
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            pump (10);
+        }
+        return true;
+    }
+
+    /** Waits until the tree shows every folder below the library. */
+    bool waitForTree()
+    {
+        int folders = 0;
+        for (auto& entry : juce::RangedDirectoryIterator (library(), true, "*", juce::File::findDirectories))
+            folders += entry.isHidden() ? 0 : 1;
+        return waitFor ([this, folders] { return ! browser().isStillLoading() && browser().tree->getNumRowsInTree() == folders; });
+    }
+
+    std::vector<juce::String> alertTitles() const
+    {
+        std::vector<juce::String> titles;
+        for (auto& a : alerts.getAlerts())
+            titles.push_back (a.title);
+        return titles;
+    }
+
+    SimulatedInstrument instrument;
+    PluginAudioProcessor processor { instrument.processorEnvironment() };
+    RecordingAlertSink alerts;
+    ScopedAlertSink scopedAlerts { alerts };
+    AnsweringDialogs dialogs;
+    EditorDialogs::ScopedOverride scopedDialogs { dialogs };
+    std::unique_ptr<PanelLibrarian> page = std::make_unique<PanelLibrarian> (&processor);
+
+private:
+    bool hadDataHome = false;
+    std::string oldDataHome;
+};

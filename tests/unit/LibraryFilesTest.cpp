@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include "Presets/SysexReader.h"
+#include "Storage/LibraryFiles.h"
+#include "TempDataFolder.h"
+#include <cstdlib>
+
+namespace
+{
+    juce::MemoryBlock presetDump (const juce::String& name)
+    {
+        SysexReader r;
+        r.setPresetName (name);
+        r.fillMemoryFromPreset();
+        return r.getDump();
+    }
+
+    class LibraryFilesTest : public TempDataFolderTest
+    {
+    protected:
+        void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+
+        juce::File make (const juce::String& relativePath, const juce::String& content = "x")
+        {
+            auto f = folder.getChildFile (relativePath);
+            f.getParentDirectory().createDirectory();
+            f.replaceWithText (content);
+            return f;
+        }
+
+        juce::StringArray namesIn (const juce::File& dir) const
+        {
+            juce::StringArray names;
+            for (auto& f : dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+                names.add (f.getFileName());
+            names.sort (true);
+            return names;
+        }
+
+        juce::File folder = data.home().getChildFile ("library");
+    };
+}
+
+TEST (LibraryFileNames, TypedAndPresetNamesBecomeOneNameInsideTheFolder)
+{
+    struct Case { juce::String typed, expected; };
+    const Case cases[] = {
+        { "A/B", "A#B" },
+        { "Bass: One", "Bass One" },
+        { "C:x", "Cx" },
+        { "a\\b", "ab" },
+        { "..", "" },
+        { "...", "" },
+        { "../../etc", "#..#etc" },
+        { ".hidden", "hidden" },
+        { "  Pad 1.  ", "Pad 1" },
+        { "", "" },
+        { "   ", "" },
+        { juce::String::fromUTF8 ("Caf\xc3\xa9 \xc3\xa9t\xc3\xa9"), "Caf t" },
+        { juce::String::fromUTF8 ("\xc3\xa9\xc3\xa8"), "" },
+        { "Tab\there", "Tabhere" },
+        { "What? <Yes> | \"No\" *", "What Yes  No" },
+        { "Lead #2, @home; ok", "Lead #2, @home; ok" },
+        { juce::String::repeatedString ("x", 300), juce::String::repeatedString ("x", LibraryFiles::maxNameLength) },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (LibraryFiles::legalName (c.typed), c.expected) << c.typed;
+
+    EXPECT_EQ (LibraryFiles::presetNameFromTyped ("A/B: C"), "A#B: C");
+}
+
+TEST_F (LibraryFilesTest, ATakenNameGetsTheFirstFreeCopyNumber)
+{
+    struct Case { juce::StringArray existing; juce::String base, extension, expected; };
+    const Case cases[] = {
+        { {}, "Bass", ".syx", "Bass.syx" },
+        { { "Bass.syx" }, "Bass", ".syx", "Bass copy 1.syx" },
+        { { "Bass.syx", "Bass copy 1.syx" }, "Bass", ".syx", "Bass copy 2.syx" },
+        { { "Lead.syx", "Lead copy 1.syx" }, "Lead", ".syx", "Lead copy 2.syx" },
+        { { "My copy.syx" }, "My copy", ".syx", "My copy 1.syx" },
+        { { "Bass copy 1.syx" }, "Bass copy 1", ".syx", "Bass copy 2.syx" },
+        { { "Bass COPY 3.syx" }, "Bass COPY 3", ".syx", "Bass copy 1.syx" },
+        { { "Pads/" }, "Pads", "", "Pads copy 1" },      // a folder of that name counts too
+        { { "Bass.SYX" }, "Bass", ".SYX", "Bass copy 1.SYX" },
+    };
+
+    for (auto& c : cases)
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        for (auto& name : c.existing)
+            name.endsWith ("/") ? (void) folder.getChildFile (name.dropLastCharacters (1)).createDirectory() : (void) make (name);
+
+        const auto target = LibraryFiles::freeTarget (folder, c.base, c.extension);
+        EXPECT_EQ (target.getFileName(), c.expected) << c.existing.joinIntoString (", ");
+        EXPECT_EQ (target.getParentDirectory(), folder);
+    }
+}
+
+TEST_F (LibraryFilesTest, MovesAndCopiesNeverReplaceAndSayWhyTheyFailed)
+{
+    const auto a = make ("a.syx", "first"), b = make ("b.syx", "second");
+    const auto sub = folder.getChildFile ("Sub");
+    ASSERT_TRUE (sub.getChildFile ("Inner").createDirectory());
+
+    struct Case { const char* what; juce::Result result; };
+    const Case refused[] = {
+        { "move onto a file", LibraryFiles::moveWithoutReplacing (a, b) },
+        { "copy onto a file", LibraryFiles::copyWithoutReplacing (a, b) },
+        { "move a file onto a folder", LibraryFiles::moveWithoutReplacing (a, sub) },
+        { "move a folder into itself", LibraryFiles::moveWithoutReplacing (sub, sub.getChildFile ("Inner/Sub")) },
+        { "move a file that is gone", LibraryFiles::moveWithoutReplacing (folder.getChildFile ("gone.syx"), folder.getChildFile ("c.syx")) },
+        { "copy into a folder that is gone", LibraryFiles::copyWithoutReplacing (a, folder.getChildFile ("gone/c.syx")) },
+    };
+    for (auto& c : refused)
+    {
+        EXPECT_TRUE (c.result.failed()) << c.what;
+        EXPECT_TRUE (c.result.getErrorMessage().isNotEmpty()) << c.what;
+    }
+    EXPECT_EQ (a.loadFileAsString(), "first");
+    EXPECT_EQ (b.loadFileAsString(), "second");
+    EXPECT_EQ (namesIn (folder), (juce::StringArray { "a.syx", "b.syx", "Sub" }));
+
+    // What is allowed happens whole, and leaves no temporary file behind.
+    juce::File made;
+    ASSERT_TRUE (LibraryFiles::copyIntoFolder (a, folder, "b", made).wasOk());
+    EXPECT_EQ (made.getFileName(), "b copy 1.syx");
+    EXPECT_EQ (made.loadFileAsString(), "first");
+    ASSERT_TRUE (LibraryFiles::moveIntoFolder (a, sub, "a", made).wasOk());
+    EXPECT_EQ (made, sub.getChildFile ("a.syx"));
+    EXPECT_FALSE (a.exists());
+    ASSERT_TRUE (LibraryFiles::moveWithoutReplacing (sub, folder.getChildFile ("Renamed")).wasOk());
+    EXPECT_EQ (folder.getChildFile ("Renamed/a.syx").loadFileAsString(), "first");
+    EXPECT_EQ (namesIn (folder), (juce::StringArray { "b copy 1.syx", "b.syx", "Renamed" }));
+}
+
+TEST_F (LibraryFilesTest, OnlyWhole756BytePresetDumpsArePresetFiles)
+{
+    const auto dump = presetDump ("Bass");
+    auto write = [this] (const juce::String& name, const void* bytes, size_t size)
+    {
+        auto f = folder.getChildFile (name);
+        f.replaceWithData (bytes, size);
+        return f;
+    };
+
+    juce::MemoryBlock otherMaker (dump);
+    static_cast<juce::uint8*> (otherMaker.getData())[1] = 0x41;
+    const juce::MemoryBlock garbage (756, true);
+
+    struct Case { juce::File file; bool isPreset; };
+    const Case cases[] = {
+        { write ("a.syx", dump.getData(), dump.getSize()), true },
+        { write ("b.SYX", dump.getData(), dump.getSize()), true },
+        { write ("c.syx", dump.getData(), 755), false },
+        { write ("d.txt", dump.getData(), dump.getSize()), false },
+        { write ("e.syx", otherMaker.getData(), otherMaker.getSize()), false },
+        { write ("f.syx", garbage.getData(), garbage.getSize()), false },
+        { folder.getChildFile ("missing.syx"), false },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (LibraryFiles::isPresetFile (c.file), c.isPreset) << c.file.getFileName();
+}
+
+TEST_F (LibraryFilesTest, DeletedFilesGoToTheTrashWithTheirWayBack)
+{
+    const auto dataHome = data.home().getChildFile ("share");
+    const auto* oldDataHome = std::getenv ("XDG_DATA_HOME");
+    const std::string restore = oldDataHome != nullptr ? oldDataHome : "";
+    setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
+
+    const auto first = make ("My Pad.syx", "one");
+    ASSERT_TRUE (LibraryFiles::moveToTrash (first).wasOk());
+    const auto second = make ("My Pad.syx", "two");
+    ASSERT_TRUE (LibraryFiles::moveToTrash (second).wasOk());
+    const auto sub = folder.getChildFile ("Old Folder");
+    sub.getChildFile ("x.syx").create();
+    ASSERT_TRUE (LibraryFiles::moveToTrash (sub).wasOk());
+
+    const auto trash = dataHome.getChildFile ("Trash");
+    EXPECT_FALSE (first.exists());
+    EXPECT_EQ (trash.getChildFile ("files/My Pad.syx").loadFileAsString(), "one");
+    EXPECT_EQ (trash.getChildFile ("files/My Pad.2.syx").loadFileAsString(), "two");
+    EXPECT_TRUE (trash.getChildFile ("files/Old Folder/x.syx").existsAsFile());
+
+    const auto record = trash.getChildFile ("info/My Pad.syx.trashinfo").loadFileAsString();
+    EXPECT_TRUE (record.startsWith ("[Trash Info]\nPath=")) << record;
+    EXPECT_TRUE (record.contains (juce::URL::addEscapeChars ("My Pad.syx", false))) << record;
+    EXPECT_TRUE (record.contains ("\nDeletionDate=")) << record;
+    EXPECT_TRUE (trash.getChildFile ("info/My Pad.2.syx.trashinfo").existsAsFile());
+
+    EXPECT_TRUE (LibraryFiles::moveToTrash (first).failed());
+    oldDataHome != nullptr ? (void) setenv ("XDG_DATA_HOME", restore.c_str(), 1) : (void) unsetenv ("XDG_DATA_HOME");
+}
