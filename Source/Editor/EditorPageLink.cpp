@@ -94,3 +94,14 @@ void EditorPageLink::presetFileLoaded (const juce::File& file)
 {
     editor.panelLibrarian->loadedFile = file;
 }
+
+void EditorPageLink::instrumentPresent (bool)
+{
+    editor.panelLibrarian->handleCommandMessage (3);
+}
+
+void EditorPageLink::instanceBecameActive()
+{
+    // The setup page asks the instrument for its settings soon after.
+    editor.panelSetup->startTimer (2, 20);
+}

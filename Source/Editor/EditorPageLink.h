@@ -27,6 +27,8 @@ public:
     void instrumentProgramKnown (int program) override;
     void instrumentProgramChanged (int program) override;
     void presetFileLoaded (const juce::File& file) override;
+    void instrumentPresent (bool withSettings) override;
+    void instanceBecameActive() override;
 
 private:
     PluginAudioProcessorEditor& editor;

@@ -17,6 +17,12 @@ PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p) : processor (p)
     addAndMakeVisible (*presetsBrowser);
     hardwareBank = std::make_unique<HardwareBank> (this);
     addAndMakeVisible (*hardwareBank);
+    hardwareDisconnected_l = std::make_unique<juce::Label> ("new label", "HARDWARE DISCONNECTED");
+    hardwareDisconnected_l->setFont (juce::Font (15.0f, juce::Font::plain));
+    hardwareDisconnected_l->setJustificationType (juce::Justification::centredLeft);
+    hardwareDisconnected_l->setEditable (false, false, false);
+    hardwareDisconnected_l->setColour (juce::Label::textColourId, juce::Colour (0xff979797));
+    addAndMakeVisible (*hardwareDisconnected_l);
 
     setSize (1440, 750);
 }
@@ -24,6 +30,7 @@ PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p) : processor (p)
 PanelLibrarian::~PanelLibrarian()
 {
     stopTimer (6);
+    hardwareDisconnected_l = nullptr;
     hardwareBank = nullptr;
     presetsBrowser = nullptr;
     autoSend_k = nullptr;
@@ -47,6 +54,8 @@ void PanelLibrarian::resized()
                                proportionOfWidth (0.2347f), proportionOfHeight (0.8027f));
     hardwareBank->setBounds (proportionOfWidth (0.6528f), proportionOfHeight (0.1627f),
                              proportionOfWidth (0.3333f), proportionOfHeight (0.8027f));
+    hardwareDisconnected_l->setBounds (proportionOfWidth (0.7681f), proportionOfHeight (0.1333f),
+                                       proportionOfWidth (0.1389f), proportionOfHeight (0.032f));
 }
 
 void PanelLibrarian::handleCommandMessage (int command)
@@ -57,6 +66,8 @@ void PanelLibrarian::handleCommandMessage (int command)
         if (progressWindow != nullptr)
             progressWindow->setVisible (false);
     }
+    if (command == 2 || command == 3)
+        hardwareDisconnected_l->setVisible (false);
 }
 
 void PanelLibrarian::connectToHardware()

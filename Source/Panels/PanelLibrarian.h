@@ -47,6 +47,9 @@ public:
     std::unique_ptr<juce::ImageButton> autoSend_k;
     std::unique_ptr<Presetsbrowser> presetsBrowser;
     std::unique_ptr<HardwareBank> hardwareBank;
+    /** "HARDWARE DISCONNECTED": shown until the instrument answers, and again when the setup
+        page finds the instrument's input missing. */
+    std::unique_ptr<juce::Label> hardwareDisconnected_l;
 
 private:
     juce::Image backgroundImage;

@@ -1,25 +1,12 @@
 #include "EditorTestFixture.h"
 
-// Writes the README's pictures of the editor when KOLT9_SCREENSHOT_DIR names a folder:
-//   KOLT9_SCREENSHOT_DIR=docs xvfb-run -a -s "-screen 0 1920x1200x24"
-//       build/tests/kolt9_gui_tests --gtest_filter='EditorScreenshots.*'
+#include "Screenshots.h"
+
+// Writes the README's pictures of the editor when KOLT9_SCREENSHOT_DIR names a folder.
 
 namespace
 {
-    juce::File screenshotFolder()
-    {
-        const auto path = juce::SystemStats::getEnvironmentVariable ("KOLT9_SCREENSHOT_DIR", {});
-        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-
-    void writePng (juce::Component& component, juce::Rectangle<int> area, const juce::File& file)
-    {
-        const auto image = component.createComponentSnapshot (area, true, 1.0f);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    using Screenshots::writePng;
 }
 
 class EditorScreenshots : public EditorTest
@@ -27,7 +14,7 @@ class EditorScreenshots : public EditorTest
 protected:
     void SetUp() override
     {
-        folder = screenshotFolder();
+        folder = Screenshots::folder();
         if (folder == juce::File())
             GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
         folder.createDirectory();

@@ -17,7 +17,7 @@ using namespace skin;
 const juce::Colour frameLine { 0xff3d3a36 };
 const juce::Colour markColour { 0xffa39b8c };
 
-juce::Font markFont() { return legendFont (8.5f).withExtraKerningFactor (0.04f); }
+juce::Font markFont() { return PanelBackgrounds::markFontForPanels(); }
 juce::Font titleFont() { return legendBoldFont (12.5f).withExtraKerningFactor (0.14f); }
 
 std::vector<juce::String> marksOf (const Control& c)
@@ -35,26 +35,7 @@ std::vector<juce::String> marksOf (const Control& c)
 //==============================================================================
 void drawSection (juce::Graphics& g, const Section& s, float width, float height)
 {
-    auto r = s.frame.atFloat (width, height).reduced (1.5f);
-
-    // A slightly raised plate with a hairline frame.
-    drawPlate (g, r, 6.0f, juce::Colour (0xff22201e));
-    g.setColour (frameLine);
-    g.drawRoundedRectangle (r, 6.0f, 1.0f);
-
-    // The title in the plate's top edge, an amber rule either side of it.
-    auto f = titleFont();
-    auto tw = f.getStringWidthFloat (s.title) + 14.0f;
-    auto titleArea = juce::Rectangle<float> (tw, 15.0f).withCentre ({ r.getCentreX(), r.getY() + 10.0f });
-    if (s.titleAtLeft)
-        titleArea.setX (r.getX() + 10.0f);
-    drawLegend (g, s.title, titleArea, f, palette::gold);
-
-    g.setColour (palette::goldDeep.withAlpha (0.5f));
-    auto y = titleArea.getCentreY() - 0.5f;
-    if (titleArea.getX() - r.getX() > 20.0f)
-        g.fillRect (juce::Rectangle<float> (r.getX() + 8.0f, y, titleArea.getX() - r.getX() - 8.0f, 1.0f));
-    g.fillRect (juce::Rectangle<float> (titleArea.getRight(), y, r.getRight() - 8.0f - titleArea.getRight(), 1.0f));
+    PanelBackgrounds::drawSectionFrame (g, s.frame.atFloat (width, height), s.title, s.titleAtLeft);
 }
 
 //==============================================================================
@@ -225,7 +206,41 @@ void drawPanel (juce::Graphics& g, const Panel& panel)
 }
 } // namespace
 
-//==============================================================================
+void PanelBackgrounds::drawSectionFrame (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft)
+{
+    drawSectionFrame (g, frame, title, titleAtLeft, titleFont(), 10.0f);
+}
+
+void PanelBackgrounds::drawSectionFrame (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft,
+                                         const juce::Font& f, float titleCentreBelowTop)
+{
+    using namespace skin;
+    auto r = frame.reduced (1.5f);
+
+    // A slightly raised plate with a hairline frame.
+    drawPlate (g, r, 6.0f, juce::Colour (0xff22201e));
+    g.setColour (frameLine);
+    g.drawRoundedRectangle (r, 6.0f, 1.0f);
+
+    // The title in the plate's top edge, an amber rule either side of it.
+    auto tw = f.getStringWidthFloat (title) + 14.0f;
+    auto titleArea = juce::Rectangle<float> (tw, 15.0f).withCentre ({ r.getCentreX(), r.getY() + titleCentreBelowTop });
+    if (titleAtLeft)
+        titleArea.setX (r.getX() + 10.0f);
+    drawLegend (g, title, titleArea, f, palette::gold);
+
+    g.setColour (palette::goldDeep.withAlpha (0.5f));
+    auto y = titleArea.getCentreY() - 0.5f;
+    if (titleArea.getX() - r.getX() > 20.0f)
+        g.fillRect (juce::Rectangle<float> (r.getX() + 8.0f, y, titleArea.getX() - r.getX() - 8.0f, 1.0f));
+    g.fillRect (juce::Rectangle<float> (titleArea.getRight(), y, r.getRight() - 8.0f - titleArea.getRight(), 1.0f));
+}
+
+juce::Font PanelBackgrounds::markFontForPanels()
+{
+    return skin::legendFont (8.5f).withExtraKerningFactor (0.04f);
+}
+
 juce::Font PanelBackgrounds::legendFontForPanels()
 {
     return legendBoldFont (10.0f).withExtraKerningFactor (0.05f);
