@@ -17,6 +17,7 @@ AdvancedPluginSettings::AdvancedPluginSettings (juce::PropertiesFile& p) : prope
     {
         auto* toggle = toggles()[i];
         toggle->setRadioGroupId (radioGroup);
+        toggle->setWantsKeyboardFocus (false);
         toggle->setColour (juce::ToggleButton::textColourId, legend);
         toggle->setColour (juce::ToggleButton::tickColourId, amber);
         toggle->setColour (juce::ToggleButton::tickDisabledColourId, legend.withAlpha (0.5f));

@@ -127,86 +127,89 @@ PanelSetup::~PanelSetup()
 void PanelSetup::createChild (const Control& row)
 {
     std::unique_ptr<juce::Component> child;
-
     switch (row.kind)
     {
-        case Kind::comboBox:
-        {
-            auto box = std::make_unique<juce::ComboBox> (row.name);
-            box->setEditableText (false);
-            box->setJustificationType (juce::Justification::centredLeft);
-            box->setTextWhenNothingSelected (row.emptyText);
-            box->setTextWhenNoChoicesAvailable ("(no choices)");
-            addItems (*box, row.items);
-            box->addListener (this);
-            child = std::move (box);
-            break;
-        }
+        case Kind::comboBox:      child = makeCombo (row); break;
         case Kind::varianceField:
         case Kind::numberField:
         case Kind::ledSwitch:
-        case Kind::linearSlider:
-        {
-            std::unique_ptr<juce::Slider> slider;
-            if (row.kind == Kind::varianceField)
-                slider = std::make_unique<SetupVarianceSlider> (row.name);
-            else if (row.kind == Kind::numberField)
-                slider = std::make_unique<Kolt9_NumSlider> (row.name);
-            else if (row.kind == Kind::ledSwitch)
-                slider = createLedSwitch (row.led, row.name);
-            else
-                slider = std::make_unique<juce::Slider> (row.name);
-
-            slider->setRange (row.min, row.max, 1.0);
-            slider->setSliderStyle (row.kind == Kind::ledSwitch      ? juce::Slider::Rotary
-                                    : row.kind == Kind::linearSlider ? juce::Slider::LinearHorizontal
-                                                                     : juce::Slider::RotaryVerticalDrag);
-            slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-            if (row.kind == Kind::linearSlider)
-            {
-                slider->setSkewFactor (row.skew);
-                slider->setLookAndFeel (&sliderThumbLook);
-            }
-            slider->addListener (this);
-            child = std::move (slider);
-            break;
-        }
+        case Kind::linearSlider:  child = makeSlider (row); break;
         case Kind::toggle:
         case Kind::pushButton:
-        case Kind::stepButton:
-        {
-            auto button = std::make_unique<juce::ImageButton> (row.name);
-            button->setClickingTogglesState (row.kind == Kind::toggle);
-            if (row.kind == Kind::stepButton)
-            {
-                setArrowImages (*button, row.step > 0);
-                button->setTriggeredOnMouseDown (true);
-                button->setRepeatSpeed (700, 150, 50);
-            }
-            else
-            {
-                setRectangleKeyImages (*button);
-            }
-            button->addListener (this);
-            child = std::move (button);
-            break;
-        }
-        case Kind::label:
-        {
-            auto label = std::make_unique<juce::Label> (row.name);
-            label->setFont (juce::Font (14.0f, juce::Font::plain));
-            label->setJustificationType (juce::Justification::centredLeft);
-            label->setEditable (false, false, false);
-            label->setColour (juce::Label::textColourId, juce::Colour (row.member == Member::firmware ? 0xff757575 : 0xff727272));
-            child = std::move (label);
-            break;
-        }
+        case Kind::stepButton:    child = makeButton (row); break;
+        case Kind::label:         child = makeLabel (row); break;
     }
 
     addAndMakeVisible (*child);
     setMember (row.member, child.get());
     child->getProperties().set (rowProperty, (int) (&row - controls().data()));
     children.push_back (std::move (child));
+}
+
+std::unique_ptr<juce::Component> PanelSetup::makeCombo (const Control& row)
+{
+    auto box = std::make_unique<juce::ComboBox> (row.name);
+    box->setEditableText (false);
+    box->setJustificationType (juce::Justification::centredLeft);
+    box->setTextWhenNothingSelected (row.emptyText);
+    box->setTextWhenNoChoicesAvailable ("(no choices)");
+    addItems (*box, row.items);
+    box->addListener (this);
+    return box;
+}
+
+std::unique_ptr<juce::Component> PanelSetup::makeSlider (const Control& row)
+{
+    std::unique_ptr<juce::Slider> slider;
+    if (row.kind == Kind::varianceField)
+        slider = std::make_unique<SetupVarianceSlider> (row.name);
+    else if (row.kind == Kind::numberField)
+        slider = std::make_unique<Kolt9_NumSlider> (row.name);
+    else if (row.kind == Kind::ledSwitch)
+        slider = createLedSwitch (row.led, row.name);
+    else
+        slider = std::make_unique<juce::Slider> (row.name);
+
+    slider->setRange (row.min, row.max, 1.0);
+    slider->setSliderStyle (row.kind == Kind::ledSwitch      ? juce::Slider::Rotary
+                            : row.kind == Kind::linearSlider ? juce::Slider::LinearHorizontal
+                                                             : juce::Slider::RotaryVerticalDrag);
+    slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    if (row.kind == Kind::linearSlider)
+    {
+        slider->setSkewFactor (row.skew);
+        slider->setLookAndFeel (&sliderThumbLook);
+    }
+    slider->addListener (this);
+    return slider;
+}
+
+std::unique_ptr<juce::Component> PanelSetup::makeButton (const Control& row)
+{
+    auto button = std::make_unique<juce::ImageButton> (row.name);
+    button->setClickingTogglesState (row.kind == Kind::toggle);
+    if (row.kind == Kind::stepButton)
+    {
+        setArrowImages (*button, row.step > 0);
+        button->setTriggeredOnMouseDown (true);
+        button->setRepeatSpeed (700, 150, 50);
+    }
+    else
+    {
+        setRectangleKeyImages (*button);
+    }
+    button->addListener (this);
+    return button;
+}
+
+std::unique_ptr<juce::Component> PanelSetup::makeLabel (const Control& row)
+{
+    auto label = std::make_unique<juce::Label> (row.name);
+    label->setFont (juce::Font (14.0f, juce::Font::plain));
+    label->setJustificationType (juce::Justification::centredLeft);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, juce::Colour (row.member == Member::firmware ? 0xff757575 : 0xff727272));
+    return label;
 }
 
 void PanelSetup::setMember (Member member, juce::Component* child)

@@ -77,6 +77,10 @@ public:
 
 private:
     void createChild (const SetupLayout::Control& row);
+    std::unique_ptr<juce::Component> makeCombo (const SetupLayout::Control& row);
+    std::unique_ptr<juce::Component> makeSlider (const SetupLayout::Control& row);
+    std::unique_ptr<juce::Component> makeButton (const SetupLayout::Control& row);
+    std::unique_ptr<juce::Component> makeLabel (const SetupLayout::Control& row);
     void setMember (SetupLayout::Member member, juce::Component* child);
     const SetupLayout::Control& rowOf (const juce::Component& child) const;
     /** Fractions of the page's size as its pixels now. */

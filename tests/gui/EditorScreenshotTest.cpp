@@ -1,5 +1,3 @@
-#include "EditorTestFixture.h"
-
 #include "Screenshots.h"
 
 // Writes the README's pictures of the editor when KOLT9_SCREENSHOT_DIR names a folder.
@@ -9,17 +7,9 @@ namespace
     using Screenshots::writePng;
 }
 
-class EditorScreenshots : public EditorTest
+class EditorScreenshots : public ScreenshotTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = Screenshots::folder();
-        if (folder == juce::File())
-            GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
-        folder.createDirectory();
-    }
-
     /** A small library folder with presets of a few categories, the second one loaded. */
     void fillLibrary (PluginAudioProcessor& p)
     {
@@ -39,7 +29,7 @@ protected:
         p.currentPreset = std::make_unique<SysexReader> (loaded);
     }
 
-    juce::File folder, loaded;
+    juce::File loaded;
 };
 
 TEST_F (EditorScreenshots, WriteTheReadmePictures)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "EditorTestFixture.h"
 
 // The README's pictures are written by display tests when KOLT9_SCREENSHOT_DIR names a folder:
 //   KOLT9_SCREENSHOT_DIR=docs scripts/with-display.sh build/tests/kolt9_gui_tests --gtest_filter='*Screenshots.*'
@@ -24,3 +23,18 @@ namespace Screenshots
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     }
 }
+
+/** A display test that writes pictures into Screenshots::folder(), skipped when none is named. */
+class ScreenshotTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        folder = Screenshots::folder();
+        if (folder == juce::File())
+            GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
+        folder.createDirectory();
+    }
+
+    juce::File folder;
+};

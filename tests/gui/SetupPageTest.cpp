@@ -7,15 +7,6 @@
 
 namespace
 {
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return done();
-    }
-
     bool isRed (juce::ComboBox& box)
     {
         return dynamic_cast<ComboboxQuartzMonoFontRed*> (&box.getLookAndFeel()) != nullptr;

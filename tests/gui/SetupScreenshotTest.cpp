@@ -1,4 +1,3 @@
-#include "EditorTestFixture.h"
 #include "Parameters/GlobalSettingsTable.h"
 #include "Screenshots.h"
 
@@ -6,17 +5,9 @@
 // editor connected to the instrument, which has sent its settings, and a remembered keyboard
 // controller that is not plugged in, shown red.
 
-class SetupScreenshots : public EditorTest
+class SetupScreenshots : public ScreenshotTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = Screenshots::folder();
-        if (folder == juce::File())
-            GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
-        folder.createDirectory();
-    }
-
     /** The instrument's settings, by their names. */
     void setInstrumentSettings (std::initializer_list<std::pair<const char*, int>> values)
     {
@@ -24,8 +15,6 @@ protected:
         for (auto& [name, value] : values)
             instrument.setGlobalWord (table.findByName (name)["StructureID"].toString().getIntValue(), value);
     }
-
-    juce::File folder;
 };
 
 TEST_F (SetupScreenshots, WriteTheReadmePicture)
