@@ -1,11 +1,10 @@
 #include "Parameters/GlobalSettingsTable.h"
 #include "Screenshots.h"
 
-// Writes the README's picture of the setup page when KOLT9_SCREENSHOT_DIR names a folder: the
-// editor connected to the instrument, which has sent its settings, and a remembered keyboard
-// controller that is not plugged in, shown red.
+// Writes the README's pictures of the setup and mapping pages when KOLT9_SCREENSHOT_DIR names a
+// folder, with the editor connected to an instrument that has sent its settings and its mapping.
 
-class SetupScreenshots : public ScreenshotTest
+class PageScreenshots : public ScreenshotTest
 {
 protected:
     /** The instrument's settings, by their names. */
@@ -17,7 +16,8 @@ protected:
     }
 };
 
-TEST_F (SetupScreenshots, WriteTheReadmePicture)
+// A remembered keyboard controller that is not plugged in is shown red.
+TEST_F (PageScreenshots, WriteTheSetupPagePicture)
 {
     const juce::String kolt = SimulatedInstrument::defaultPortName;
     instrument.setDevices ({ kolt, "USB MIDI Interface" }, { kolt, "USB MIDI Interface" });
@@ -56,4 +56,40 @@ TEST_F (SetupScreenshots, WriteTheReadmePicture)
 
     Screenshots::writePng (*window, window->getLocalBounds(), folder.getChildFile ("setup-page.png"));
     Screenshots::writePng (page, page.getLocalBounds(), folder.getChildFile ("setup-page-detail.png"));
+}
+
+TEST_F (PageScreenshots, WriteTheMappingPagePicture)
+{
+    const juce::String kolt = SimulatedInstrument::defaultPortName;
+    instrument.setDevices ({ kolt }, { kolt });
+    setInstrumentSettings ({ { "ext_pitch_map", 0 }, { "ext_vol_map", 89 }, { "ext_gate_map", 252 }, { "ext_gate_invert", 0 },
+                             { "map_per_preset", 1 } });
+
+    auto& p = processor();
+    std::map<int, int> mapping;
+    const std::pair<int, const char*> assigned[] = {
+        { 1, "Mod Wheel" }, { 3, "LFO1 Rate" }, { 4, "Mod1 Pitch Amt" }, { 5, "Glide Time" }, { 7, "Output Volume" },
+        { 8, "Arp Rate" }, { 9, "Arp Gate Len" }, { 10, "Arp Swing" }, { 11, "Osc2 Beat" }, { 12, "Filter Drive" },
+        { 13, "Osc2 Frequency" }, { 14, "Osc1 Level" }, { 15, "SubOsc Level" }, { 16, "Osc2 Level" }, { 17, "Noise Level" },
+        { 19, "Filter Resonance" }, { 20, "Filter EG Amt" }, { 21, "Filter KB Amt" }, { 23, "F EG Attack" }, { 24, "F EG Decay" },
+        { 25, "F EG Sustain" }, { 26, "F EG Release" }, { 27, "A EG Attack" }, { 28, "A EG Decay" }, { 29, "A EG Sustain" },
+        { 30, "A EG Release" }, { 65, "Glide On" }, { 69, "Arp On" }, { 70, "Arp Latch" }, { 74, "Filter Cutoff" },
+        { 85, "LFO2 Rate" }, { 86, "Mod2 Pitch Amt" }, { 88, "Mod2 Filter Amt" }, { 90, "Seq Mod Amount" },
+    };
+    auto& table = p.getParametersManager();
+    for (auto& [controller, description] : assigned)
+        for (int id = 0; id < table.getNumParameters(); ++id)
+            if (table.getRow (id)->description == description)
+                mapping[controller] = id + 1;
+    instrument.setMapping (mapping);
+    p.getProperties().setValue ("currentPanel", "Mapping");
+
+    auto window = std::make_unique<PluginAudioProcessorEditorContainer> (p);
+    p.editor = window->getEditor();
+    auto& page = *window->getEditor()->panelMapping;
+    window->getWindowComponent().setBounds (0, 0, 1440, 852);
+
+    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[73]->getText() == "Filter Cutoff"; }, 5000));
+    pump (200);
+    Screenshots::writePng (*window, window->getLocalBounds(), folder.getChildFile ("mapping-page.png"));
 }
