@@ -1,4 +1,5 @@
 #include "EditorTestFixture.h"
+#include "ParameterLookup.h"
 
 // The mapping page in the open editor, against a simulated instrument that keeps its own mapping.
 
@@ -9,15 +10,6 @@ protected:
     {
         const juce::String kolt = SimulatedInstrument::defaultPortName;
         instrument.setDevices ({ kolt }, { kolt });
-    }
-
-    int parameterId (PluginAudioProcessor& p, const juce::String& description)
-    {
-        auto& table = p.getParametersManager();
-        for (int id = 0; id < table.getNumParameters(); ++id)
-            if (table.getRow (id)->description == description)
-                return id;
-        return -1;
     }
 
     PluginAudioProcessorEditor& openOnMapping (PluginAudioProcessor& p)
@@ -31,7 +23,8 @@ protected:
 TEST_F (MappingPageInEditor, OpeningThePageShowsTheInstrumentsMappingAndAReassignmentReachesIt)
 {
     auto& p = makeProcessor();
-    const auto arpRate = parameterId (p, "Arp Rate"), cutoff = parameterId (p, "Filter Cutoff");
+    const auto arpRate = parameterIdByDescription (p.getParametersManager(), "Arp Rate");
+    const auto cutoff = parameterIdByDescription (p.getParametersManager(), "Filter Cutoff");
     instrument.setMapping ({ { 3, arpRate + 1 }, { 5, 1 }, { 74, cutoff + 1 } });
     instrument.setGlobalWord (59, 254); // ext_pitch_map
     instrument.clearSentMessages();

@@ -1,3 +1,4 @@
+#include "ParameterLookup.h"
 #include "Parameters/GlobalSettingsTable.h"
 #include "Screenshots.h"
 
@@ -76,11 +77,8 @@ TEST_F (PageScreenshots, WriteTheMappingPagePicture)
         { 30, "A EG Release" }, { 65, "Glide On" }, { 69, "Arp On" }, { 70, "Arp Latch" }, { 74, "Filter Cutoff" },
         { 85, "LFO2 Rate" }, { 86, "Mod2 Pitch Amt" }, { 88, "Mod2 Filter Amt" }, { 90, "Seq Mod Amount" },
     };
-    auto& table = p.getParametersManager();
     for (auto& [controller, description] : assigned)
-        for (int id = 0; id < table.getNumParameters(); ++id)
-            if (table.getRow (id)->description == description)
-                mapping[controller] = id + 1;
+        mapping[controller] = parameterIdByDescription (p.getParametersManager(), description) + 1;
     instrument.setMapping (mapping);
     p.getProperties().setValue ("currentPanel", "Mapping");
 

@@ -1,6 +1,7 @@
 #include "EditorTestFixture.h"
 #include "Look/ComboBoxLooks.h"
 #include "Presets/Alerts.h"
+#include "RealPointer.h"
 
 // The setup page in the open editor, against a simulated instrument whose ports the editor does
 // not find by itself: the user connects the editor by choosing them on the page.
@@ -156,4 +157,39 @@ TEST_F (SetupPage, AnInstanceThatBecomesTheActiveOneAsksForTheSettingsSoon)
     EXPECT_TRUE (p.instanceIsActive);
     EXPECT_TRUE (page.isTimerRunning (2));
     EXPECT_EQ (page.getTimerInterval (2), 20);
+}
+
+TEST_F (SetupPage, APortPickedFromItsMenuWithTheMouseIsOpened)
+{
+    auto& p = makeProcessor();
+    auto& editor = openOnSetup (p);
+    RealPointer::showOnDesktop (editor);
+    auto& box = *editor.panelSetup->midiOutputCombo;
+    ASSERT_TRUE (isRed (box));
+
+    // Without ports the editor says it cannot reach the instrument; the user carries on.
+    ASSERT_TRUE (RealPointer::waitFor ([&] { return editor.getNoConnectionWindow() != nullptr; }));
+    auto& notice = *editor.getNoConnectionWindow();
+    RealPointer::moveTo (notice.getContinueButton());
+    RealPointer::xdotool ("click 1");
+    ASSERT_TRUE (RealPointer::waitFor ([&] { return ! notice.isVisible(); }));
+
+    RealPointer::moveTo (box);
+    RealPointer::xdotool ("click 1");
+    auto* modals = juce::ModalComponentManager::getInstance();
+    ASSERT_TRUE (RealPointer::waitFor ([modals] { return modals->getNumModalComponents() == 1; }));
+
+    // The menu lists the outputs in their order: the instrument's first.
+    const auto menuShown = juce::Time::getMillisecondCounter();
+    auto* menu = modals->getModalComponent (0);
+    ASSERT_GE (menu->getNumChildComponents(), 2);
+    RealPointer::moveTo (*menu->getChildComponent (0));
+    // A menu takes no click in its first quarter of a second.
+    RealPointer::waitFor ([menuShown] { return juce::Time::getMillisecondCounter() > menuShown + 300; });
+    RealPointer::xdotool ("click 1");
+
+    EXPECT_TRUE (RealPointer::waitFor ([&] { return p.getOpenOutputName() == instrumentPort; }));
+    EXPECT_EQ (box.getText(), instrumentPort);
+    EXPECT_FALSE (isRed (box));
+    EXPECT_EQ (p.getProperties().getValue ("DefaultMidiOutput"), instrumentPort);
 }

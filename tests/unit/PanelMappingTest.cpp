@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 #include "InstrumentTest.h"
+#include "ParameterLookup.h"
 #include "Panels/PanelMapping.h"
 #include "Presets/Alerts.h"
 #include "Protocol/ControllerMapping.h"
@@ -43,11 +44,7 @@ public:
 
     int parameterId (const juce::String& description)
     {
-        auto& table = processor->getParametersManager();
-        for (int id = 0; id < table.getNumParameters(); ++id)
-            if (table.getRow (id)->description == description)
-                return id;
-        return -1;
+        return parameterIdByDescription (processor->getParametersManager(), description);
     }
 
     juce::StringPairArray treeEntries()
