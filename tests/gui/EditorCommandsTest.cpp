@@ -393,6 +393,8 @@ TEST_F (EditorCommands, TheCategoryArrowsStepWithinTheList)
 
 TEST_F (EditorCommands, TheCategoryListOpensInTheSelectorsOwnLook)
 {
+    // Connected, so the no-connection window never covers the label on a slow machine.
+    recorded->inputOpen = recorded->outputOpen = true;
     auto& editor = makeEditor();
     editor.categorySelector_k->addItem ("ALL", 1);
     editor.categorySelector_k->addItem ("BASS", 2);
