@@ -397,6 +397,7 @@ void PluginAudioProcessor::becomeActive (bool sendPanelSound)
             if (output.isNotEmpty())
                 openMidiOut (output, false);
         }
+        pageEvents.callOnMessageThread ([] (PageLink& link) { link.instanceBecameActive(); });
 
         if (! sendPanelSound)
             return;
@@ -443,6 +444,13 @@ juce::StringArray PluginAudioProcessor::getOutputDeviceNames() const { return mi
 juce::String PluginAudioProcessor::getCurrentInputName() const { return portChoices->getCurrentInputName(); }
 juce::String PluginAudioProcessor::getCurrentOutputName() const { return portChoices->getCurrentOutputName(); }
 
+juce::String PluginAudioProcessor::getOpenInputName (int which) const
+{
+    return midiPorts->getOpenInputName (which == 2 ? MidiPorts::Input::keyboardController : MidiPorts::Input::instrument);
+}
+
+juce::String PluginAudioProcessor::getOpenOutputName() const { return midiPorts->getOpenOutputName(); }
+
 bool PluginAudioProcessor::isInstrumentInputOpen() const
 {
     return midiPorts->isInputOpen (MidiPorts::Input::instrument) || properties->getValue ("DefaultMidiInput") == "DAW";
@@ -458,6 +466,11 @@ bool PluginAudioProcessor::openMidiIn (const juce::String& name, bool connect, i
 bool PluginAudioProcessor::openMidiOut (const juce::String& name, bool connect)
 {
     return portChoices->openMidiOut (name, connect);
+}
+
+void PluginAudioProcessor::closeKeyboardControllerInput()
+{
+    midiPorts->closeInput (MidiPorts::Input::keyboardController);
 }
 
 bool PluginAudioProcessor::waitForHostMidi (int timeoutMs)

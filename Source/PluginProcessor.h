@@ -193,8 +193,14 @@ public:
     /** which = 1 opens the instrument input, 2 the keyboard-controller input; true when open. */
     bool openMidiIn (const juce::String& name, bool connect, int which);
     bool openMidiOut (const juce::String& name, bool connect);
+    /** Closes the keyboard-controller input; "KbControllerInput" keeps what it names. */
+    void closeKeyboardControllerInput();
     juce::String getCurrentInputName() const;
     juce::String getCurrentOutputName() const;
+    /** The device open now in input slot `which` (1 or 2) or in the output; empty when that slot
+        holds none (never opened, or its last opening failed). */
+    juce::String getOpenInputName (int which) const;
+    juce::String getOpenOutputName() const;
     /** Whether the instrument's messages can arrive: its input is open, or the host's MIDI
         stands for it ("DAW"). */
     bool isInstrumentInputOpen() const;

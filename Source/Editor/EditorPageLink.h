@@ -31,6 +31,7 @@ public:
     void instrumentSettingsReply (int length) override;
     void bankReceived (const juce::MemoryBlock& bankDump) override;
     void invalidBankDump (int length) override;
+    void instanceBecameActive() override;
 
 private:
     PluginAudioProcessorEditor& editor;

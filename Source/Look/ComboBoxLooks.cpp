@@ -18,18 +18,23 @@ void fillArrow (juce::Graphics& g, int buttonX, int buttonY, int buttonW, int bu
     g.fillPath (arrow);
 }
 
+void drawMonoText (juce::Graphics& g, const juce::String& text, juce::Point<int> origin, int height, juce::Font& font, juce::Colour colour)
+{
+    g.setColour (colour);
+    const auto s = (float) (height / 16.0);
+    font.setHeight (11.0f * s);
+    g.setFont (font);
+    g.drawSingleLineText (text.substring (0, 24), origin.x + (int) (2.0f * s), origin.y + (int) (15.0f * s), juce::Justification::left);
+}
+
 void drawMonoLabel (juce::Graphics& g, juce::Label& label, juce::Font& font, juce::Colour colour, float enabledAlpha, float disabledAlpha)
 {
     if (label.isBeingEdited())
         return;
 
     label.setMinimumHorizontalScale (1.0f);
-    g.setColour (colour.withMultipliedAlpha (label.isEnabled() ? enabledAlpha : disabledAlpha));
-
-    const auto s = (float) (label.getHeight() / 16.0);
-    font.setHeight (11.0f * s);
-    g.setFont (font);
-    g.drawSingleLineText (label.getText().substring (0, 24), (int) (2.0f * s), (int) (15.0f * s), juce::Justification::left);
+    drawMonoText (g, label.getText(), {}, label.getHeight(), font,
+                  colour.withMultipliedAlpha (label.isEnabled() ? enabledAlpha : disabledAlpha));
 }
 } // namespace ComboBoxDrawing
 
@@ -61,6 +66,14 @@ juce::Font ComboboxQuartzMonoFont::getComboBoxFont (juce::ComboBox& box)
 void ComboboxQuartzMonoFont::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     ComboBoxDrawing::drawMonoLabel (g, label, comboFont, textColour, enabledAlpha, disabledAlpha);
+}
+
+void ComboboxQuartzMonoFont::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
+    // Dimmer than a choice, so "Please choose..." or "--Unassigned--" reads as a hint, not a value.
+    const auto alpha = (box.isEnabled() ? enabledAlpha : disabledAlpha) * 0.55f;
+    ComboBoxDrawing::drawMonoText (g, box.getTextWhenNothingSelected(), label.getPosition(), label.getHeight(), comboFont,
+                                   textColour.withMultipliedAlpha (alpha));
 }
 
 ComboboxQuartzMonoFontRed::ComboboxQuartzMonoFontRed() : ComboboxQuartzMonoFont (juce::Colours::red, 0.6f, 0.4f) {}

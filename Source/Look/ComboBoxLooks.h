@@ -25,6 +25,8 @@ public:
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void drawLabel (juce::Graphics&, juce::Label&) override;
+    /** The box's text for no choice, as its label would draw a choice but fainter. */
+    void drawComboBoxTextWhenNothingSelected (juce::Graphics&, juce::ComboBox&, juce::Label&) override;
 
     /** The look's font, at the height it was last set to. */
     const juce::Font& getComboFont() const noexcept { return comboFont; }
@@ -50,6 +52,9 @@ namespace ComboBoxDrawing
 {
 /** The amber arrow of the combo looks, pointing down, inside the arrow-button area. */
 void fillArrow (juce::Graphics&, int buttonX, int buttonY, int buttonW, int buttonH, juce::Colour);
+
+/** Display-font text as a combo box's label of that height shows it, from the label's origin. */
+void drawMonoText (juce::Graphics&, const juce::String& text, juce::Point<int> origin, int height, juce::Font& font, juce::Colour colour);
 
 /** The display-font text of a combo box's label: at most 24 characters on one line, scaled by
     label height / 16 (font 11, x 2, baseline 15 at 16 pixels); nothing while the label is edited. */

@@ -57,9 +57,9 @@ int MidiPorts::countOutputDevices()
 
 bool MidiPorts::openInput (Input slot, const juce::String& name)
 {
-    // Reopening the port that is open: close it first, a device may not open twice.
-    if (inputNameOf (slot) == name)
-        closeInput (slot);
+    // The slot is emptied first: a device may not open twice, and a choice that fails must not
+    // leave the previous port looking chosen.
+    closeInput (slot);
 
     auto index = makeUnique (backend.getInputNames()).indexOf (name);
     if (index < 0)
@@ -69,7 +69,6 @@ bool MidiPorts::openInput (Input slot, const juce::String& name)
     if (port == nullptr)
         return false;
 
-    closeInput (slot);
     // Known to the MIDI thread before the first message can arrive.
     identity (slot) = port.get();
     port->start();
@@ -80,8 +79,7 @@ bool MidiPorts::openInput (Input slot, const juce::String& name)
 
 bool MidiPorts::openOutput (const juce::String& name)
 {
-    if (outputName == name)
-        closeOutput();
+    closeOutput();
 
     auto index = makeUnique (backend.getOutputNames()).indexOf (name);
     if (index < 0)
@@ -91,11 +89,9 @@ bool MidiPorts::openOutput (const juce::String& name)
     if (port == nullptr)
         return false;
 
-    std::unique_ptr<MidiOutputPort> old;
     {
-        // Waits for a send in progress; the old port is freed once nobody can reach it.
         std::scoped_lock guard (outputLock);
-        old = std::exchange (output, std::move (port));
+        output = std::move (port);
         outputOpen = true;
     }
     outputName = name;

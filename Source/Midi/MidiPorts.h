@@ -33,9 +33,9 @@ public:
     int countOutputDevices();
 
     /** Opens and starts the device of that name in the slot, in place of the one it held; true
-        when it is open. When it fails, the slot keeps the port it had, so the remembered choice
-        still names an open port. The name is looked up in the device list as it stands now, so a
-        device that moved in the system's order since the last rescan is still the one opened. */
+        when it is open. The slot is closed first, so when the opening fails it stays empty. The
+        name is looked up in the device list as it stands now, so a device that moved in the
+        system's order since the last rescan is still the one opened. */
     bool openInput (Input slot, const juce::String& name);
     bool openOutput (const juce::String& name);
     void closeInput (Input slot);
@@ -46,6 +46,9 @@ public:
 
     bool isInputOpen (Input slot) const;
     bool isOutputOpen() const;
+    /** The name the open port of a slot was opened under; empty when the slot is empty. Message thread. */
+    juce::String getOpenInputName (Input slot) const { return slot == Input::instrument ? instrumentInputName : keyboardInputName; }
+    juce::String getOpenOutputName() const { return outputName; }
 
     /** Which slot the port that delivered a message sits in; false for a port that is no
         longer in a slot (one that is being closed). Any thread. */

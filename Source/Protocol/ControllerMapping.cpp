@@ -29,23 +29,19 @@ std::vector<ControllerMapping::Entry> ControllerMapping::getEntries() const
 
 void ControllerMapping::replaceAll (std::vector<Entry> newEntries)
 {
-    setEntries (std::move (newEntries));
-
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        setEntries (std::move (newEntries), Origin::messageThread);
         handleAsyncUpdate();
     }
     else
     {
-        {
-            std::scoped_lock guard (lock);
-            treeBehind = true;
-        }
+        setEntries (std::move (newEntries), Origin::otherThread);
         triggerAsyncUpdate();
     }
 }
 
-void ControllerMapping::setEntries (std::vector<Entry> newEntries)
+void ControllerMapping::setEntries (std::vector<Entry> newEntries, Origin origin)
 {
     std::array<int, 128> lookup;
     lookup.fill (-1);
@@ -63,10 +59,17 @@ void ControllerMapping::setEntries (std::vector<Entry> newEntries)
             }
     }
 
+    // One step under the lock: a mapping that another thread puts in while the tree is being
+    // copied is never overwritten by the tree's older state.
     std::scoped_lock guard (lock);
+    if (origin == Origin::tree && treeBehind)
+        return;
+
     entries = std::move (newEntries);
     for (size_t i = 0; i < lookup.size(); ++i)
         controllerToParameter[i].store (lookup[i], std::memory_order_relaxed);
+    if (origin == Origin::otherThread)
+        treeBehind = true;
 }
 
 void ControllerMapping::handleAsyncUpdate()
@@ -90,20 +93,14 @@ void ControllerMapping::copyFromTree()
     if (updatingTree)
         return;
 
-    {
-        // An instrument mapping that is still on its way to the tree wins over the tree's state.
-        std::scoped_lock guard (lock);
-        if (treeBehind)
-            return;
-    }
-
+    // An instrument mapping that is still on its way to the tree wins over the tree's state.
     std::vector<Entry> fromTree;
     for (int i = 0; i < tree.getNumProperties(); ++i)
     {
         auto name = tree.getPropertyName (i);
         fromTree.push_back ({ name.toString().getIntValue(), tree[name].toString() });
     }
-    setEntries (std::move (fromTree));
+    setEntries (std::move (fromTree), Origin::tree);
 }
 
 juce::String ControllerMapping::toXmlText (const std::vector<Entry>& entries)

@@ -52,8 +52,12 @@ private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { copyFromTree(); }
     void handleAsyncUpdate() override;
 
+    /** Where new entries come from: the tree (the page's edits), or a whole mapping put in on
+        the message thread or on another thread (which the tree then has yet to follow). */
+    enum class Origin { tree, messageThread, otherThread };
+
     void copyFromTree();
-    void setEntries (std::vector<Entry> entries);
+    void setEntries (std::vector<Entry> entries, Origin origin);
 
     const ParametersManager& parameters;
     juce::ValueTree tree { "CCMAPPING" };

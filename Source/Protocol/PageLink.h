@@ -19,6 +19,8 @@ public:
     virtual void controllerMappingReceived() {}
     /** The sequence of the current preset changed (the sequencer page's command 1). */
     virtual void sequenceChanged() {}
+    /** This instance became the one that drives the instrument: the setup page asks for its settings. */
+    virtual void instanceBecameActive() {}
     /** The MIDI device lists changed: refill the setup page's port choices. */
     virtual void refillMidiPortChoices() {}
     /** A preset was loaded into the panel: the category selector follows it, the preset

@@ -148,7 +148,7 @@ TEST_F (EditorLayout, InProToolsTheLastInstrumentInputIsOpenedAndShownOnTheSetup
 
     auto& editor = makeEditor (p);
     EXPECT_TRUE (recorded->calls.contains ("openMidiIn Zorv Kolt 9 B 1 connect"));
-    EXPECT_EQ (editor.panelSetup->midiInputCombo.getText(), "Zorv Kolt 9 B");
+    EXPECT_EQ (editor.panelSetup->midiInputCombo->getText(), "Zorv Kolt 9 B");
 }
 
 TEST_F (EditorLayout, OutsideProToolsTheEditorOpensNoPort)

@@ -1,38 +1,15 @@
-#include "EditorTestFixture.h"
+#include "Screenshots.h"
 
-// Writes the README's pictures of the editor when KOLT9_SCREENSHOT_DIR names a folder:
-//   KOLT9_SCREENSHOT_DIR=docs xvfb-run -a -s "-screen 0 1920x1200x24"
-//       build/tests/kolt9_gui_tests --gtest_filter='EditorScreenshots.*'
+// Writes the README's pictures of the editor when KOLT9_SCREENSHOT_DIR names a folder.
 
 namespace
 {
-    juce::File screenshotFolder()
-    {
-        const auto path = juce::SystemStats::getEnvironmentVariable ("KOLT9_SCREENSHOT_DIR", {});
-        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-
-    void writePng (juce::Component& component, juce::Rectangle<int> area, const juce::File& file)
-    {
-        const auto image = component.createComponentSnapshot (area, true, 1.0f);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    using Screenshots::writePng;
 }
 
-class EditorScreenshots : public EditorTest
+class EditorScreenshots : public ScreenshotTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = screenshotFolder();
-        if (folder == juce::File())
-            GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
-        folder.createDirectory();
-    }
-
     /** A small library folder with presets of a few categories, the second one loaded. */
     void fillLibrary (PluginAudioProcessor& p)
     {
@@ -52,7 +29,7 @@ protected:
         p.currentPreset = std::make_unique<SysexReader> (loaded);
     }
 
-    juce::File folder, loaded;
+    juce::File loaded;
 };
 
 TEST_F (EditorScreenshots, WriteTheReadmePictures)

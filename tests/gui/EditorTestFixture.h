@@ -108,6 +108,16 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    /** Runs the message loop until the condition holds or the time is up; whether it holds. */
+    template <typename Condition>
+    static bool pumpUntil (Condition done, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            pump (10);
+        return done();
+    }
+
     SimulatedInstrument instrument;
     std::shared_ptr<RecordingActions::Shared> recorded = std::make_shared<RecordingActions::Shared>();
     std::vector<std::unique_ptr<PluginAudioProcessor>> processors;

@@ -11,6 +11,7 @@ public:
     void startSettingsRefresh (int ms) override { add ("settingsRefresh " + juce::String (ms)); }
     void controllerMappingReceived() override { add ("mappingReceived"); }
     void sequenceChanged() override { add ("sequenceChanged"); }
+    void instanceBecameActive() override { add ("becameActive"); }
     void refillMidiPortChoices() override { add ("refillPorts"); }
     void presetLoaded (int category) override { add ("presetLoaded " + juce::String (category)); }
     void connectToInstrument() override { add ("connect"); }

@@ -54,6 +54,7 @@ struct SimulatedInstrument::State
 {
     mutable std::mutex lock;
     juce::StringArray inputs, outputs;
+    juce::StringArray busyDevices; // listed, but they do not open
     juce::String instrumentInput { defaultPortName }, instrumentOutput { defaultPortName };
     std::vector<juce::MidiMessage> sent, unexpected;
 
@@ -462,19 +463,25 @@ namespace
 
         std::unique_ptr<MidiInputPort> openInput (int index, MidiPortListener& listener) override
         {
-            if (! juce::isPositiveAndBelow (index, listedInputs.size()))
+            if (! juce::isPositiveAndBelow (index, listedInputs.size()) || isBusy (listedInputs[index]))
                 return nullptr;
             return std::make_unique<SimInput> (state, listedInputs[index], index, listener);
         }
 
         std::unique_ptr<MidiOutputPort> openOutput (int index) override
         {
-            if (! juce::isPositiveAndBelow (index, listedOutputs.size()))
+            if (! juce::isPositiveAndBelow (index, listedOutputs.size()) || isBusy (listedOutputs[index]))
                 return nullptr;
             return std::make_unique<SimOutput> (state, listedOutputs[index], index);
         }
 
     private:
+        bool isBusy (const juce::String& name) const
+        {
+            std::scoped_lock guard (state->lock);
+            return state->busyDevices.contains (name);
+        }
+
         std::shared_ptr<State> state;
         juce::StringArray listedInputs, listedOutputs;
     };
@@ -493,6 +500,12 @@ void SimulatedInstrument::setDevices (juce::StringArray inputs, juce::StringArra
     std::scoped_lock guard (state->lock);
     state->inputs = std::move (inputs);
     state->outputs = std::move (outputs);
+}
+
+void SimulatedInstrument::setBusyDevices (juce::StringArray names)
+{
+    std::scoped_lock guard (state->lock);
+    state->busyDevices = std::move (names);
 }
 
 void SimulatedInstrument::setInstrumentPorts (const juce::String& inputName, const juce::String& outputName)

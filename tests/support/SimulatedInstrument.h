@@ -36,6 +36,8 @@ public:
     //============================================================================== devices
     /** Devices that the system lists; names may repeat, as real devices' can. */
     void setDevices (juce::StringArray inputs, juce::StringArray outputs);
+    /** Devices that stay listed but refuse to open (another program holds them). */
+    void setBusyDevices (juce::StringArray names);
     /** Which output the instrument listens on and which input its replies come from
         (both "Zorv Kolt 9" unless set). Messages to other outputs are only recorded. */
     void setInstrumentPorts (const juce::String& inputName, const juce::String& outputName);

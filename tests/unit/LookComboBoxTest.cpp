@@ -307,3 +307,27 @@ TEST (LookComboBox, PopupBackgroundIsRuledEveryThirdRow)
         EXPECT_EQ (picture.getPixelAt (5, y), y % 3 == 0 ? ruled : juce::Colours::black) << "row " << y;
 }
 } // namespace
+
+TEST (LookComboBox, TheTextForNoChoiceIsAFainterHintInTheSameFont)
+{
+    ComboboxQuartzMonoFont amber;
+    ComboboxQuartzMonoFontRed red;
+    juce::ComboBox box;
+    box.setBounds (0, 0, 300, 64);
+    box.setTextWhenNothingSelected ("EEEE");
+
+    for (auto* look : { (ComboboxQuartzMonoFont*) &amber, (ComboboxQuartzMonoFont*) &red })
+    {
+        box.setLookAndFeel (look);
+        juce::Image picture (juce::Image::ARGB, 300, 64, true);
+        {
+            juce::Graphics g (picture);
+            look->drawComboBoxTextWhenNothingSelected (g, box, *dynamic_cast<juce::Label*> (box.getChildComponent (0)));
+        }
+        const auto ink = inkOf (picture);
+        ASSERT_TRUE (ink.any());
+        EXPECT_NEAR (ink.maxAlpha, look == &amber ? 140 : 84, 3) << "0.55 of the choice's alpha";
+        EXPECT_NEAR (ink.maxRed, look == &amber ? 200 : 255, 3);
+    }
+    box.setLookAndFeel (nullptr);
+}

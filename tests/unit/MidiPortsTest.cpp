@@ -114,12 +114,15 @@ TEST_F (MidiPortChoice, OpeningRemembersOnlyWhatOpened)
         }
     }
 
-    // The failures above left the ports open and the remembered choices as they were.
-    EXPECT_TRUE (instrument.openInputNames().contains (kolt));
+    // A failed opening empties its slot (the port it replaced is closed, nothing pretends to be
+    // the choice); the remembered choices stay those that last opened.
+    EXPECT_EQ (instrument.openInputNames(), juce::StringArray { "Keys" }) << "input 1 empty, input 2 opened last";
+    EXPECT_TRUE (instrument.openOutputNames().isEmpty());
+    EXPECT_FALSE (processor->isInstrumentInputOpen());
+    EXPECT_FALSE (processor->isInstrumentOutputOpen());
     EXPECT_EQ (props.getValue ("DefaultMidiInput"), kolt);
     EXPECT_EQ (props.getValue ("DefaultMidiOutput"), kolt);
     EXPECT_EQ (props.getValue ("KbControllerInput"), "Keys");
-    EXPECT_TRUE (instrument.openOutputNames().contains (kolt));
 }
 
 TEST_F (MidiPortChoice, NoneClosesTheKeyboardInput)

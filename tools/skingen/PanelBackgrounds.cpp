@@ -17,7 +17,7 @@ using namespace skin;
 const juce::Colour frameLine { 0xff3d3a36 };
 const juce::Colour markColour { 0xffa39b8c };
 
-juce::Font markFont() { return legendFont (8.5f).withExtraKerningFactor (0.04f); }
+juce::Font markFont() { return PanelBackgrounds::markFontForPanels(); }
 
 std::vector<juce::String> marksOf (const Control& c)
 {
@@ -34,7 +34,7 @@ std::vector<juce::String> marksOf (const Control& c)
 //==============================================================================
 void drawSection (juce::Graphics& g, const Section& s, float width, float height)
 {
-    PanelBackgrounds::drawSection (g, s.frame.atFloat (width, height), s.title, s.titleAtLeft);
+    PanelBackgrounds::drawSectionFrame (g, s.frame.atFloat (width, height), s.title, s.titleAtLeft);
 }
 
 //==============================================================================
@@ -191,14 +191,20 @@ void drawPanel (juce::Graphics& g, const Panel& panel)
 }
 } // namespace
 
-//==============================================================================
 juce::Font PanelBackgrounds::titleFont()
 {
     return legendBoldFont (12.5f).withExtraKerningFactor (0.14f);
 }
 
-void PanelBackgrounds::drawSection (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft)
+void PanelBackgrounds::drawSectionFrame (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft)
 {
+    drawSectionFrame (g, frame, title, titleAtLeft, titleFont(), 10.0f);
+}
+
+void PanelBackgrounds::drawSectionFrame (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft,
+                                         const juce::Font& f, float titleCentreBelowTop)
+{
+    using namespace skin;
     auto r = frame.reduced (1.5f);
 
     // A slightly raised plate with a hairline frame.
@@ -207,9 +213,8 @@ void PanelBackgrounds::drawSection (juce::Graphics& g, juce::Rectangle<float> fr
     g.drawRoundedRectangle (r, 6.0f, 1.0f);
 
     // The title in the plate's top edge, an amber rule either side of it.
-    auto f = titleFont();
     auto tw = f.getStringWidthFloat (title) + 14.0f;
-    auto titleArea = juce::Rectangle<float> (tw, 15.0f).withCentre ({ r.getCentreX(), r.getY() + 10.0f });
+    auto titleArea = juce::Rectangle<float> (tw, 15.0f).withCentre ({ r.getCentreX(), r.getY() + titleCentreBelowTop });
     if (titleAtLeft)
         titleArea.setX (r.getX() + 10.0f);
     drawLegend (g, title, titleArea, f, palette::gold);
@@ -233,6 +238,11 @@ void PanelBackgrounds::drawButtonWell (juce::Graphics& g, juce::Rectangle<float>
     }
     else
         drawRecess (g, well, 3.0f, juce::Colour (0xff0d0c0b));
+}
+
+juce::Font PanelBackgrounds::markFontForPanels()
+{
+    return skin::legendFont (8.5f).withExtraKerningFactor (0.04f);
 }
 
 juce::Font PanelBackgrounds::legendFontForPanels()

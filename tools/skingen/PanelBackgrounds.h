@@ -12,14 +12,19 @@ namespace PanelBackgrounds
     void drawMainPanel (juce::Graphics& g);
     void drawExtendedPanel (juce::Graphics& g);
 
-    /** The font of the controls' legends on both panels. */
+    /** The font of the controls' legends on both panels (and on the setup and mapping pages). */
     juce::Font legendFontForPanels();
+    /** The smaller font of the marks printed at a control's positions. */
+    juce::Font markFontForPanels();
+
+    /** A framed section: a slightly raised plate with a hairline frame, its title in the top edge
+        between two amber rules. Every panel and page picture frames its groups this way. */
+    void drawSectionFrame (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft = false);
+    /** The same with the title in another font, its centre that far below the frame's top. */
+    void drawSectionFrame (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft,
+                           const juce::Font& titleFont, float titleCentreBelowTop);
     /** The font of the sections' titles. */
     juce::Font titleFont();
-
-    /** A framed section: a slightly raised plate with a hairline frame and its title in the top
-        edge (centred, or at the left), an amber rule either side of it. */
-    void drawSection (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title, bool titleAtLeft = false);
     /** The well a push button sits in. */
     void drawButtonWell (juce::Graphics& g, juce::Rectangle<float> r, bool round);
 }

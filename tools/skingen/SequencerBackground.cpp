@@ -58,11 +58,11 @@ void drawTopRow (juce::Graphics& g)
     const auto amount = spanOf (modAmountField, modAmountArrows);
 
     // The first three groups stand close together, so their titles have room.
-    PanelBackgrounds::drawSection (g, frame (6.0f, ratchet.getRight() + 15.0f), "RATCHET");
-    PanelBackgrounds::drawSection (g, frame (ratchet.getRight() + 17.0f, last.getRight() + 16.0f), "STEP SETTINGS");
-    PanelBackgrounds::drawSection (g, frame (last.getRight() + 18.0f, modOnly.getRight() + 12.0f), "MODULATION");
-    PanelBackgrounds::drawSection (g, frame (at (memoryButtons.front()).getX() - 38.0f, at (memoryButtons.back()).getRight() + 38.0f), "MEMORY");
-    PanelBackgrounds::drawSection (g, frame (at (pageButtons.front()).getX() - 34.0f, pageWidth - 12.0f), "SEQUENCER PAGE");
+    PanelBackgrounds::drawSectionFrame (g, frame (6.0f, ratchet.getRight() + 15.0f), "RATCHET");
+    PanelBackgrounds::drawSectionFrame (g, frame (ratchet.getRight() + 17.0f, last.getRight() + 16.0f), "STEP SETTINGS");
+    PanelBackgrounds::drawSectionFrame (g, frame (last.getRight() + 18.0f, modOnly.getRight() + 12.0f), "MODULATION");
+    PanelBackgrounds::drawSectionFrame (g, frame (at (memoryButtons.front()).getX() - 38.0f, at (memoryButtons.back()).getRight() + 38.0f), "MEMORY");
+    PanelBackgrounds::drawSectionFrame (g, frame (at (pageButtons.front()).getX() - 34.0f, pageWidth - 12.0f), "SEQUENCER PAGE");
 
     // The fields draw only their numbers: the picture gives them their windows. The mod amount's
     // window stops short of its arrows, which overlap the field.

@@ -1,0 +1,66 @@
+#include "EditorTestFixture.h"
+#include "ParameterLookup.h"
+
+// The mapping page in the open editor, against a simulated instrument that keeps its own mapping.
+
+class MappingPageInEditor : public EditorTest
+{
+protected:
+    MappingPageInEditor()
+    {
+        const juce::String kolt = SimulatedInstrument::defaultPortName;
+        instrument.setDevices ({ kolt }, { kolt });
+    }
+
+    PluginAudioProcessorEditor& openOnMapping (PluginAudioProcessor& p)
+    {
+        p.getProperties().setValue ("currentPanel", "Mapping");
+        editors.push_back (std::make_unique<PluginAudioProcessorEditor> (&p));
+        return *editors.back();
+    }
+};
+
+TEST_F (MappingPageInEditor, OpeningThePageShowsTheInstrumentsMappingAndAReassignmentReachesIt)
+{
+    auto& p = makeProcessor();
+    const auto arpRate = parameterIdByDescription (p.getParametersManager(), "Arp Rate");
+    const auto cutoff = parameterIdByDescription (p.getParametersManager(), "Filter Cutoff");
+    instrument.setMapping ({ { 3, arpRate + 1 }, { 5, 1 }, { 74, cutoff + 1 } });
+    instrument.setGlobalWord (59, 254); // ext_pitch_map
+    instrument.clearSentMessages();
+
+    auto& editor = openOnMapping (p);
+    auto& page = *editor.panelMapping;
+    ASSERT_TRUE (page.isVisible());
+    ASSERT_TRUE (page.looksApplied);
+
+    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[73]->getText() == "Filter Cutoff"; }, 5000)) << "the instrument's mapping is shown";
+    EXPECT_TRUE (page.mappingReceived);
+    EXPECT_EQ (page.ccCombos[2]->getText(), "Arp Rate");
+    EXPECT_EQ (page.ccCombos[4]->getText(), "");
+    EXPECT_EQ (page.ext_pitch_map->getText(), "ST1 RSET");
+
+    // Arp Rate to controller 7, as a pick from the row's menu.
+    auto& row7 = *page.ccCombos[6];
+    for (int i = 0; i < row7.getNumItems(); ++i)
+        if (row7.getItemText (i) == "Arp Rate")
+            row7.setSelectedId (row7.getItemId (i), juce::sendNotificationAsync);
+
+    ASSERT_TRUE (pumpUntil ([&] { return instrument.getMapping().count (7) == 1; }, 3000));
+    EXPECT_EQ (instrument.getMapping(), (std::map<int, int> { { 5, 1 }, { 74, cutoff + 1 }, { 7, arpRate + 1 } }));
+    EXPECT_EQ (page.ccCombos[2]->getText(), "") << "controller 3 gave Arp Rate up";
+    EXPECT_TRUE (instrument.unexpectedMessages().empty());
+}
+
+TEST_F (MappingPageInEditor, WithoutTheInstrumentsMappingThePageIsNotReread)
+{
+    instrument.setAnswering (false);
+    auto& p = makeProcessor();
+    auto& editor = openOnMapping (p);
+    auto& page = *editor.panelMapping;
+    p.getControllerMapping().setProperty ("20", "Arp Rate", nullptr);
+
+    pumpUntil ([] { return false; }, 300);
+    EXPECT_FALSE (page.mappingReceived);
+    EXPECT_EQ (page.ccCombos[19]->getText(), "") << "the editor's timer leaves the page alone";
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "EditorTestFixture.h"
+
+// The README's pictures are written by display tests when KOLT9_SCREENSHOT_DIR names a folder:
+//   KOLT9_SCREENSHOT_DIR=docs scripts/with-display.sh build/tests/kolt9_gui_tests --gtest_filter='*Screenshots.*'
+namespace Screenshots
+{
+    /** The folder named by KOLT9_SCREENSHOT_DIR (relative to the working folder); none when unset. */
+    inline juce::File folder()
+    {
+        const auto path = juce::SystemStats::getEnvironmentVariable ("KOLT9_SCREENSHOT_DIR", {});
+        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    /** A PNG of that area of the component, as it is drawn on screen. */
+    inline void writePng (juce::Component& component, juce::Rectangle<int> area, const juce::File& file)
+    {
+        const auto image = component.createComponentSnapshot (area, true, 1.0f);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+}
+
+/** A display test that writes pictures into Screenshots::folder(), skipped when none is named. */
+class ScreenshotTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        folder = Screenshots::folder();
+        if (folder == juce::File())
+            GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
+        folder.createDirectory();
+    }
+
+    juce::File folder;
+};
