@@ -1,0 +1,225 @@
+// The MIDI system of the handler programs' test builds: see LoopbackMidi.h.
+#include "HandlerProcess.h"
+#include "LoopbackMidi.h"
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace
+{
+    class LoopbackBackend;
+
+    class LoopbackInput final : public MidiInputPort
+    {
+    public:
+        LoopbackInput (LoopbackBackend& b, int id, juce::String n, MidiPortListener& l) : backend (b), portId (id), name (std::move (n)), listener (l) {}
+        ~LoopbackInput() override;
+        juce::String getName() const override { return name; }
+        void start() override;
+        void stop() override;
+
+        void deliver (const juce::MidiMessage& m) { if (running) listener.midiPortMessage (*this, m); }
+        void deliverPartial (int count) { if (running) listener.midiPortPartialSysex (*this, nullptr, count, 0.0); }
+
+        LoopbackBackend& backend;
+        const int portId;
+        const juce::String name;
+        MidiPortListener& listener;
+        std::atomic<bool> running { false };
+    };
+
+    class LoopbackOutput final : public MidiOutputPort
+    {
+    public:
+        LoopbackOutput (LoopbackBackend& b, int id, juce::String n) : backend (b), portId (id), name (std::move (n)) {}
+        ~LoopbackOutput() override;
+        juce::String getName() const override { return name; }
+        void sendMessageNow (const juce::MidiMessage& m) override;
+
+        LoopbackBackend& backend;
+        const int portId;
+        const juce::String name;
+    };
+
+    /** Each call is one request to the test process, answered in order. */
+    class LoopbackBackend final : public MidiBackend, private FramedPipe::Listener
+    {
+    public:
+        explicit LoopbackBackend (const juce::String& path) : pipe (LoopbackMidi::magic, 2000, *this)
+        {
+            pipe.connect (path);
+        }
+
+        ~LoopbackBackend() override { pipe.close(); }
+
+        juce::StringArray getInputNames() override { return names (LoopbackMidi::listInputs); }
+        juce::StringArray getOutputNames() override { return names (LoopbackMidi::listOutputs); }
+
+        std::unique_ptr<MidiInputPort> openInput (int index, MidiPortListener& listener) override
+        {
+            const auto inputs = getInputNames();
+            const auto id = request (LoopbackMidi::openInput, index);
+            if (id < 0)
+                return nullptr;
+            auto port = std::make_unique<LoopbackInput> (*this, id, inputs[index], listener);
+            std::scoped_lock guard (portsLock);
+            inputs_[id] = port.get();
+            return port;
+        }
+
+        std::unique_ptr<MidiOutputPort> openOutput (int index) override
+        {
+            const auto outputs = getOutputNames();
+            const auto id = request (LoopbackMidi::openOutput, index);
+            return id < 0 ? nullptr : std::make_unique<LoopbackOutput> (*this, id, outputs[index]);
+        }
+
+        int request (LoopbackMidi::Op op, int value)
+        {
+            std::unique_lock guard (requestLock);
+            replied = false;
+            if (! pipe.send (LoopbackMidi::encode (op, value)))
+                return -1;
+            if (! replyArrived.wait_for (guard, std::chrono::seconds (5), [this] { return replied; }))
+                return -1;
+            return lastReply.value;
+        }
+
+        void send (int portId, const juce::MidiMessage& m)
+        {
+            pipe.send (LoopbackMidi::encode (LoopbackMidi::send, portId, m.getRawData(), (size_t) m.getRawDataSize()));
+        }
+
+        void forget (LoopbackInput& port)
+        {
+            std::scoped_lock guard (portsLock);
+            inputs_.erase (port.portId);
+        }
+
+    private:
+        juce::StringArray names (LoopbackMidi::Op op)
+        {
+            std::unique_lock guard (requestLock);
+            replied = false;
+            if (! pipe.send (LoopbackMidi::encode (op, 0)) || ! replyArrived.wait_for (guard, std::chrono::seconds (5), [this] { return replied; }))
+                return {};
+            return lastNames;
+        }
+
+        void frameReceived (const juce::MemoryBlock& payload) override
+        {
+            LoopbackMidi::Decoded d;
+            if (! LoopbackMidi::decode (payload, d))
+                return;
+
+            if (d.op == LoopbackMidi::reply)
+            {
+                std::scoped_lock guard (requestLock);
+                lastReply = d;
+                lastNames = LoopbackMidi::decodeNames (d);
+                replied = true;
+                replyArrived.notify_all();
+                return;
+            }
+
+            // The reader thread stands in for the MIDI input thread.
+            std::scoped_lock guard (portsLock);
+            auto found = inputs_.find (d.value);
+            if (found == inputs_.end())
+                return;
+            if (d.op == LoopbackMidi::message)
+                found->second->deliver (juce::MidiMessage (d.data, (int) d.size));
+            else if (d.op == LoopbackMidi::partialSysex && d.size == 4)
+                found->second->deliverPartial ((int) juce::ByteOrder::littleEndianInt (d.data));
+        }
+
+        void connectionBroken (const juce::String&) override {}
+
+        FramedPipe pipe;
+        std::mutex requestLock;
+        std::condition_variable replyArrived;
+        bool replied = false;
+        LoopbackMidi::Decoded lastReply {};
+        juce::StringArray lastNames;
+        // Held while a message is delivered, so a port is never freed meanwhile.
+        std::recursive_mutex portsLock;
+        std::map<int, LoopbackInput*> inputs_;
+    };
+
+    LoopbackInput::~LoopbackInput()
+    {
+        stop();
+        backend.request (LoopbackMidi::closeInput, portId);
+        backend.forget (*this);
+    }
+
+    void LoopbackInput::start()
+    {
+        running = true;
+        backend.request (LoopbackMidi::startInput, portId);
+    }
+
+    void LoopbackInput::stop()
+    {
+        // Frames are handled in order: once the answer is in, no earlier message is still on its way.
+        running = false;
+        backend.request (LoopbackMidi::stopInput, portId);
+    }
+
+    LoopbackOutput::~LoopbackOutput() { backend.request (LoopbackMidi::closeOutput, portId); }
+    void LoopbackOutput::sendMessageNow (const juce::MidiMessage& m) { backend.send (portId, m); }
+
+    //==============================================================================
+    /** One port whose output comes straight back on its input, for timing the relay alone. */
+    class EchoBackend final : public MidiBackend
+    {
+    public:
+        class Input final : public MidiInputPort
+        {
+        public:
+            Input (EchoBackend& b, MidiPortListener& l) : backend (b), listener (l) {}
+            ~Input() override { stop(); }
+            juce::String getName() const override { return LoopbackMidi::echoPort; }
+            void start() override { std::scoped_lock g (backend.lock); backend.input = this; }
+            void stop() override { std::scoped_lock g (backend.lock); if (backend.input == this) backend.input = nullptr; }
+            EchoBackend& backend;
+            MidiPortListener& listener;
+        };
+
+        class Output final : public MidiOutputPort
+        {
+        public:
+            explicit Output (EchoBackend& b) : backend (b) {}
+            juce::String getName() const override { return LoopbackMidi::echoPort; }
+            void sendMessageNow (const juce::MidiMessage& m) override
+            {
+                std::scoped_lock g (backend.lock);
+                if (backend.input != nullptr)
+                    backend.input->listener.midiPortMessage (*backend.input, m);
+            }
+            EchoBackend& backend;
+        };
+
+        juce::StringArray getInputNames() override { return { LoopbackMidi::echoPort }; }
+        juce::StringArray getOutputNames() override { return { LoopbackMidi::echoPort }; }
+        std::unique_ptr<MidiInputPort> openInput (int index, MidiPortListener& l) override
+        {
+            return index == 0 ? std::make_unique<Input> (*this, l) : nullptr;
+        }
+        std::unique_ptr<MidiOutputPort> openOutput (int index) override
+        {
+            return index == 0 ? std::make_unique<Output> (*this) : nullptr;
+        }
+
+        std::recursive_mutex lock;
+        Input* input = nullptr;
+    };
+}
+
+std::unique_ptr<MidiBackend> createHandlerMidiBackend()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable (LoopbackMidi::pipeVariable, {});
+    if (path == "echo")
+        return std::make_unique<EchoBackend>();
+    return std::make_unique<LoopbackBackend> (path);
+}

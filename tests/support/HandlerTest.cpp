@@ -1,0 +1,87 @@
+#include "HandlerTest.h"
+#include <sys/stat.h>
+
+HandlerTest::HandlerTest()
+{
+    runtimeFolder = data.home().getChildFile ("runtime");
+    runtimeFolder.createDirectory();
+    chmod (runtimeFolder.getFullPathName().toRawUTF8(), 0700);
+    oldRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    setenv ("XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toRawUTF8(), 1);
+
+    loopback = std::make_unique<LoopbackMidiServer> (instrument.backend());
+}
+
+HandlerTest::~HandlerTest()
+{
+    if (processor != nullptr)
+        processor->setPageLink (nullptr);
+    processor.reset();
+    loopback.reset();
+    setenv ("XDG_RUNTIME_DIR", oldRuntime.toRawUTF8(), 1);
+}
+
+juce::File HandlerTest::loopbackProgram (TransportMode mode)
+{
+    return juce::File (mode == TransportMode::childProcess ? KOLT9_LOOPBACK_CHILD_PROCESS : KOLT9_LOOPBACK_PIPE_SERVER);
+}
+
+HandlerPrograms HandlerTest::loopbackPrograms()
+{
+    static const juce::MemoryBlock pipeServer = [] { juce::MemoryBlock b; loopbackProgram (TransportMode::pipeConnection).loadFileAsData (b); return b; }();
+    static const juce::MemoryBlock child = [] { juce::MemoryBlock b; loopbackProgram (TransportMode::childProcess).loadFileAsData (b); return b; }();
+    return { { pipeServer.getData(), pipeServer.getSize() }, { child.getData(), child.getSize() } };
+}
+
+void HandlerTest::choosePluginMidiPort (const juce::String& value)
+{
+    const auto folders = data.folders();
+    folders.createDataAndBankFolders();
+    folders.seedPropertiesFilesIfMissing();
+
+    juce::PropertiesFile properties (folders.propertiesFile (LibraryFolders::plugInPropertiesName), {});
+    if (value.isEmpty())
+        properties.removeValue (HandlerLink::propertyKey);
+    else
+        properties.setValue (HandlerLink::propertyKey, value);
+    properties.saveIfNeeded();
+}
+
+void HandlerTest::startWithHandler (TransportMode mode, HostKind host)
+{
+    choosePluginMidiPort (mode == TransportMode::childProcess ? "childProcess" : "pipeConnection");
+    instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
+
+    auto environment = instrument.processorEnvironment (host);
+    environment.handlerPrograms = loopbackPrograms();
+    processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
+
+    // The start-up requests go out through the handler and their answers come back through it.
+    waitFor ([this] { return instrument.getNumAnswered() > 0; });
+    settle();
+    clearSent();
+}
+
+bool HandlerTest::waitFor (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        pump (5);
+    }
+    return true;
+}
+
+int HandlerTest::countRunning (const juce::File& program)
+{
+    int count = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto exe = entry.getFile().getChildFile ("exe");
+        if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
+            ++count;
+    }
+    return count;
+}
