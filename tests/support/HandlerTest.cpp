@@ -1,4 +1,5 @@
 #include "HandlerTest.h"
+#include <csignal>
 #include <sys/stat.h>
 
 HandlerTest::HandlerTest()
@@ -47,17 +48,15 @@ void HandlerTest::choosePluginMidiPort (const juce::String& value)
     properties.saveIfNeeded();
 }
 
-void HandlerTest::startWithHandler (TransportMode mode, HostKind host)
+void HandlerTest::startWithHandler (TransportMode mode, HostKind host, juce::StringArray inputs, juce::StringArray outputs)
 {
     choosePluginMidiPort (mode == TransportMode::childProcess ? "childProcess" : "pipeConnection");
-    instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
+    instrument.setDevices (inputs, outputs);
 
     auto environment = instrument.processorEnvironment (host);
     environment.handlerPrograms = loopbackPrograms();
     processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
 
-    // The start-up requests go out through the handler and their answers come back through it.
-    waitFor ([this] { return instrument.getNumAnswered() > 0; });
     settle();
     clearSent();
 }
@@ -74,14 +73,34 @@ bool HandlerTest::waitFor (const std::function<bool()>& condition, int timeoutMs
     return true;
 }
 
+juce::File HandlerTest::handlerFile (TransportMode mode) const
+{
+    const auto folder = data.folders().dataFolder;
+    return mode == TransportMode::childProcess ? HandlerFiles::childProcessFile (folder) : HandlerFiles::pipeServerFile (folder);
+}
+
+namespace
+{
+    juce::Array<int> processesOf (const juce::File& program)
+    {
+        juce::Array<int> found;
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        {
+            const auto exe = entry.getFile().getChildFile ("exe");
+            if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
+                found.add (entry.getFile().getFileName().getIntValue());
+        }
+        return found;
+    }
+}
+
 int HandlerTest::countRunning (const juce::File& program)
 {
-    int count = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        const auto exe = entry.getFile().getChildFile ("exe");
-        if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
-            ++count;
-    }
-    return count;
+    return processesOf (program).size();
+}
+
+void HandlerTest::killProcessesOf (const juce::File& program)
+{
+    for (auto pid : processesOf (program))
+        ::kill (pid, SIGKILL);
 }

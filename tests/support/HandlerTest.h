@@ -20,8 +20,16 @@ protected:
 
     /** Stores "pluginMIDIPort" for the next processor (absent for an empty value). */
     void choosePluginMidiPort (const juce::String& value);
-    /** A processor in that mode, its handler serving the instrument's ports ("Zorv Kolt 9"). */
-    void startWithHandler (TransportMode mode, HostKind host = HostKind::other);
+    /** A processor in that mode, its handler serving the instrument's ports ("Zorv Kolt 9" and
+        any others listed). */
+    void startWithHandler (TransportMode mode, HostKind host = HostKind::other,
+                           juce::StringArray inputs = { SimulatedInstrument::defaultPortName },
+                           juce::StringArray outputs = { SimulatedInstrument::defaultPortName });
+
+    /** The handler program that processors of this test write into their data folder. */
+    juce::File handlerFile (TransportMode mode) const;
+    /** Ends every process that runs that program, at once and without warning. */
+    static void killProcessesOf (const juce::File& program);
 
     /** Waits, running the message loop, until the condition holds. */
     static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000);
