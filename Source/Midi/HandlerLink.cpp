@@ -173,9 +173,14 @@ void HandlerLink::run()
 {
     while (! threadShouldExit())
     {
-        if (process == nullptr || ! process->isRunning())
+        if (lost || process == nullptr || ! process->isRunning())
         {
             reportLost();
+            // A handler that broke its side of the pipe goes too, ports and all.
+            pipe.close();
+            child.close();
+            if (process != nullptr && process->isRunning())
+                process->kill();
             return;
         }
         wait (50);
@@ -198,7 +203,11 @@ void HandlerLink::reportLost()
             ports.add ("MIDI output '" + outputName + "'");
     }
     inputOpen[0] = inputOpen[1] = outputOpen = false;
-    replyChanged.notify_all();
+    {
+        std::scoped_lock guard (replyLock);
+        replyChanged.notify_all();
+    }
+    notify();
 
     owner.handlerLost (ports);
 }
@@ -206,17 +215,23 @@ void HandlerLink::reportLost()
 //==============================================================================
 bool HandlerLink::request (const std::function<bool()>& sendIt, bool fireAndForget)
 {
-    std::unique_lock guard (replyLock);
     if (! isConnected())
         return false;
 
-    // Replies carry no name: the handler answers every request once, in order.
-    if (! sendIt())
-        return false;
-    const auto number = ++requestsSent;
+    // Replies carry no name: the handler answers every request once, in order. The reply lock is
+    // not held while sending, so the connection's thread can always take an answer in.
+    juce::uint64 number;
+    {
+        std::scoped_lock ordered (requestLock);
+        if (! sendIt())
+            return false;
+        std::scoped_lock guard (replyLock);
+        number = ++requestsSent;
+    }
     if (fireAndForget)
         return true;
 
+    std::unique_lock guard (replyLock);
     const auto answered = replyChanged.wait_for (guard, std::chrono::milliseconds (settings.replyTimeoutMs),
                                                  [&] { return lost || replies.count (number) > 0; });
     const auto opened = answered && ! lost && replies[number];
@@ -287,8 +302,12 @@ void HandlerLink::closeOutput()
 
 void HandlerLink::stopInput (Input slot)
 {
+    // Waits for a message being handed on, so none arrives once this returns.
     if (slot == Input::instrument)
+    {
+        std::unique_lock guard (deliveryLock);
         inputStopped = true;
+    }
 }
 
 bool HandlerLink::isInputOpen (Input slot) const
@@ -334,14 +353,21 @@ bool HandlerLink::sendMessageToPipe (const juce::ValueTree& tree)
     return settings.mode == TransportMode::childProcess && ! lost && child.send (tree);
 }
 
+void HandlerLink::deliver (const std::function<void()>& handOn)
+{
+    std::shared_lock guard (deliveryLock);
+    if (! inputStopped)
+        handOn();
+}
+
 void HandlerLink::pipeMessageReceived (const juce::MemoryBlock& payload)
 {
     const auto received = PipeServerMessages::split (payload);
 
     if (received.type == PipeServerMessages::Type::midi)
     {
-        if (auto message = PipeServerMessages::midiMessageFrom (received.data, received.size); message && ! inputStopped)
-            owner.midiFromHandler (*message);
+        if (auto message = PipeServerMessages::midiMessageFrom (received.data, received.size))
+            deliver ([&] { owner.midiFromHandler (*message); });
         return;
     }
 
@@ -352,8 +378,7 @@ void HandlerLink::pipeMessageReceived (const juce::MemoryBlock& payload)
     const auto text = received.text();
     if (auto count = PipeServerMessages::parsePartialCount (text))
     {
-        if (! inputStopped)
-            owner.partialSysexFromHandler (*count);
+        deliver ([&] { owner.partialSysexFromHandler (*count); });
         return;
     }
 
@@ -373,14 +398,14 @@ void HandlerLink::childMessageReceived (const juce::MemoryBlock& payload)
 
     if (tree.hasType ("MidiMessage"))
     {
-        if (auto message = ChildProcessMessages::midiMessageFrom (tree, false); message && ! inputStopped)
-            owner.midiFromHandler (*message);
+        if (auto message = ChildProcessMessages::midiMessageFrom (tree, false))
+            deliver ([&] { owner.midiFromHandler (*message); });
     }
     else if (tree.hasType ("MidiMessagePartial"))
     {
         const auto& count = tree.getProperty ("numBytesSoFar");
-        if (count.isInt() && ! inputStopped)
-            owner.partialSysexFromHandler ((int) count);
+        if (count.isInt())
+            deliver ([&] { owner.partialSysexFromHandler ((int) count); });
     }
     else if (tree.hasType ("SLAVE"))
     {

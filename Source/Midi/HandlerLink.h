@@ -7,6 +7,7 @@
 #include "MidiPorts.h"
 #include <condition_variable>
 #include <map>
+#include <shared_mutex>
 
 /** How an instance reaches the MIDI ports, chosen once from the property "pluginMIDIPort". */
 enum class TransportMode
@@ -109,6 +110,8 @@ private:
     /** Sends an open request and, unless fireAndForget, waits for the handler's answer. */
     bool request (const std::function<bool()>& sendIt, bool fireAndForget);
     void replyArrived (bool opened);
+    /** Hands a message from the instrument's input on, unless that input is stopped. */
+    void deliver (const std::function<void()>& handOn);
     void reportLost();
 
     // FramedPipe::Listener (pipe connection)
@@ -132,7 +135,8 @@ private:
     mutable std::mutex namesLock;
     juce::String inputNames[2], outputName;
 
-    std::mutex replyLock;
+    std::shared_mutex deliveryLock;
+    std::mutex requestLock, replyLock;
     std::condition_variable replyChanged;
     juce::uint64 requestsSent = 0, repliesReceived = 0;
     std::map<juce::uint64, bool> replies;

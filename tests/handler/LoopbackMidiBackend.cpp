@@ -1,5 +1,6 @@
 // The MIDI system of the handler programs' test builds: see LoopbackMidi.h.
 #include "HandlerProcess.h"
+#include "EchoMidiBackend.h"
 #include "LoopbackMidi.h"
 #include <condition_variable>
 #include <map>
@@ -169,57 +170,12 @@ namespace
     LoopbackOutput::~LoopbackOutput() { backend.request (LoopbackMidi::closeOutput, portId); }
     void LoopbackOutput::sendMessageNow (const juce::MidiMessage& m) { backend.send (portId, m); }
 
-    //==============================================================================
-    /** One port whose output comes straight back on its input, for timing the relay alone. */
-    class EchoBackend final : public MidiBackend
-    {
-    public:
-        class Input final : public MidiInputPort
-        {
-        public:
-            Input (EchoBackend& b, MidiPortListener& l) : backend (b), listener (l) {}
-            ~Input() override { stop(); }
-            juce::String getName() const override { return LoopbackMidi::echoPort; }
-            void start() override { std::scoped_lock g (backend.lock); backend.input = this; }
-            void stop() override { std::scoped_lock g (backend.lock); if (backend.input == this) backend.input = nullptr; }
-            EchoBackend& backend;
-            MidiPortListener& listener;
-        };
-
-        class Output final : public MidiOutputPort
-        {
-        public:
-            explicit Output (EchoBackend& b) : backend (b) {}
-            juce::String getName() const override { return LoopbackMidi::echoPort; }
-            void sendMessageNow (const juce::MidiMessage& m) override
-            {
-                std::scoped_lock g (backend.lock);
-                if (backend.input != nullptr)
-                    backend.input->listener.midiPortMessage (*backend.input, m);
-            }
-            EchoBackend& backend;
-        };
-
-        juce::StringArray getInputNames() override { return { LoopbackMidi::echoPort }; }
-        juce::StringArray getOutputNames() override { return { LoopbackMidi::echoPort }; }
-        std::unique_ptr<MidiInputPort> openInput (int index, MidiPortListener& l) override
-        {
-            return index == 0 ? std::make_unique<Input> (*this, l) : nullptr;
-        }
-        std::unique_ptr<MidiOutputPort> openOutput (int index) override
-        {
-            return index == 0 ? std::make_unique<Output> (*this) : nullptr;
-        }
-
-        std::recursive_mutex lock;
-        Input* input = nullptr;
-    };
 }
 
 std::unique_ptr<MidiBackend> createHandlerMidiBackend()
 {
     const auto path = juce::SystemStats::getEnvironmentVariable (LoopbackMidi::pipeVariable, {});
     if (path == "echo")
-        return std::make_unique<EchoBackend>();
+        return std::make_unique<EchoMidiBackend>();
     return std::make_unique<LoopbackBackend> (path);
 }

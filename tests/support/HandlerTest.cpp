@@ -22,18 +22,6 @@ HandlerTest::~HandlerTest()
     setenv ("XDG_RUNTIME_DIR", oldRuntime.toRawUTF8(), 1);
 }
 
-juce::File HandlerTest::loopbackProgram (TransportMode mode)
-{
-    return juce::File (mode == TransportMode::childProcess ? KOLT9_LOOPBACK_CHILD_PROCESS : KOLT9_LOOPBACK_PIPE_SERVER);
-}
-
-HandlerPrograms HandlerTest::loopbackPrograms()
-{
-    static const juce::MemoryBlock pipeServer = [] { juce::MemoryBlock b; loopbackProgram (TransportMode::pipeConnection).loadFileAsData (b); return b; }();
-    static const juce::MemoryBlock child = [] { juce::MemoryBlock b; loopbackProgram (TransportMode::childProcess).loadFileAsData (b); return b; }();
-    return { { pipeServer.getData(), pipeServer.getSize() }, { child.getData(), child.getSize() } };
-}
-
 void HandlerTest::choosePluginMidiPort (const juce::String& value)
 {
     const auto folders = data.folders();

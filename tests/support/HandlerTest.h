@@ -14,9 +14,8 @@ protected:
     HandlerTest();
     ~HandlerTest() override;
 
-    /** The handler programs' test builds, read once from the build. */
-    static HandlerPrograms loopbackPrograms();
-    static juce::File loopbackProgram (TransportMode mode);
+    static HandlerPrograms loopbackPrograms() { return LoopbackHandlers::programs(); }
+    static juce::File loopbackProgram (TransportMode mode) { return LoopbackHandlers::programFile (mode); }
 
     /** Stores "pluginMIDIPort" for the next processor (absent for an empty value). */
     void choosePluginMidiPort (const juce::String& value);

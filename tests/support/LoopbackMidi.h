@@ -12,7 +12,6 @@ namespace LoopbackMidi
 {
     constexpr juce::uint32 magic = 0x424c394b;
     constexpr const char* pipeVariable = "KOLT9_LOOPBACK_MIDI";
-    constexpr const char* echoPort = "Loopback Echo";
 
     enum Op : juce::uint8
     {

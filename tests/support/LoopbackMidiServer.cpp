@@ -139,3 +139,24 @@ void LoopbackMidiServer::midiPortPartialSysex (MidiInputPort& source, const juce
         pipe.send (LoopbackMidi::encode (LoopbackMidi::partialSysex, id, &count, sizeof (count)));
     }
 }
+
+//==============================================================================
+namespace LoopbackHandlers
+{
+    juce::File programFile (TransportMode mode)
+    {
+        return juce::File (mode == TransportMode::childProcess ? KOLT9_LOOPBACK_CHILD_PROCESS : KOLT9_LOOPBACK_PIPE_SERVER);
+    }
+
+    HandlerPrograms programs()
+    {
+        static const auto load = [] (TransportMode mode)
+        {
+            juce::MemoryBlock bytes;
+            programFile (mode).loadFileAsData (bytes);
+            return bytes;
+        };
+        static const juce::MemoryBlock pipeServer = load (TransportMode::pipeConnection), child = load (TransportMode::childProcess);
+        return { { pipeServer.getData(), pipeServer.getSize() }, { child.getData(), child.getSize() } };
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoopbackMidi.h"
+#include "Midi/HandlerLink.h"
 #include "Midi/MidiBackend.h"
 #include <map>
 #include <mutex>
@@ -33,3 +34,11 @@ private:
     std::map<int, std::unique_ptr<MidiOutputPort>> outputs;
     int nextId = 1;
 };
+
+/** The handler programs' test builds, which open their ports through the loopback. */
+namespace LoopbackHandlers
+{
+    juce::File programFile (TransportMode mode);
+    /** Their bytes, read once from the build. */
+    HandlerPrograms programs();
+}
