@@ -47,11 +47,22 @@ namespace ChildProcessMessages
         private:
             size_t remaining() const { return size - position; }
 
+            /** Well-formed UTF-8 in its one shortest form, so that a name reads as what it says. */
+            static bool isUtf8 (const juce::uint8* start, const juce::uint8* end)
+            {
+                const auto* chars = reinterpret_cast<const char*> (start);
+                const auto length = (size_t) (end - start);
+                if (! juce::CharPointer_UTF8::isValidString (chars, (int) length))
+                    return false;
+                const auto text = juce::String::fromUTF8 (chars, (int) length);
+                return text.getNumBytesAsUTF8() == length && std::memcmp (text.toRawUTF8(), chars, length) == 0;
+            }
+
             std::optional<juce::String> readText()
             {
                 auto* start = bytes + position;
                 auto* end = static_cast<const juce::uint8*> (std::memchr (start, 0, remaining()));
-                if (end == nullptr)
+                if (end == nullptr || ! isUtf8 (start, end))
                     return std::nullopt;
                 position += (size_t) (end - start) + 1;
                 return juce::String::fromUTF8 (reinterpret_cast<const char*> (start), (int) (end - start));
@@ -90,7 +101,8 @@ namespace ChildProcessMessages
 
                 // A text ends with its one terminating zero.
                 if (marker == stringMarker && contentSize >= 1 && content[contentSize - 1] == 0
-                    && std::memchr (content, 0, contentSize) == content + contentSize - 1)
+                    && std::memchr (content, 0, contentSize) == content + contentSize - 1
+                    && isUtf8 (content, content + contentSize - 1))
                     return juce::var (juce::String::fromUTF8 (reinterpret_cast<const char*> (content), (int) contentSize - 1));
 
                 return std::nullopt;

@@ -7,7 +7,8 @@
 namespace
 {
     constexpr int pipeWriteTimeoutMs = 50;
-    constexpr int connectBudgetMs = 1000;
+    constexpr int connectWaitBudgetMs = 1000;   // counted in the 10 ms waits between tries
+    constexpr int connectTimeLimitMs = 5000;    // and however long the tries themselves take
     constexpr int processEndWaitMs = 1000;
 
     int slotIndex (PortRoute::Input slot) { return slot == PortRoute::Input::instrument ? 0 : 1; }
@@ -66,7 +67,7 @@ HandlerLink::~HandlerLink()
     stopThread (-1);
     pipe.close();
     child.close();
-    endProcess();
+    endProcess (true);
 }
 
 juce::File HandlerLink::getProgramFile() const
@@ -94,23 +95,25 @@ bool HandlerLink::startPipeServer()
     if (pipePath.isNotEmpty() && HandlerFiles::install (file, settings.programs.pipeServer))
         process = HandlerFiles::start (file, settings.programs.pipeServer, { pipePath });
 
-    // The handler needs a moment to make its pipe: join it as soon as it is there, then
-    // prove the connection with a message the handler ignores.
+    // The handler needs a moment to make its pipe: join it as soon as it is there, then prove
+    // the connection with a message the handler ignores. A try to join waits a little for the
+    // pipe by itself, so a slow start is not taken for a missing handler.
     const auto init = PipeServerMessages::textPayload (PipeServerMessages::initText);
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) connectBudgetMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) connectTimeLimitMs;
 
-    while (process != nullptr)
+    for (int waited = 0; process != nullptr; waited += 10)
     {
         if (! pipe.isOpen())
             pipe.connect (pipePath);
         if (pipe.isOpen() && pipe.send (init))
             return true;
-        if (! process->isRunning() || juce::Time::getMillisecondCounter() > deadline)
+        if (! process->isRunning() || waited >= connectWaitBudgetMs || juce::Time::getMillisecondCounter() > deadline)
             break;
         juce::Thread::sleep (10);
     }
 
     pipe.close();
+    endProcess (false);
     if (settings.warnings)
         Alerts::showMessage (AlertIcon::warning, "Zorv Kolt 9 : Could not connect to Kolt 9 MidiPortHandler !",
                              "Please make sure that the file \n" + file.getFullPathName() + " is present on your computer."
@@ -132,6 +135,7 @@ bool HandlerLink::startChildProcess()
         return true;
 
     child.close();
+    endProcess (false);
     return false;
 }
 
@@ -146,14 +150,14 @@ void HandlerLink::sendQuit()
         sendMessageToPipe (ChildProcessMessages::quit());
 }
 
-void HandlerLink::endProcess()
+void HandlerLink::endProcess (bool letItTakeItsLeave)
 {
     if (process == nullptr)
         return;
 
-    // One handler per instance, and none left behind it: a handler that did not take its leave
-    // in time is ended here.
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) processEndWaitMs;
+    // One handler per instance, and none left behind it: a handler that does not take its leave
+    // in time, or that never answered, is ended here.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) (letItTakeItsLeave ? processEndWaitMs : 0);
     while (process->isRunning() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (5);
     if (process->isRunning())

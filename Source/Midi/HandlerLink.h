@@ -103,7 +103,7 @@ private:
     bool startPipeServer();
     bool startChildProcess();
     void sendQuit();
-    void endProcess();
+    void endProcess (bool letItTakeItsLeave);
 
     bool sendOpenRequest (const juce::String& pipeText, const juce::ValueTree& childTree);
     bool sendText (const juce::String& text);

@@ -10,6 +10,13 @@ HandlerTest::HandlerTest()
     oldRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
     setenv ("XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toRawUTF8(), 1);
 
+    // The handler processes report what the sanitizers find where the test reads it.
+    oldAsan = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    oldUbsan = juce::SystemStats::getEnvironmentVariable ("UBSAN_OPTIONS", {});
+    const auto log = ":log_path=" + runtimeFolder.getChildFile ("sanitizer").getFullPathName();
+    setenv ("ASAN_OPTIONS", (oldAsan + log).toRawUTF8(), 1);
+    setenv ("UBSAN_OPTIONS", (oldUbsan + log).toRawUTF8(), 1);
+
     loopback = std::make_unique<LoopbackMidiServer> (instrument.backend());
 }
 
@@ -19,7 +26,19 @@ HandlerTest::~HandlerTest()
         processor->setPageLink (nullptr);
     processor.reset();
     loopback.reset();
+
+    reportWhatTheSanitizersFoundInTheHandlers();
+    setenv ("ASAN_OPTIONS", oldAsan.toRawUTF8(), 1);
+    setenv ("UBSAN_OPTIONS", oldUbsan.toRawUTF8(), 1);
     setenv ("XDG_RUNTIME_DIR", oldRuntime.toRawUTF8(), 1);
+}
+
+void HandlerTest::reportWhatTheSanitizersFoundInTheHandlers()
+{
+    // A handler still ending writes its report as it goes.
+    juce::Thread::sleep (50);
+    for (const auto& entry : juce::RangedDirectoryIterator (runtimeFolder, false, "sanitizer*"))
+        ADD_FAILURE() << "a handler process: " << entry.getFile().loadFileAsString();
 }
 
 void HandlerTest::choosePluginMidiPort (const juce::String& value)

@@ -42,5 +42,7 @@ protected:
     std::unique_ptr<LoopbackMidiServer> loopback;
 
 private:
-    juce::String oldRuntime;
+    void reportWhatTheSanitizersFoundInTheHandlers();
+
+    juce::String oldRuntime, oldAsan, oldUbsan;
 };

@@ -63,33 +63,12 @@ void LoopbackMidiServer::frameReceived (const juce::MemoryBlock& payload)
             return answer (0);
         }
         case LoopbackMidi::closeInput:
-        {
-            std::unique_ptr<MidiInputPort> closed;
-            {
-                std::scoped_lock guard (portsLock);
-                if (auto found = inputs.find (d.value); found != inputs.end())
-                {
-                    closed = std::move (found->second);
-                    inputs.erase (found);
-                }
-            }
-            if (closed != nullptr)
+            if (auto closed = takeOut (inputs, d.value))
                 closed->stop();
             return answer (0);
-        }
         case LoopbackMidi::closeOutput:
-        {
-            std::unique_ptr<MidiOutputPort> closed;
-            {
-                std::scoped_lock guard (portsLock);
-                if (auto found = outputs.find (d.value); found != outputs.end())
-                {
-                    closed = std::move (found->second);
-                    outputs.erase (found);
-                }
-            }
+            takeOut (outputs, d.value);
             return answer (0);
-        }
         case LoopbackMidi::send:
         {
             MidiOutputPort* port = nullptr;
@@ -107,6 +86,18 @@ void LoopbackMidiServer::frameReceived (const juce::MemoryBlock& payload)
         case LoopbackMidi::partialSysex:
             return;
     }
+}
+
+template <typename Port>
+std::unique_ptr<Port> LoopbackMidiServer::takeOut (std::map<int, std::unique_ptr<Port>>& ports, int id)
+{
+    std::scoped_lock guard (portsLock);
+    auto found = ports.find (id);
+    if (found == ports.end())
+        return nullptr;
+    auto port = std::move (found->second);
+    ports.erase (found);
+    return port;
 }
 
 MidiInputPort* LoopbackMidiServer::findInput (int id)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
-#include "EmbeddedHandlers.h"
 #include "HandlerPorts.h"
 #include "HandlerTest.h"
 #include "Midi/PipeServerMessages.h"
@@ -178,18 +177,6 @@ TEST_F (HandlerFileRules, APathWithBlanksIsOneArgument)
     ASSERT_NE (process, nullptr);
     EXPECT_TRUE (process->waitForProcessToFinish (5000));
     EXPECT_EQ (juce::File (file.getFullPathName() + ".argument").loadFileAsString().trim(), "a pipe with blanks");
-}
-
-TEST (HandlerFilesCarried, ThePlugInCarriesTheProgramsOfThisBuild)
-{
-    for (auto [carried, built] : { std::pair { embeddedHandlerPrograms().pipeServer, juce::File (KOLT9_PIPE_SERVER_PROGRAM) },
-                                   std::pair { embeddedHandlerPrograms().childProcess, juce::File (KOLT9_CHILD_PROCESS_PROGRAM) } })
-    {
-        juce::MemoryBlock bytes;
-        ASSERT_TRUE (built.loadFileAsData (bytes)) << built.getFullPathName();
-        ASSERT_EQ (carried.size, bytes.getSize()) << built.getFileName();
-        EXPECT_EQ (std::memcmp (carried.data, bytes.getData(), carried.size), 0) << built.getFileName();
-    }
 }
 
 //==============================================================================

@@ -1,3 +1,4 @@
+#include "AlertTexts.h"
 #include "HandlerTest.h"
 #include "Midi/ChildProcessMessages.h"
 #include "Midi/HandlerPrograms.h"
@@ -7,14 +8,6 @@
 namespace
 {
     const juce::String kolt = SimulatedInstrument::defaultPortName;
-
-    juce::StringArray alertTexts (const RecordingAlertSink& sink)
-    {
-        juce::StringArray texts;
-        for (auto& a : sink.getAlerts())
-            texts.add (a.title + ": " + a.message);
-        return texts;
-    }
 
     juce::String hexOfMessages (const std::vector<juce::MidiMessage>& messages)
     {

@@ -246,6 +246,9 @@ TEST (HandlerFrames, AMalformedTreeIsNoTree)
              { "a text longer than the payload", join ({ text ("T"), bytes ({ 0, 1 }), text ("P"), bytes ({ 0, 2, 0x10, 0x27, 5, 'a', 0, 0 }) }) },
              { "a text without its end", join ({ text ("T"), bytes ({ 0, 1 }), text ("P"), bytes ({ 0, 1, 3, 5, 'a', 'b', 0 }) }) },
              { "an integer of two bytes", join ({ text ("T"), bytes ({ 0, 1 }), text ("P"), bytes ({ 0, 1, 3, 1, 7, 0, 0 }) }) },
+             { "a type that is no UTF-8", join ({ bytes ({ 0x80, '0', ')', 0, 0, 0 }) }) },
+             { "a type in an overlong form", join ({ bytes ({ 0xe0, 0x8c, 0x86, 0, 0, 0 }) }) },
+             { "a text that is no UTF-8", join ({ text ("T"), bytes ({ 0, 1 }), text ("P"), bytes ({ 0, 1, 3, 5, 0xc3, 0 }), bytes ({ 0 }) }) },
              { "a value of another kind", join ({ text ("T"), bytes ({ 0, 1 }), text ("P"), bytes ({ 0, 1, 9, 4, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f, 0 }) }) },
          })
         EXPECT_FALSE (ChildProcessMessages::fromPayload (c.payload).isValid()) << c.what;
