@@ -3,6 +3,7 @@
 #include <thread>
 #include "HandlerPorts.h"
 #include "HandlerTest.h"
+#include "PipeServerHandler.h"
 #include "Midi/PipeServerMessages.h"
 
 namespace
@@ -117,6 +118,26 @@ TEST_F (HandlerPortRules, ADeviceConnectedLaterAndRepeatedNamesOpenByTheEditorsN
     instrument.setDevices ({}, { kolt, "USB MIDI", "USB MIDI" });
     EXPECT_TRUE (ports.openMidiOutput ("USB MIDI 2"));
     EXPECT_EQ (instrument.openOutputIndices(), juce::Array<int> { 2 });
+}
+
+TEST_F (HandlerPortRules, ThePipeServerPlaysTypesOneAndTwoAlikeAndNothingElse)
+{
+    instrument.setDevices ({}, { "Synth" });
+    PipeServerHandler handler (*backend, [] {});
+    handler.messageReceived (PipeServerMessages::textPayload (PipeServerMessages::openOutputText ("Synth")));
+    ASSERT_EQ (instrument.openOutputNames(), juce::StringArray { "Synth" });
+
+    const char note[] = { '\x90', '\x3c', '\x64' };
+    for (auto& payload : { PipeServerMessages::payload (1, note, 3),
+                           PipeServerMessages::payload (2, note, 3),
+                           PipeServerMessages::payload (3, note, 3),
+                           PipeServerMessages::payload (1, note, 2),
+                           PipeServerMessages::payload (1, nullptr, 0),
+                           PipeServerMessages::textPayload ("init"),
+                           PipeServerMessages::keepAlivePayload() })
+        handler.messageReceived (payload);
+
+    EXPECT_EQ (instrument.sentMessages().size(), 2u);
 }
 
 //==============================================================================
