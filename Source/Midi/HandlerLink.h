@@ -83,6 +83,8 @@ public:
     bool openOutput (const juce::String& name) override;
     void closeInput (Input slot) override;
     void closeOutput() override;
+    /** Nothing on the wire: the device watch opens each remembered port again right after,
+        and each open lets go of the port its role held. */
     void closeAll() override {}
     void stopInput (Input slot) override;
     bool isInputOpen (Input slot) const override;
