@@ -7,6 +7,7 @@
 #include "Parameters/DestinationCodes.h"
 #include "Midi/HostMidiInput.h"
 #include "Midi/MidiPorts.h"
+#include "Presets/Alerts.h"
 #include "PluginEditorContainer.h"
 #include "Protocol/BankDumpReceiver.h"
 #include "Protocol/ControllerMapping.h"
@@ -67,6 +68,7 @@ PluginAudioProcessor::PluginAudioProcessor (ProcessorEnvironment environment)
       hostKind (environment.host),
       standalone (environment.standalone),
       folders (foldersFor (environment)),
+      handlerPrograms (environment.handlerPrograms),
       instanceNumber (InstanceRegistry::registerInstance()),
       parameters (BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize),
       controllerMapping (std::make_unique<ControllerMapping> (parameters))
@@ -81,6 +83,9 @@ void PluginAudioProcessor::constructInstance()
 {
     // Library folders, categories file and properties files, each only when missing.
     folders.createDataAndBankFolders();
+    // Kept ready in every mode, so that a later choice of the pipe connection finds it.
+    if (! standalone)
+        HandlerLink::installPipeServer (folders.dataFolder, handlerPrograms);
     folders.writeDefaultCategoriesIfMissing();
     folders.createUserPresetsFolder();
     programList = parameters.getProgramBankTree();
@@ -110,6 +115,8 @@ void PluginAudioProcessor::constructInstance()
     p.setValue ("FirmwareVersion", "disconnected");
     p.saveIfNeeded();
 
+    transportMode = HandlerLink::chooseMode (p, standalone, hostKind == HostKind::abletonLive);
+
     // Sending needs the properties ("sysex_id", "midi_channel_in") and the mapping.
     midiPorts = std::make_unique<MidiPorts> (*midiBackend, static_cast<MidiPortListener&> (*this));
     outgoing = std::make_unique<OutgoingMessages> (OutgoingMessages::Context {
@@ -121,6 +128,17 @@ void PluginAudioProcessor::constructInstance()
     followMovedFolders (p, folders.moveEarlierFactoryFolders());
     if (folders.factoryLibraryNeedsUnpacking())
         folders.unpackFactoryLibrary();
+
+    if (transportMode != TransportMode::directAccess)
+    {
+        HandlerLink::Settings settings;
+        settings.mode = transportMode;
+        settings.dataFolder = folders.dataFolder;
+        settings.programs = handlerPrograms;
+        settings.warnings = p.getBoolValue ("MidiPortWarnings", true);
+        handlerLink = std::make_unique<HandlerLink> (settings, static_cast<HandlerLink::Owner&> (*this));
+        handlerLink->start();
+    }
 
     rescanMidiPorts();
     startTimer (4, 5000);
@@ -146,7 +164,7 @@ void PluginAudioProcessor::constructInstance()
 
     // The remembered ports open last: their MIDI threads start delivering at once, and
     // everything the dispatcher reaches exists by now.
-    portChoices = std::make_unique<MidiPortChoices> (*midiPorts, *properties, static_cast<MidiPortChoices::Owner&> (*this));
+    portChoices = std::make_unique<MidiPortChoices> (*midiPorts, portRoute(), *properties, static_cast<MidiPortChoices::Owner&> (*this));
     openRememberedPorts();
 }
 
@@ -154,9 +172,9 @@ PluginAudioProcessor::~PluginAudioProcessor()
 {
     InstanceRegistry::unregisterInstance (instanceNumber);
 
-    midiPorts->stopInput (MidiPorts::Input::instrument);
+    portRoute().stopInput (PortRoute::Input::instrument);
     // The keyboard controller's messages go straight to the output: stop them before it closes.
-    midiPorts->stopInput (MidiPorts::Input::keyboardController);
+    portRoute().stopInput (PortRoute::Input::keyboardController);
     properties->removeChangeListener (this);
     hostMidi.reset();
 
@@ -174,6 +192,8 @@ PluginAudioProcessor::~PluginAudioProcessor()
     if (instanceIsActive)
         cancellGet();
     midiPorts->closeAll();
+    // After the goodbye, which travels through the handler too.
+    handlerLink.reset();
 }
 
 //==============================================================================
@@ -328,7 +348,7 @@ void PluginAudioProcessor::restoreActiveFlag (bool savedActive)
         // Honoured even when alone: a host may restore a project's instances one at a time.
         // An instance alone when its editor opens becomes active again (decideActiveRole).
         instanceIsActive = false;
-        onMessageThread ([this] { midiPorts->closeOutput(); });
+        onMessageThread ([this] { portRoute().closeOutput(); });
     }
 }
 
@@ -373,7 +393,7 @@ void PluginAudioProcessor::decideActiveRole()
 
 void PluginAudioProcessor::enterInactiveState()
 {
-    midiPorts->stopInput (MidiPorts::Input::instrument);
+    portRoute().stopInput (PortRoute::Input::instrument);
     instanceIsActive = false;
 }
 
@@ -453,10 +473,17 @@ juce::String PluginAudioProcessor::getOpenOutputName() const { return midiPorts-
 
 bool PluginAudioProcessor::isInstrumentInputOpen() const
 {
-    return midiPorts->isInputOpen (MidiPorts::Input::instrument) || properties->getValue ("DefaultMidiInput") == "DAW";
+    return portRoute().isInputOpen (PortRoute::Input::instrument) || properties->getValue ("DefaultMidiInput") == "DAW";
 }
 
-bool PluginAudioProcessor::isInstrumentOutputOpen() const { return midiPorts->isOutputOpen(); }
+bool PluginAudioProcessor::isInstrumentOutputOpen() const { return portRoute().isOutputOpen(); }
+
+PortRoute& PluginAudioProcessor::portRoute() const
+{
+    if (handlerLink != nullptr)
+        return *handlerLink;
+    return *midiPorts;
+}
 
 bool PluginAudioProcessor::openMidiIn (const juce::String& name, bool connect, int which)
 {
@@ -541,7 +568,7 @@ void PluginAudioProcessor::sendMidiMessage (const juce::MidiMessage& message)
     // Only the active instance of the process drives the instrument.
     if (! instanceIsActive)
         return;
-    midiPorts->send (message);
+    portRoute().send (message);
 }
 
 bool PluginAudioProcessor::createAndSendSysex (const juce::String& hexText) { return outgoing->createAndSendSysex (hexText); }
@@ -620,6 +647,53 @@ void PluginAudioProcessor::midiPortPartialSysex (MidiInputPort& source, const ju
         handlePartialSysexMessage (nullptr, data, numBytesSoFar, timestamp);
 }
 
+//==============================================================================
+bool PluginAudioProcessor::sendMessageToPipe (juce::uint8 type, const juce::MemoryBlock& data)
+{
+    return handlerLink != nullptr && handlerLink->sendMessageToPipe (type, data);
+}
+
+bool PluginAudioProcessor::sendMessageToPipe (const juce::ValueTree& tree)
+{
+    return handlerLink != nullptr && handlerLink->sendMessageToPipe (tree);
+}
+
+void PluginAudioProcessor::messageReceived (const juce::MemoryBlock& payload)
+{
+    if (handlerLink != nullptr)
+        handlerLink->pipeMessageReceived (payload);
+}
+
+void PluginAudioProcessor::handleMessageFromSlave (const juce::MemoryBlock& payload)
+{
+    if (handlerLink != nullptr)
+        handlerLink->childMessageReceived (payload);
+}
+
+void PluginAudioProcessor::midiFromHandler (const juce::MidiMessage& message)
+{
+    handleIncomingMidiMessage (nullptr, message);
+}
+
+void PluginAudioProcessor::partialSysexFromHandler (int numBytesSoFar)
+{
+    handlePartialSysexMessage (nullptr, nullptr, numBytesSoFar, 0.0);
+}
+
+void PluginAudioProcessor::handlerLost (const juce::StringArray& lostPorts)
+{
+    onMessageThread ([this, lostPorts]
+    {
+        if (properties->getBoolValue ("MidiPortWarnings", true))
+            Alerts::showMessage (AlertIcon::warning, "Zorv Kolt 9 : Lost connection to Kolt 9 MidiPortHandler !",
+                                 lostPorts.isEmpty()
+                                     ? juce::String ("The MIDI port handler has stopped: no MIDI port can be opened until the plug-in starts again.")
+                                     : "The MIDI port handler has stopped, so these ports are closed:\n" + lostPorts.joinIntoString ("\n")
+                                           + "\n\nThey open again the next time the plug-in starts.");
+        pageEvents.callOnMessageThread ([] (PageLink& link) { link.refillMidiPortChoices(); });
+    });
+}
+
 void PluginAudioProcessor::setLibrarianMidiCallback (LibrarianMidiCallback* callback)
 {
     std::unique_lock guard (librarianCallbackLock);
@@ -631,10 +705,4 @@ void PluginAudioProcessor::callLibrarianMidiCallback (const juce::MidiMessage& m
     std::shared_lock guard (librarianCallbackLock);
     if (librarianCallback != nullptr)
         librarianCallback->handleIncomingMidiMessage (nullptr, message);
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new PluginAudioProcessor();
 }

@@ -8,6 +8,7 @@
 #include <shared_mutex>
 
 #include "Host/HostKind.h"
+#include "Midi/HandlerLink.h"
 #include "Midi/MidiBackend.h"
 #include "Midi/MidiPortChoices.h"
 #include "Parameters/GlobalSettingsTable.h"
@@ -38,6 +39,9 @@ struct ProcessorEnvironment
     HostKind host = detectHostKind();
     bool standalone = false;             // the standalone application's own properties file
     juce::File applicationDataFolder;    // empty: the user's application-data folder
+    /** The MIDI port handler programs that the deliverable carries: the plug-in's own, none in
+        the standalone application (which never uses them), chosen ones in tests. */
+    HandlerPrograms handlerPrograms;
 };
 
 /** The model of one editor instance: the parameter table, the library folders and properties,
@@ -49,6 +53,7 @@ class PluginAudioProcessor : public juce::AudioProcessor,
                              private MidiPortListener,
                              private MidiMessageSender,
                              private MidiPortChoices::Owner,
+                             private HandlerLink::Owner,
                              private juce::ChangeListener
 {
 public:
@@ -208,6 +213,17 @@ public:
     /** Waits until the host's MIDI of the blocks so far has been dispatched and echoed. */
     bool waitForHostMidi (int timeoutMs = 5000);
 
+    //============================================================================== MIDI port handler
+    /** How this instance reaches its ports, fixed at construction from "pluginMIDIPort". */
+    TransportMode getTransportMode() const { return transportMode; }
+    /** Pipe connection: one frame of the type byte and the data; whether it was written. */
+    bool sendMessageToPipe (juce::uint8 type, const juce::MemoryBlock& data);
+    /** Child process: the tree in its binary form; whether it was written. */
+    bool sendMessageToPipe (const juce::ValueTree& tree);
+    /** Receivers of the two connections (on the connection's thread). */
+    void messageReceived (const juce::MemoryBlock& payload);
+    void handleMessageFromSlave (const juce::MemoryBlock& payload);
+
     //============================================================================== outgoing messages
     // Each returns whether its message went out (a message holding a value that is no data byte
     // is refused); none waits for an answer.
@@ -324,6 +340,13 @@ private:
     void connectToInstrument() override;
     void midiDevicesChanged() override;
 
+    // HandlerLink::Owner: what the handler relays, on its connection's thread.
+    void midiFromHandler (const juce::MidiMessage& message) override;
+    void partialSysexFromHandler (int numBytesSoFar) override;
+    void handlerLost (const juce::StringArray& lostPorts) override;
+    /** The ports open here, or through the MIDI port handler. */
+    PortRoute& portRoute() const;
+
     // The properties changed: keep the flags that the audio thread reads up to date.
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void updateHostMidiRouting();
@@ -343,6 +366,7 @@ private:
     const HostKind hostKind;
     const bool standalone;
     const LibraryFolders folders;
+    const HandlerPrograms handlerPrograms;
 
     const int instanceNumber;
     std::unique_ptr<juce::PropertiesFile> properties;
@@ -354,6 +378,8 @@ private:
     ProtocolState protocolState;
     PageEvents pageEvents;
     std::unique_ptr<MidiPorts> midiPorts;
+    TransportMode transportMode = TransportMode::directAccess;
+    std::unique_ptr<HandlerLink> handlerLink;
     std::unique_ptr<MidiPortChoices> portChoices;
     std::unique_ptr<OutgoingMessages> outgoing;
     std::unique_ptr<HostMidiInput> hostMidi;

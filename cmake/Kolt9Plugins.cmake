@@ -24,7 +24,9 @@ function(kolt9_add_plugin target)
         LV2URI "${ARG_LV2URI}"
         FORMATS ${ARG_FORMATS})
 
-    target_link_libraries(${target} PRIVATE kolt9_shared)
+    target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/Source/PluginEntry.cpp")
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/Source/PluginEntry.cpp" PROPERTIES COMPILE_OPTIONS "${KOLT9_WERROR}")
+    target_link_libraries(${target} PRIVATE kolt9_shared kolt9_handler_images)
     # Debian's JUCE ignores LV2URI; the wrapper reads the URI from this definition.
     target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${ARG_LV2URI}")
 endfunction()

@@ -26,6 +26,8 @@ add_custom_command(
 
 file(GLOB_RECURSE KOLT9_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/Source/*.cpp")
+# The plug-in's entry point carries the MIDI port handler programs: only the plug-ins link it.
+list(REMOVE_ITEM KOLT9_SOURCES "${CMAKE_SOURCE_DIR}/Source/PluginEntry.cpp")
 
 add_library(kolt9_shared STATIC ${KOLT9_SOURCES})
 

@@ -1,48 +1,12 @@
 #include "SingleInstancePipe.h"
 #include <juce_events/juce_events.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace
-{
-    /** A folder that is really ours: a directory (not a link), owned by us, closed to everyone else. */
-    bool isPrivateFolder (const juce::String& folder)
-    {
-        struct stat info {};
-        if (lstat (folder.toRawUTF8(), &info) != 0)
-            return false;
-        return S_ISDIR (info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
-    }
-}
+#include "Storage/PrivateFolder.h"
 
 namespace SingleInstancePipe
 {
-    juce::File privateFolder()
-    {
-        juce::String folder;
-        const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-
-        if (juce::File::isAbsolutePath (runtime) && isPrivateFolder (runtime))
-            folder = runtime + "/kolt9-editor";
-        else
-            folder = "/tmp/kolt9-editor-" + juce::String ((int) getuid());
-
-        return privateFolderAt (folder);
-    }
-
-    juce::File privateFolderAt (const juce::String& folder)
-    {
-        if (! juce::File::isAbsolutePath (folder))
-            return {};
-        if (mkdir (folder.toRawUTF8(), 0700) != 0 && errno != EEXIST)
-            return {};
-
-        return isPrivateFolder (folder) ? juce::File (folder) : juce::File();
-    }
-
     juce::String path()
     {
-        const auto folder = privateFolder();
+        const auto folder = PrivateFolder::forCurrentUser();
         return folder == juce::File() ? juce::String() : folder.getChildFile (pipeName).getFullPathName();
     }
 }

@@ -12,15 +12,8 @@ namespace SingleInstancePipe
     constexpr const char* pipeName = "Kolt9 Editor Plugin";
     constexpr juce::uint32 magic = 0xf2b49e2c;
 
-    /** The user's own folder for the pipe, made with mode 0700 when missing; empty when no
-        such folder can be had (it belongs to someone else, or others may enter it). */
-    juce::File privateFolder();
-
-    /** That folder made with mode 0700 when missing; empty when it is not a directory of the
-        current user's that no one else may enter (an existing folder is never opened up). */
-    juce::File privateFolderAt (const juce::String& folderPath);
-
-    /** The pipe's full path, or empty when there is no private folder. */
+    /** The pipe's full path in the user's private folder (PrivateFolder), or empty when there
+        is no such folder. */
     juce::String path();
 }
 

@@ -1,8 +1,8 @@
 #include "MidiPortChoices.h"
 #include "Presets/Alerts.h"
 
-MidiPortChoices::MidiPortChoices (MidiPorts& p, juce::PropertiesFile& props, Owner& o)
-    : ports (p), properties (props), owner (o)
+MidiPortChoices::MidiPortChoices (MidiPorts& p, PortRoute& r, juce::PropertiesFile& props, Owner& o)
+    : ports (p), route (r), properties (props), owner (o)
 {
 }
 
@@ -17,25 +17,25 @@ bool MidiPortChoices::openMidiIn (const juce::String& name, bool connect, int wh
     if (! owner.isInstanceActive() || (which != 1 && which != 2))
         return false;
 
-    const auto slot = which == 1 ? MidiPorts::Input::instrument : MidiPorts::Input::keyboardController;
+    const auto slot = which == 1 ? PortRoute::Input::instrument : PortRoute::Input::keyboardController;
 
     // The host's MIDI stands for the instrument's input: no device is opened for it.
     if (which == 1 && name == "DAW")
     {
-        ports.closeInput (slot);
+        route.closeInput (slot);
         return false;
     }
 
     // "None" is the choice of no keyboard controller, whatever devices are called.
     if (which == 2 && name == "None")
     {
-        ports.closeInput (slot);
+        route.closeInput (slot);
         properties.setValue ("KbControllerInput", "None");
         properties.saveIfNeeded();
         return false;
     }
 
-    if (! ports.openInput (slot, name))
+    if (! route.openInput (slot, name))
     {
         reportFailure ("Could not open MIDI input '" + name + "'");
         return false;
@@ -62,7 +62,7 @@ bool MidiPortChoices::openMidiOut (const juce::String& name, bool connect)
     if (! owner.isInstanceActive())
         return false;
 
-    if (! ports.openOutput (name))
+    if (! route.openOutput (name))
     {
         reportFailure ("Could not open MIDI output '" + name + "'");
         return false;
@@ -126,7 +126,7 @@ void MidiPortChoices::followDeviceChanges()
         return;
 
     ports.rescan();
-    ports.closeAll();
+    route.closeAll();
 
     const auto inputs = ports.getInputNames();
     const auto outputs = ports.getOutputNames();

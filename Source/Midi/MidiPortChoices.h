@@ -5,7 +5,8 @@
 
 /** Opens the instrument's ports by name and remembers the choices in the properties
     ("DefaultMidiInput", "KbControllerInput", "DefaultMidiOutput"); reopens them at start-up
-    and whenever a MIDI device comes or goes. Message thread only. */
+    and whenever a MIDI device comes or goes. The device lists are this process's own; the ports
+    open through the route, in this process or in the MIDI port handler. Message thread only. */
 class MidiPortChoices
 {
 public:
@@ -22,7 +23,7 @@ public:
         virtual void midiDevicesChanged() = 0;
     };
 
-    MidiPortChoices (MidiPorts& ports, juce::PropertiesFile& properties, Owner& owner);
+    MidiPortChoices (MidiPorts& ports, PortRoute& route, juce::PropertiesFile& properties, Owner& owner);
 
     /** which = 1: the instrument input; which = 2: the keyboard-controller input ("None" for none). */
     bool openMidiIn (const juce::String& name, bool connect, int which);
@@ -42,6 +43,7 @@ private:
     void reportFailure (const juce::String& text) const;
 
     MidiPorts& ports;
+    PortRoute& route;
     juce::PropertiesFile& properties;
     Owner& owner;
     juce::String currentInputName, currentOutputName;

@@ -4,14 +4,9 @@
 #include <atomic>
 #include <mutex>
 
-/** The instrument's three port slots (its input, a keyboard controller's input, its output) and
-    the device lists they are opened from.
-
-    Opening and closing run on the message thread. Sending is safe from any thread, also while
-    the output is being replaced: a send and a replacement never overlap, so no message goes to a
-    port that is being closed. The inputs' MIDI threads learn which slot a message came from by
-    the port itself. */
-class MidiPorts
+/** Where the instrument's ports are opened and its messages sent: in this process (MidiPorts),
+    or by the MIDI port handler on the editor's behalf (HandlerLink). */
+class PortRoute
 {
 public:
     enum class Input
@@ -20,8 +15,37 @@ public:
         keyboardController = 2
     };
 
+    virtual ~PortRoute() = default;
+
+    /** Opens the device of that name in the slot; true when it is open. */
+    virtual bool openInput (Input slot, const juce::String& name) = 0;
+    virtual bool openOutput (const juce::String& name) = 0;
+    virtual void closeInput (Input slot) = 0;
+    virtual void closeOutput() = 0;
+    /** Before the device watch reopens the remembered ports. */
+    virtual void closeAll() = 0;
+    /** No more messages arrive from the slot's port after this returns, until it is opened again. */
+    virtual void stopInput (Input slot) = 0;
+
+    virtual bool isInputOpen (Input slot) const = 0;
+    virtual bool isOutputOpen() const = 0;
+
+    /** Sends on the open output; drops the message when none is open. Any thread. */
+    virtual void send (const juce::MidiMessage& message) = 0;
+};
+
+/** The instrument's three port slots (its input, a keyboard controller's input, its output) and
+    the device lists they are opened from.
+
+    Opening and closing run on the message thread. Sending is safe from any thread, also while
+    the output is being replaced: a send and a replacement never overlap, so no message goes to a
+    port that is being closed. The inputs' MIDI threads learn which slot a message came from by
+    the port itself. */
+class MidiPorts : public PortRoute
+{
+public:
     MidiPorts (MidiBackend& backend, MidiPortListener& listener);
-    ~MidiPorts();
+    ~MidiPorts() override;
 
     /** Refreshes both device lists, each made unique (" 2", " 3", ... appended to repeats). */
     void rescan();
@@ -36,16 +60,16 @@ public:
         when it is open. The slot is closed first, so when the opening fails it stays empty. The
         name is looked up in the device list as it stands now, so a device that moved in the
         system's order since the last rescan is still the one opened. */
-    bool openInput (Input slot, const juce::String& name);
-    bool openOutput (const juce::String& name);
-    void closeInput (Input slot);
-    void closeOutput();
-    void closeAll();
+    bool openInput (Input slot, const juce::String& name) override;
+    bool openOutput (const juce::String& name) override;
+    void closeInput (Input slot) override;
+    void closeOutput() override;
+    void closeAll() override;
     /** No more messages arrive from the slot's port after this returns. */
-    void stopInput (Input slot);
+    void stopInput (Input slot) override;
 
-    bool isInputOpen (Input slot) const;
-    bool isOutputOpen() const;
+    bool isInputOpen (Input slot) const override;
+    bool isOutputOpen() const override;
     /** The name the open port of a slot was opened under; empty when the slot is empty. Message thread. */
     juce::String getOpenInputName (Input slot) const { return slot == Input::instrument ? instrumentInputName : keyboardInputName; }
     juce::String getOpenOutputName() const { return outputName; }
@@ -54,8 +78,7 @@ public:
         longer in a slot (one that is being closed). Any thread. */
     bool findSlot (const MidiInputPort& port, Input& slot) const noexcept;
 
-    /** Sends on the open output; drops the message when none is open. Any thread. */
-    void send (const juce::MidiMessage& message);
+    void send (const juce::MidiMessage& message) override;
 
     /** The unique-name rule: each later repeat of an entry gets a blank and 2, 3, ... */
     static juce::StringArray makeUnique (juce::StringArray names);

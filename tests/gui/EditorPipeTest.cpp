@@ -1,6 +1,7 @@
 #include "EditorTestFixture.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/SingleInstancePipe.h"
+#include "Storage/PrivateFolder.h"
 
 namespace
 {
@@ -55,15 +56,15 @@ TEST_F (EditorPipe, ThePipeLivesInAFolderOnlyThisUserCanEnter)
     auto open = data.home().getChildFile ("open");
     open.createDirectory();
     chmod (open.getFullPathName().toRawUTF8(), 0755);
-    EXPECT_EQ (SingleInstancePipe::privateFolderAt (open.getFullPathName()), juce::File());
+    EXPECT_EQ (PrivateFolder::at (open.getFullPathName()), juce::File());
     EXPECT_EQ (modeOf (open), 0755) << "an existing folder is never opened up or closed down";
 
     auto link = data.home().getChildFile ("link");
     ASSERT_TRUE (folder.createSymbolicLink (link, true));
-    EXPECT_EQ (SingleInstancePipe::privateFolderAt (link.getFullPathName()), juce::File());
+    EXPECT_EQ (PrivateFolder::at (link.getFullPathName()), juce::File());
 
     auto fresh = data.home().getChildFile ("fresh");
-    EXPECT_EQ (SingleInstancePipe::privateFolderAt (fresh.getFullPathName()), fresh);
+    EXPECT_EQ (PrivateFolder::at (fresh.getFullPathName()), fresh);
     EXPECT_EQ (modeOf (fresh), 0700);
 
     // With no private runtime folder of its own, the user's folder under /tmp is used, closed as well.

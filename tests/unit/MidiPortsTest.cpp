@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 #include <thread>
+#include "AlertTexts.h"
 #include "InstrumentTest.h"
 #include "Midi/MidiPorts.h"
-#include "Presets/Alerts.h"
 
 namespace
 {
     const juce::String kolt = SimulatedInstrument::defaultPortName;
-
-    juce::StringArray alertTexts (const RecordingAlertSink& sink)
-    {
-        juce::StringArray texts;
-        for (auto& a : sink.getAlerts())
-            texts.add (a.title + ": " + a.message);
-        return texts;
-    }
 }
 
 TEST (MidiPortNames, RepeatedNamesAreNumberedInListOrder)

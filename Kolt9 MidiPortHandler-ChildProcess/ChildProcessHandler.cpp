@@ -1,0 +1,102 @@
+#include "ChildProcessHandler.h"
+#include "Midi/ChildProcessMessages.h"
+#include "Storage/PrivateFolder.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+ChildProcessHandler::ChildProcessHandler (MidiBackend& backend, std::function<void()> quitFunction,
+                                          int retryBudgetMs, int timeoutMs, int pingIntervalMs)
+    : quitProgram (std::move (quitFunction)),
+      ports (backend, *this, retryBudgetMs),
+      connection (*this, timeoutMs, pingIntervalMs)
+{
+}
+
+ChildProcessHandler::~ChildProcessHandler()
+{
+    connection.close();
+}
+
+juce::String ChildProcessHandler::pipePathFrom (const juce::String& commandLine)
+{
+    const auto path = ChildProcessConnection::pipePathFromCommandLine (commandLine, identifier);
+    if (! juce::File::isAbsolutePath (path) || ! PrivateFolder::isPrivate (juce::File (path).getParentDirectory().getFullPathName()))
+        return {};
+    return path;
+}
+
+bool ChildProcessHandler::start (const juce::String& commandLine)
+{
+    const auto path = pipePathFrom (commandLine);
+    return path.isNotEmpty() && connection.connect (path);
+}
+
+void ChildProcessHandler::systemRequestedQuit()
+{
+    ports.closeInstrumentInputAndOutput();
+    quitProgram();
+}
+
+void ChildProcessHandler::connectionStarted()
+{
+    connection.send (ChildProcessMessages::slaveConnected());
+}
+
+void ChildProcessHandler::messageReceived (const juce::MemoryBlock& payload)
+{
+    const auto tree = ChildProcessMessages::fromPayload (payload);
+    const auto type = tree.getType().toString();
+
+    if (type == "MidiMessage")
+    {
+        if (auto message = ChildProcessMessages::midiMessageFrom (tree, true))
+            ports.sendToOutput (*message);
+    }
+    else if (type.startsWith (ChildProcessMessages::openInputPrefix))
+    {
+        const auto name = type.substring ((int) std::strlen (ChildProcessMessages::openInputPrefix));
+        const auto& which = tree.getProperty ("whichInput");
+        const auto role = which.isInt() ? (int) which : 0;
+        const auto opened = ports.openMidiInput (name, role);
+        connection.send (ChildProcessMessages::reply (ChildProcessMessages::inputReplyText (opened, role)));
+    }
+    else if (type.startsWith (ChildProcessMessages::openOutputPrefix))
+    {
+        const auto name = type.substring ((int) std::strlen (ChildProcessMessages::openOutputPrefix));
+        const auto opened = ports.openMidiOutput (name);
+        connection.send (ChildProcessMessages::reply (ChildProcessMessages::outputReplyText (opened)));
+    }
+}
+
+void ChildProcessHandler::connectionLost()
+{
+    quitProgram();
+}
+
+void ChildProcessHandler::relayMessage (const juce::MidiMessage& message)
+{
+    connection.send (ChildProcessMessages::midiMessage (message, false));
+}
+
+void ChildProcessHandler::relayPartialSysex (int numBytesSoFar)
+{
+    connection.send (ChildProcessMessages::partialSysex (numBytesSoFar));
+}
+
+//==============================================================================
+SingleUserInstanceLock::SingleUserInstanceLock (const juce::File& lockFile)
+{
+    descriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor >= 0 && flock (descriptor, LOCK_EX | LOCK_NB) != 0)
+    {
+        ::close (descriptor);
+        descriptor = -1;
+    }
+}
+
+SingleUserInstanceLock::~SingleUserInstanceLock()
+{
+    if (descriptor >= 0)
+        ::close (descriptor);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "HandlerPorts.h"
+#include "Midi/ChildProcessConnection.h"
+
+/** The child-process handler: joins the pipe its editor named on the command line, answers the
+    editor's start message with "SlaveConnected", opens the ports the editor asks for, relays
+    MIDI both ways and quits when the connection is lost (the editor's kill message, a broken
+    pipe, or no frame for about nine seconds). Requests are handled on the connection's thread. */
+class ChildProcessHandler : private ChildProcessConnection::Listener, private HandlerPorts::Relay
+{
+public:
+    static constexpr const char* identifier = "Kolt9EditorUID";
+
+    ChildProcessHandler (MidiBackend& backend, std::function<void()> onQuit,
+                         int retryBudgetMs = HandlerPorts::defaultRetryBudgetMs,
+                         int timeoutMs = ChildProcessConnection::defaultTimeoutMs, int pingIntervalMs = 1000);
+    ~ChildProcessHandler() override;
+
+    /** The pipe named by "--Kolt9EditorUID:" + path, when it lies in a folder only this user can
+        enter; empty otherwise. */
+    static juce::String pipePathFrom (const juce::String& commandLine);
+
+    /** Joins the editor's pipe; false when the command line names none or it cannot be joined. */
+    bool start (const juce::String& commandLine);
+
+    void systemRequestedQuit();
+
+private:
+    void connectionStarted() override;
+    void messageReceived (const juce::MemoryBlock& payload) override;
+    void connectionLost() override;
+    void relayMessage (const juce::MidiMessage& message) override;
+    void relayPartialSysex (int numBytesSoFar) override;
+
+    std::function<void()> quitProgram;
+    HandlerPorts ports;
+    ChildProcessConnection connection;
+};
+
+/** The child's rule of one at a time, for the current user only: an exclusive lock on a file in
+    the user's private folder, held while the object lives. */
+class SingleUserInstanceLock
+{
+public:
+    explicit SingleUserInstanceLock (const juce::File& lockFile);
+    ~SingleUserInstanceLock();
+    bool isHeld() const { return descriptor >= 0; }
+
+private:
+    int descriptor = -1;
+};

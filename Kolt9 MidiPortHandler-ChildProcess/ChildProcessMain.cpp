@@ -1,0 +1,33 @@
+#include "ChildProcessHandler.h"
+#include "HandlerProcess.h"
+
+/** "Kolt9 MidiPortHandlerChild": the child-process handler that an editor in the "childProcess"
+    mode launches with "--Kolt9EditorUID:" and its pipe's path. One runs at a time for a user: a
+    second one ends at once. (JUCE's own rule would be one for every user of the machine.) */
+class Kolt9MidiPortHandlerApplication : public HandlerApplication<ChildProcessHandler>
+{
+public:
+    const juce::String getApplicationName() override { return "Kolt9 MidiPortHandlerChild"; }
+
+    void initialise (const juce::String& commandLine) override
+    {
+        const auto pipePath = ChildProcessHandler::pipePathFrom (commandLine);
+        if (pipePath.isEmpty())
+            return quit();
+
+        lock = std::make_unique<SingleUserInstanceLock> (juce::File (pipePath).getSiblingFile (getApplicationName() + ".lock"));
+        if (! lock->isHeld() || ! makeHandler().start (commandLine))
+            quit();
+    }
+
+    void shutdown() override
+    {
+        HandlerApplication::shutdown();
+        lock.reset();
+    }
+
+private:
+    std::unique_ptr<SingleUserInstanceLock> lock;
+};
+
+KOLT9_HANDLER_MAIN (Kolt9MidiPortHandlerApplication)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Midi/MidiPorts.h"
+
+/** The handler's ports: the instrument input (role 1), the keyboard controller's input (role 2)
+    and the output that plays the editor's MIDI and the keyboard controller's.
+
+    An open lets go of the port of its role first, so that port is closed even when the new one
+    does not open, then tries once at once and again every 10 ms for about a second, for a device
+    that is listed but busy. The keyboard controller's messages go straight to the output; every
+    other message, and every input's partial-SysEx count, goes to the relay. Names are the
+    editor's: the system's list as it stands, repeats made unique the same way. */
+class HandlerPorts : private MidiPortListener
+{
+public:
+    /** Where the inputs' messages go, on the MIDI input threads. */
+    class Relay
+    {
+    public:
+        virtual ~Relay() = default;
+        virtual void relayMessage (const juce::MidiMessage& message) = 0;
+        virtual void relayPartialSysex (int numBytesSoFar) = 0;
+    };
+
+    static constexpr int defaultRetryBudgetMs = 1000;
+
+    HandlerPorts (MidiBackend& backend, Relay& relay, int retryBudgetMs = defaultRetryBudgetMs);
+    ~HandlerPorts() override;
+
+    /** Role 1 or 2; "None" in role 2 only closes the keyboard controller's input. Any other role
+        fails and changes nothing. */
+    bool openMidiInput (const juce::String& deviceName, int role);
+    bool openMidiOutput (const juce::String& deviceName);
+    /** Plays the message at once; dropped while no output is open. Any thread. */
+    void sendToOutput (const juce::MidiMessage& message);
+    void closeInstrumentInputAndOutput();
+
+private:
+    bool tryForAWhile (const std::function<bool()>& open) const;
+    void midiPortMessage (MidiInputPort& source, const juce::MidiMessage& message) override;
+    void midiPortPartialSysex (MidiInputPort& source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
+
+    Relay& relay;
+    const int retryBudgetMs;
+    MidiPorts ports;
+};

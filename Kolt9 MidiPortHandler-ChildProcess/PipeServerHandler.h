@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include "HandlerPorts.h"
+#include "Midi/FramedPipe.h"
+
+/** The pipe-server handler: makes the pipe its editor named, opens the ports the editor asks
+    for, relays MIDI both ways, and quits on "quit", when its keep-alive finds no editor, or ten
+    seconds after its pipe broke. Frames are handled on the message thread, one at a time. */
+class PipeServerHandler : private FramedPipe::Listener,
+                          private HandlerPorts::Relay,
+                          private juce::MultiTimer
+{
+public:
+    struct Timings
+    {
+        int keepAliveMs = 4000;
+        int quitAfterBrokenPipeMs = 10000;
+        int sendTimeoutMs = 50;
+        int retryBudgetMs = HandlerPorts::defaultRetryBudgetMs;
+    };
+
+    PipeServerHandler (MidiBackend& backend, std::function<void()> onQuit, Timings timings);
+    PipeServerHandler (MidiBackend& backend, std::function<void()> onQuit) : PipeServerHandler (backend, std::move (onQuit), Timings {}) {}
+    ~PipeServerHandler() override;
+
+    /** Makes the pipe, which must lie in a folder only this user can enter, and starts the
+        keep-alive; false (and nothing started) for any other path. A pipe that cannot be made is
+        only noticed by the first keep-alive. Message thread. */
+    bool start (const juce::String& pipePath);
+
+    /** One payload from the editor (message thread). */
+    void messageReceived (const juce::MemoryBlock& payload);
+
+    /** The system asks the program to end. */
+    void systemRequestedQuit();
+
+private:
+    enum TimerIds { quitAfterBrokenPipe = 1, keepAlive = 2 };
+
+    void frameReceived (const juce::MemoryBlock& payload) override;
+    void connectionBroken (const juce::String& why) override;
+    void relayMessage (const juce::MidiMessage& message) override;
+    void relayPartialSysex (int numBytesSoFar) override;
+    void timerCallback (int timerId) override;
+    bool sendText (const juce::String& text);
+
+    const Timings timings;
+    std::function<void()> quitProgram;
+    FramedPipe pipe;
+    HandlerPorts ports;
+    // Frames posted to the message thread find the handler gone once this is.
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};

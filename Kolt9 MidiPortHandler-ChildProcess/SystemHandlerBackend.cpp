@@ -1,0 +1,6 @@
+#include "HandlerProcess.h"
+
+std::unique_ptr<MidiBackend> createHandlerMidiBackend()
+{
+    return MidiBackend::createSystemBackend();
+}

@@ -1,0 +1,65 @@
+#include "PluginHostFixture.h"
+#include <sys/stat.h>
+
+namespace
+{
+    int processesRunning (const juce::File& program)
+    {
+        int count = 0;
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        {
+            const auto exe = entry.getFile().getChildFile ("exe");
+            if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
+                ++count;
+        }
+        return count;
+    }
+
+    bool waitFor (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 400 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return condition();
+    }
+}
+
+// The plug-in as built, with the handler program it carries: in the pipe mode an instance
+// writes the handler out, runs it on a pipe of its own, and takes it with it when it goes.
+TEST_F (PluginHostTest, AnInstanceInThePipeModeRunsItsOwnHandlerWhileItLives)
+{
+    const auto runtime = home.getChildFile ("runtime");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    const auto oldRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+
+    const auto dataFolder = home.getChildFile (".config/Zorv Music Inc./Kolt 9");
+    ASSERT_TRUE (dataFolder.createDirectory());
+    {
+        juce::PropertiesFile properties (dataFolder.getChildFile ("Kolt 9 Editor.prefs"), {});
+        properties.setValue ("pluginMIDIPort", "pipeConnection");
+        ASSERT_TRUE (properties.saveIfNeeded());
+    }
+
+    auto plugin = load (Build::vst3);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto handler = dataFolder.getChildFile ("Kolt 9 MidiPortHandler(x64)");
+    juce::MemoryBlock written, built;
+    ASSERT_TRUE (handler.loadFileAsData (written));
+    ASSERT_TRUE (juce::File (KOLT9_PIPE_SERVER_PROGRAM).loadFileAsData (built));
+    EXPECT_TRUE (written == built) << "the program written out is the one built";
+    struct stat info {};
+    stat (handler.getFullPathName().toRawUTF8(), &info);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+
+    const auto pipes = runtime.getChildFile ("kolt9-editor");
+    EXPECT_EQ (processesRunning (handler), 1);
+    EXPECT_EQ (pipes.getNumberOfChildFiles (juce::File::findFiles, "p*_in"), 1) << "a pipe of its own";
+
+    plugin.reset();
+    EXPECT_TRUE (waitFor ([&] { return processesRunning (handler) == 0; }));
+    EXPECT_TRUE (waitFor ([&] { return pipes.getNumberOfChildFiles (juce::File::findFiles, "p*_in") == 0; }));
+
+    setenv ("XDG_RUNTIME_DIR", oldRuntime.toRawUTF8(), 1);
+}

@@ -1,0 +1,113 @@
+#include "HandlerTest.h"
+#include <csignal>
+#include <sys/stat.h>
+
+HandlerTest::HandlerTest()
+{
+    runtimeFolder = data.home().getChildFile ("runtime");
+    runtimeFolder.createDirectory();
+    chmod (runtimeFolder.getFullPathName().toRawUTF8(), 0700);
+    oldRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    setenv ("XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toRawUTF8(), 1);
+
+    // The handler processes report what the sanitizers find where the test reads it.
+    oldAsan = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    oldUbsan = juce::SystemStats::getEnvironmentVariable ("UBSAN_OPTIONS", {});
+    const auto log = ":log_path=" + runtimeFolder.getChildFile ("sanitizer").getFullPathName();
+    setenv ("ASAN_OPTIONS", (oldAsan + log).toRawUTF8(), 1);
+    setenv ("UBSAN_OPTIONS", (oldUbsan + log).toRawUTF8(), 1);
+
+    loopback = std::make_unique<LoopbackMidiServer> (instrument.backend());
+}
+
+HandlerTest::~HandlerTest()
+{
+    if (processor != nullptr)
+        processor->setPageLink (nullptr);
+    processor.reset();
+    loopback.reset();
+
+    reportWhatTheSanitizersFoundInTheHandlers();
+    setenv ("ASAN_OPTIONS", oldAsan.toRawUTF8(), 1);
+    setenv ("UBSAN_OPTIONS", oldUbsan.toRawUTF8(), 1);
+    setenv ("XDG_RUNTIME_DIR", oldRuntime.toRawUTF8(), 1);
+}
+
+void HandlerTest::reportWhatTheSanitizersFoundInTheHandlers()
+{
+    // A handler still ending writes its report as it goes.
+    juce::Thread::sleep (50);
+    for (const auto& entry : juce::RangedDirectoryIterator (runtimeFolder, false, "sanitizer*"))
+        ADD_FAILURE() << "a handler process: " << entry.getFile().loadFileAsString();
+}
+
+void HandlerTest::choosePluginMidiPort (const juce::String& value)
+{
+    const auto folders = data.folders();
+    folders.createDataAndBankFolders();
+    folders.seedPropertiesFilesIfMissing();
+
+    juce::PropertiesFile properties (folders.propertiesFile (LibraryFolders::plugInPropertiesName), {});
+    if (value.isEmpty())
+        properties.removeValue (HandlerLink::propertyKey);
+    else
+        properties.setValue (HandlerLink::propertyKey, value);
+    properties.saveIfNeeded();
+}
+
+void HandlerTest::startWithHandler (TransportMode mode, HostKind host, juce::StringArray inputs, juce::StringArray outputs)
+{
+    choosePluginMidiPort (mode == TransportMode::childProcess ? "childProcess" : "pipeConnection");
+    instrument.setDevices (inputs, outputs);
+
+    auto environment = instrument.processorEnvironment (host);
+    environment.handlerPrograms = loopbackPrograms();
+    processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
+
+    settle();
+    clearSent();
+}
+
+bool HandlerTest::waitFor (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        pump (5);
+    }
+    return true;
+}
+
+juce::File HandlerTest::handlerFile (TransportMode mode) const
+{
+    const auto folder = data.folders().dataFolder;
+    return mode == TransportMode::childProcess ? HandlerFiles::childProcessFile (folder) : HandlerFiles::pipeServerFile (folder);
+}
+
+namespace
+{
+    juce::Array<int> processesOf (const juce::File& program)
+    {
+        juce::Array<int> found;
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        {
+            const auto exe = entry.getFile().getChildFile ("exe");
+            if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
+                found.add (entry.getFile().getFileName().getIntValue());
+        }
+        return found;
+    }
+}
+
+int HandlerTest::countRunning (const juce::File& program)
+{
+    return processesOf (program).size();
+}
+
+void HandlerTest::killProcessesOf (const juce::File& program)
+{
+    for (auto pid : processesOf (program))
+        ::kill (pid, SIGKILL);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "InstrumentTest.h"
+#include "LoopbackMidiServer.h"
+#include "Midi/HandlerLink.h"
+#include "Presets/Alerts.h"
+
+/** A test that runs the MIDI port handler's test builds as processes of their own, with their
+    ports on a simulated instrument in this process (through the loopback), every pipe in a
+    private runtime folder of the test's own and a temporary data folder. */
+class HandlerTest : public InstrumentTest
+{
+protected:
+    HandlerTest();
+    ~HandlerTest() override;
+
+    static HandlerPrograms loopbackPrograms() { return LoopbackHandlers::programs(); }
+    static juce::File loopbackProgram (TransportMode mode) { return LoopbackHandlers::programFile (mode); }
+
+    /** Stores "pluginMIDIPort" for the next processor (absent for an empty value). */
+    void choosePluginMidiPort (const juce::String& value);
+    /** A processor in that mode, its handler serving the instrument's ports ("Zorv Kolt 9" and
+        any others listed). */
+    void startWithHandler (TransportMode mode, HostKind host = HostKind::other,
+                           juce::StringArray inputs = { SimulatedInstrument::defaultPortName },
+                           juce::StringArray outputs = { SimulatedInstrument::defaultPortName });
+
+    /** The handler program that processors of this test write into their data folder. */
+    juce::File handlerFile (TransportMode mode) const;
+    /** Ends every process that runs that program, at once and without warning. */
+    static void killProcessesOf (const juce::File& program);
+
+    /** Waits, running the message loop, until the condition holds. */
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000);
+
+    /** How many processes run that program file now. */
+    static int countRunning (const juce::File& program);
+
+    juce::File runtimeFolder;
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse { alerts };
+    std::unique_ptr<LoopbackMidiServer> loopback;
+
+private:
+    void reportWhatTheSanitizersFoundInTheHandlers();
+
+    juce::String oldRuntime, oldAsan, oldUbsan;
+};

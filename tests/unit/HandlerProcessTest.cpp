@@ -1,0 +1,298 @@
+#include "AlertTexts.h"
+#include "HandlerTest.h"
+#include "Midi/ChildProcessMessages.h"
+#include "Midi/HandlerPrograms.h"
+#include "Midi/PipeServerMessages.h"
+#include "Storage/PrivateFolder.h"
+
+namespace
+{
+    const juce::String kolt = SimulatedInstrument::defaultPortName;
+
+    juce::String hexOfMessages (const std::vector<juce::MidiMessage>& messages)
+    {
+        juce::StringArray texts;
+        for (auto& m : messages)
+            texts.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 0).toUpperCase());
+        return texts.joinIntoString (" | ");
+    }
+}
+
+/** Both builds of the handler, each as a process of its own between a processor and the
+    simulated instrument. */
+class HandlerRelay : public HandlerTest, public testing::WithParamInterface<TransportMode>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (BothBuilds, HandlerRelay, testing::Values (TransportMode::pipeConnection, TransportMode::childProcess),
+                          [] (const auto& build) { return build.param == TransportMode::childProcess ? "ChildProcess" : "PipeServer"; });
+
+TEST_P (HandlerRelay, RequestsAndAnswersTravelThroughTheHandler)
+{
+    startWithHandler (GetParam());
+    ASSERT_EQ (processor->getTransportMode(), GetParam());
+    EXPECT_TRUE (processor->isInstrumentInputOpen());
+    EXPECT_TRUE (processor->isInstrumentOutputOpen());
+    EXPECT_EQ (instrument.openInputNames(), juce::StringArray { kolt });
+    EXPECT_EQ (instrument.openOutputNames(), juce::StringArray { kolt });
+    EXPECT_TRUE (alerts.getAlerts().empty()) << alertTexts (alerts).joinIntoString ("\n");
+
+    ASSERT_TRUE (processor->requestPanelSound());
+    EXPECT_TRUE (waitFor ([this] { return processor->getPanelSoundReplyCount() == 1; }));
+    EXPECT_EQ (sentHex().size(), 1);
+    EXPECT_TRUE (instrument.unexpectedMessages().empty());
+}
+
+TEST_P (HandlerRelay, AWholeBankArrivesAsOneMessageAfterItsCounts)
+{
+    startWithHandler (GetParam());
+    openEditor();
+
+    processor->requestAllPresets();
+    EXPECT_TRUE (waitFor ([this] { return pages.calls.contains ("bankReceived 203800"); })) << pages.calls.joinIntoString (", ");
+    EXPECT_EQ (processor->getFolders().hardwareBankFolder.getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 256);
+    EXPECT_GE (processor->getProtocolState().partialSysexByteCount.load(), 4096);
+}
+
+TEST_P (HandlerRelay, TheKeyboardControllerPlaysStraightOnTheOutput)
+{
+    startWithHandler (GetParam(), HostKind::other, { kolt, "Keys" }, { kolt });
+    ASSERT_TRUE (processor->openMidiIn ("Keys", false, 2));
+    EXPECT_EQ (instrument.openInputNames(), (juce::StringArray { kolt, "Keys" })) << "the instrument's input stays open";
+
+    ASSERT_TRUE (instrument.sendFromDevice ("Keys", juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100)));
+    EXPECT_TRUE (waitFor ([this] { return ! instrument.sentMessages().empty(); }));
+    EXPECT_EQ (hexOfMessages (instrument.sentMessages()), "923C64");
+
+    // "None" lets go of the keyboard controller, and the instrument's input stays.
+    processor->openMidiIn ("None", false, 2);
+    EXPECT_TRUE (waitFor ([this] { return instrument.openInputNames() == juce::StringArray { kolt }; }));
+    EXPECT_EQ (processor->getProperties().getValue ("KbControllerInput"), "None");
+}
+
+TEST_P (HandlerRelay, APortTheHandlerCannotOpenIsReportedAsFailed)
+{
+    startWithHandler (GetParam());
+    openEditor();
+
+    EXPECT_FALSE (processor->openMidiOut ("Nowhere", false));
+    EXPECT_EQ (processor->getProperties().getValue ("DefaultMidiOutput"), kolt);
+    EXPECT_EQ (processor->getCurrentOutputName(), kolt);
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: Could not open MIDI output 'Nowhere'" });
+    // The handler let go of the output it held before it tried.
+    EXPECT_FALSE (processor->isInstrumentOutputOpen());
+    EXPECT_TRUE (instrument.openOutputNames().isEmpty());
+
+    EXPECT_TRUE (processor->openMidiOut (kolt, false));
+    EXPECT_TRUE (processor->isInstrumentOutputOpen());
+}
+
+TEST_P (HandlerRelay, AHandlerThatDiesIsNoticedAndItsPortsReported)
+{
+    startWithHandler (GetParam());
+    ASSERT_EQ (countRunning (handlerFile (GetParam())), 1);
+
+    killProcessesOf (handlerFile (GetParam()));
+    EXPECT_TRUE (waitFor ([this] { return ! alerts.getAlerts().empty(); }));
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray {
+        "Zorv Kolt 9 : Lost connection to Kolt 9 MidiPortHandler !: The MIDI port handler has stopped, so these ports are closed:\n"
+        "MIDI input 'Zorv Kolt 9'\nMIDI output 'Zorv Kolt 9'\n\nThey open again the next time the plug-in starts." });
+    EXPECT_FALSE (processor->isInstrumentInputOpen());
+    EXPECT_FALSE (processor->isInstrumentOutputOpen());
+    EXPECT_FALSE (processor->openMidiOut (kolt, false));
+    EXPECT_EQ (countRunning (handlerFile (GetParam())), 0) << "no handler is started in its place";
+}
+
+TEST_P (HandlerRelay, TheGoodbyeTravelsThroughTheHandlerBeforeItEnds)
+{
+    startWithHandler (GetParam());
+    const auto program = handlerFile (GetParam());
+    ASSERT_EQ (countRunning (program), 1);
+
+    processor.reset();
+    EXPECT_TRUE (waitFor ([this] { return ! instrument.sentMessages().empty(); }));
+    EXPECT_EQ (sentHex(), juce::StringArray { "F0 04 08 28 F7" });
+    EXPECT_EQ (countRunning (program), 0) << "the handler is gone once its processor is";
+    EXPECT_TRUE (alerts.getAlerts().empty()) << alertTexts (alerts).joinIntoString ("\n");
+}
+
+//==============================================================================
+class HandlerStart : public HandlerTest
+{
+};
+
+TEST_F (HandlerStart, TheModeComesFromThePropertyOnce)
+{
+    struct Case { juce::String stored; bool standalone, ableton; TransportMode mode; juce::String storedAfter; };
+    for (auto& c : std::vector<Case> {
+             { {}, false, false, TransportMode::directAccess, "directAccess" },
+             { "directAccess", false, false, TransportMode::directAccess, "directAccess" },
+             { "pipeConnection", false, false, TransportMode::pipeConnection, "pipeConnection" },
+             { "childProcess", false, false, TransportMode::childProcess, "childProcess" },
+             { "childProcess", false, true, TransportMode::pipeConnection, "childProcess" },
+             { "PipeConnection", false, false, TransportMode::directAccess, "PipeConnection" },
+             { "pipeConnection", true, false, TransportMode::directAccess, "pipeConnection" },
+             { {}, true, false, TransportMode::directAccess, {} },
+         })
+    {
+        juce::PropertiesFile properties (data.home().getChildFile ("mode.prefs"), {});
+        properties.clear();
+        if (c.stored.isNotEmpty())
+            properties.setValue (HandlerLink::propertyKey, c.stored);
+
+        EXPECT_EQ (HandlerLink::chooseMode (properties, c.standalone, c.ableton), c.mode) << c.stored;
+        EXPECT_EQ (properties.getValue (HandlerLink::propertyKey), c.storedAfter) << c.stored;
+    }
+}
+
+TEST_F (HandlerStart, AMissingHandlerIsReportedWithItsPath)
+{
+    choosePluginMidiPort ("pipeConnection");
+    processor = std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment());
+
+    const auto path = handlerFile (TransportMode::pipeConnection).getFullPathName();
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray {
+        "Zorv Kolt 9 : Could not connect to Kolt 9 MidiPortHandler !: Please make sure that the file \n" + path
+        + " is present on your computer.\n\nThis warning can be disabled in preferences, by clicking on the Zorv logo." });
+    EXPECT_FALSE (processor->isInstrumentOutputOpen());
+    EXPECT_TRUE (instrument.openOutputNames().isEmpty()) << "nothing opens in the processor instead";
+}
+
+TEST_F (HandlerStart, TheChildWritesBothProgramsAndStartsOnlyIntactOnes)
+{
+    startWithHandler (TransportMode::childProcess);
+    EXPECT_TRUE (HandlerFiles::isIntact (handlerFile (TransportMode::pipeConnection), loopbackPrograms().pipeServer));
+    EXPECT_TRUE (HandlerFiles::isIntact (handlerFile (TransportMode::childProcess), loopbackPrograms().childProcess));
+    EXPECT_TRUE (processor->isInstrumentOutputOpen());
+}
+
+//==============================================================================
+/** The handler programs on their own, with a test in the editor's place. */
+class HandlerOnItsOwn : public HandlerTest
+{
+protected:
+    juce::String pipePath (const juce::String& name) const { return runtimeFolder.getChildFile ("kolt9-editor").getChildFile (name).getFullPathName(); }
+
+    std::unique_ptr<juce::ChildProcess> run (TransportMode mode, const juce::String& argument)
+    {
+        PrivateFolder::forCurrentUser();
+        auto process = std::make_unique<juce::ChildProcess>();
+        juce::StringArray command (loopbackProgram (mode).getFullPathName());
+        if (argument.isNotEmpty())
+            command.add (argument);
+        return process->start (command, 0) ? std::move (process) : nullptr;
+    }
+
+    static bool endsWithin (juce::ChildProcess& process, int milliseconds)
+    {
+        return process.waitForProcessToFinish (milliseconds);
+    }
+
+    struct Recorder : FramedPipe::Listener, ChildProcessConnection::Listener
+    {
+        void frameReceived (const juce::MemoryBlock& p) override { std::scoped_lock g (lock); received.push_back (p); }
+        void messageReceived (const juce::MemoryBlock& p) override { frameReceived (p); }
+        void connectionBroken (const juce::String&) override { lost = true; }
+        void connectionLost() override { lost = true; }
+        std::vector<juce::MemoryBlock> frames() { std::scoped_lock g (lock); return received; }
+        std::mutex lock;
+        std::vector<juce::MemoryBlock> received;
+        std::atomic<bool> lost { false };
+    };
+};
+
+TEST_F (HandlerOnItsOwn, APipeServerQuitsAtItsFirstKeepAliveWithoutAnEditor)
+{
+    // Both at once, to wait for the keep-alive only once: one that no editor joins, and one
+    // whose editor goes without saying "quit".
+    const auto lonely = pipePath ("lonely"), left = pipePath ("left");
+    const auto started = juce::Time::getMillisecondCounter();
+    auto alone = run (TransportMode::pipeConnection, lonely);
+    auto deserted = run (TransportMode::pipeConnection, left);
+    ASSERT_TRUE (alone != nullptr && deserted != nullptr);
+
+    {
+        Recorder editor;
+        FramedPipe pipe (HandlerFrames::pipeServerMagic, 50, editor);
+        ASSERT_TRUE (waitFor ([&] { return pipe.connect (left) && pipe.send (PipeServerMessages::textPayload ("init")); }));
+    }
+
+    EXPECT_TRUE (endsWithin (*alone, 15000));
+    EXPECT_TRUE (endsWithin (*deserted, 15000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - started, 3500u) << "not before the first keep-alive";
+    EXPECT_FALSE (juce::File (lonely + "_in").exists()) << "the handler takes its pipe with it";
+}
+
+TEST_F (HandlerOnItsOwn, APipeServerQuitsAtOnceOnQuitAndKeepsToItsOwnFolder)
+{
+    auto handler = run (TransportMode::pipeConnection, pipePath ("p1"));
+    Recorder editor;
+    FramedPipe pipe (HandlerFrames::pipeServerMagic, 50, editor);
+    ASSERT_TRUE (waitFor ([&] { return pipe.connect (pipePath ("p1")) && pipe.send (PipeServerMessages::textPayload ("init")); }));
+
+    // Neither "init" nor anything like "quit" gets an answer or ends it.
+    for (auto text : { "init", "Quit", "quit " })
+        ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload (text)));
+    pump (200);
+    EXPECT_TRUE (handler->isRunning());
+    EXPECT_TRUE (editor.frames().empty());
+
+    ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload ("quit")));
+    EXPECT_TRUE (endsWithin (*handler, 2000));
+
+    // A pipe where other users may reach it, or none at all, is refused at once.
+    const auto open = data.home().getChildFile ("open");
+    open.createDirectory();
+    for (auto argument : { open.getChildFile ("p").getFullPathName(), juce::String ("relative"), juce::String() })
+    {
+        auto refused = run (TransportMode::pipeConnection, argument);
+        EXPECT_TRUE (endsWithin (*refused, 2000)) << argument;
+        EXPECT_FALSE (open.getChildFile ("p_in").exists());
+    }
+}
+
+TEST_F (HandlerOnItsOwn, APipeServerDropsAnEditorThatSendsAMalformedFrame)
+{
+    auto handler = run (TransportMode::pipeConnection, pipePath ("p2"));
+    Recorder editor;
+    FramedPipe pipe (HandlerFrames::pipeServerMagic, 50, editor);
+    ASSERT_TRUE (waitFor ([&] { return pipe.connect (pipePath ("p2")) && pipe.send (PipeServerMessages::textPayload ("init")); }));
+
+    // A header that claims 4 GB: refused before anything is read or allocated.
+    juce::NamedPipe raw;
+    ASSERT_TRUE (raw.openExisting (pipePath ("p2")));
+    const juce::uint32 header[2] = { HandlerFrames::pipeServerMagic, 0xffffffff };
+    ASSERT_EQ (raw.write (header, sizeof (header), 100), (int) sizeof (header));
+
+    EXPECT_TRUE (endsWithin (*handler, 15000));
+}
+
+TEST_F (HandlerOnItsOwn, AChildAnswersItsStartAndEndsWithItsEditor)
+{
+    Recorder editor;
+    ChildProcessConnection connection (editor);
+    const auto path = pipePath ("c1");
+    PrivateFolder::forCurrentUser();
+    ASSERT_TRUE (connection.create (path));
+    auto child = run (TransportMode::childProcess, ChildProcessConnection::commandLineArgument ("Kolt9EditorUID", path));
+    ASSERT_TRUE (connection.startWorker ([&] { return child->isRunning(); }));
+
+    ASSERT_TRUE (waitFor ([&] { return ! editor.frames().empty(); }));
+    EXPECT_TRUE (ChildProcessMessages::fromPayload (editor.frames()[0]).isEquivalentTo (ChildProcessMessages::slaveConnected()));
+
+    // A second child of the same user ends at once; the first goes on.
+    auto second = run (TransportMode::childProcess, ChildProcessConnection::commandLineArgument ("Kolt9EditorUID", pipePath ("c2")));
+    EXPECT_TRUE (endsWithin (*second, 2000));
+    // So does one started by hand, without the editor's argument.
+    auto byHand = run (TransportMode::childProcess, {});
+    EXPECT_TRUE (endsWithin (*byHand, 2000));
+
+    // The editor's "quit" gets no answer and ends nothing; the kill message after it does.
+    ASSERT_TRUE (connection.send (ChildProcessMessages::quit()));
+    pump (300);
+    EXPECT_TRUE (child->isRunning());
+    EXPECT_EQ (editor.frames().size(), 1u);
+    connection.close();
+    EXPECT_TRUE (endsWithin (*child, 2000));
+    EXPECT_FALSE (editor.lost);
+}
