@@ -126,11 +126,6 @@ void EditorPageLink::invalidBankDump (int length)
     editor.panelLibrarian->invalidBankDump (length);
 }
 
-void EditorPageLink::instrumentPresent (bool)
-{
-    editor.panelLibrarian->handleCommandMessage (3);
-}
-
 void EditorPageLink::instanceBecameActive()
 {
     // The setup page asks the instrument for its settings soon after.
