@@ -1,13 +1,15 @@
 #include "BankDumpReceiver.h"
-#include "PluginProcessor.h"
 #include "Presets/SafeFileWriter.h"
+#include "Protocol/OutgoingMessages.h"
+#include "Protocol/PageEvents.h"
+#include "Storage/LibraryFolders.h"
 
 namespace
 {
     constexpr int headerSize = 23, presetDataSize = 732, slotStride = 796, presetDumpSize = 756;
 }
 
-BankDumpReceiver::BankDumpReceiver (PluginAudioProcessor& p) : processor (p)
+BankDumpReceiver::BankDumpReceiver (InstanceModel& m) : model (m)
 {
 }
 
@@ -21,7 +23,7 @@ void BankDumpReceiver::handleIncomingMidiMessage (juce::MidiInput*, const juce::
     if (size < 6 || b[1] != 0x04 || b[2] != 0x0c)
         return;
 
-    auto& pages = processor.pageEvents;
+    auto& pages = model.pages;
     const int command = b[3];
 
     if ((command == 0x04 && size == presetDumpSize) || (command == 0x05 && b[4] == 0x05)
@@ -35,9 +37,9 @@ void BankDumpReceiver::handleIncomingMidiMessage (juce::MidiInput*, const juce::
     if (command != 0x01 || b[5] != 0x00)
         return;
 
-    processor.sysexSeen = true;
+    model.sysexSeen = true;
 
-    if (size != bankDumpSize || b[size - 1] != 0xf7 || ! writeSlotFiles (processor.folders.hardwareBankFolder, b))
+    if (size != bankDumpSize || b[size - 1] != 0xf7 || ! writeSlotFiles (model.folders.hardwareBankFolder, b))
     {
         pages.post ([size] (PageLink& link) { link.invalidBankDump (size); });
         return;
@@ -49,7 +51,7 @@ void BankDumpReceiver::handleIncomingMidiMessage (juce::MidiInput*, const juce::
         link.bankReceived (dump);
         link.librarianCommand (2);
     });
-    processor.requestGlobal();
+    model.outgoing.requestGlobal();
 }
 
 bool BankDumpReceiver::writeSlotFiles (const juce::File& bankFolder, const juce::uint8* bankDump)

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include "InstanceModel.h"
 #include "LibrarianMidiCallback.h"
-
-class PluginAudioProcessor;
 
 /** The librarian's look at every message from the instrument while the editor is open: the
     replies that show the instrument is there, and the whole-bank dump, which it splits into the
@@ -15,7 +14,7 @@ public:
     static constexpr int bankDumpSize = 203800;
     static constexpr int numSlots = 256;
 
-    explicit BankDumpReceiver (PluginAudioProcessor& processor);
+    explicit BankDumpReceiver (InstanceModel& model);
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
@@ -23,5 +22,5 @@ public:
     static bool writeSlotFiles (const juce::File& bankFolder, const juce::uint8* bankDump);
 
 private:
-    PluginAudioProcessor& processor;
+    InstanceModel& model;
 };

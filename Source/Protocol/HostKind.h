@@ -1,9 +1,7 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-/** The hosts that the editor treats in their own way. Read once from JUCE's host detection;
-    tests choose one directly. */
+/** The hosts that the editor treats in their own way. The plug-in reads it once from the
+    host it runs in (Host/HostDetection.h); tests choose one directly. */
 enum class HostKind
 {
     other,
@@ -12,13 +10,3 @@ enum class HostKind
     cubase,
     proTools
 };
-
-inline HostKind detectHostKind()
-{
-    juce::PluginHostType host;
-    if (host.isAbletonLive()) return HostKind::abletonLive;
-    if (host.isLogic())       return HostKind::logic;
-    if (host.isCubase())      return HostKind::cubase;
-    if (host.isProTools())    return HostKind::proTools;
-    return HostKind::other;
-}

@@ -1,41 +1,34 @@
 #include "PluginState.h"
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <algorithm>
-#include <string_view>
+#include "GuardedXml.h"
 
 namespace
 {
     const juce::Identifier settingsTag ("PLUGINSETTINGS");
     const juce::Identifier activeAttribute ("pluginInstanceIsActive");
+    // The framework's binary XML form (AudioProcessor::copyXmlToBinary): this number, the
+    // length of the text, the text as one line, a 0 byte.
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
-    /** Markup that our settings never hold, on which the framework's XML parser runs past the end
-        of its text or never stops: a hex character reference open at the end of the text (or of
-        an entity, so document type declarations go too; comments and CDATA with them) and a
-        processing instruction after the declaration that opens the text. */
-    bool holdsMarkupWeNeverWrite (std::string_view text)
+    void appendBinaryXml (juce::MemoryBlock& destination, const juce::XmlElement& xml)
     {
-        constexpr auto none = std::string_view::npos;
-        return text.find ("&#x") != none || text.find ("&#X") != none
-            || text.find ("<!") != none || text.find ("<?", 1) != none;
+        juce::MemoryOutputStream text;
+        xml.writeTo (text, juce::XmlElement::TextFormat().singleLine());
+
+        juce::MemoryOutputStream out (destination, true);
+        out.writeInt ((int) binaryXmlMagic);
+        out.writeInt ((int) text.getDataSize());
+        out.write (text.getData(), text.getDataSize());
+        out.writeByte (0);
     }
 
-    /** The element of a block written by copyXmlToBinary. The framework's own reader hands any
-        bytes to its XML parser, which reads past the end of text that is not valid UTF-8 and of
-        some markup, so only valid text without that markup gets that far. */
+    /** The element of a block in that form; only text our settings may hold gets parsed. */
     std::unique_ptr<juce::XmlElement> readBinaryXml (const juce::uint8* data, size_t size)
     {
         if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
             return nullptr;
 
-        auto* text = reinterpret_cast<const char*> (data + 8);
-        auto length = std::min ((size_t) juce::ByteOrder::littleEndianInt (data + 4), size - 8);
-        length = (size_t) (std::find (text, text + length, '\0') - text);
-
-        if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) length)
-            || holdsMarkupWeNeverWrite ({ text, length }))
-            return nullptr;
-        return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+        const auto length = std::min ((size_t) juce::ByteOrder::littleEndianInt (data + 4), size - 8);
+        return GuardedXml::parse (reinterpret_cast<const char*> (data + 8), length);
     }
 }
 
@@ -46,10 +39,7 @@ void PluginState::write (juce::MemoryBlock& destination, const juce::MemoryBlock
 
     juce::XmlElement settings (settingsTag);
     settings.setAttribute (activeAttribute, instanceIsActive ? 1 : 0);
-
-    juce::MemoryBlock settingsBlock;
-    juce::AudioProcessor::copyXmlToBinary (settings, settingsBlock);
-    destination.append (settingsBlock.getData(), settingsBlock.getSize());
+    appendBinaryXml (destination, settings);
 }
 
 std::optional<PluginState::Restored> PluginState::read (const void* data, int sizeInBytes)
