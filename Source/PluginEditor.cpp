@@ -38,8 +38,7 @@ namespace
 //==============================================================================
 PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor* processor,
                                                         std::unique_ptr<EditorActions> editorActions)
-    : juce::InterprocessConnection (true, 0xf2b49e2c),
-      filter (processor),
+    : filter (processor),
       actions (editorActions != nullptr ? std::move (editorActions) : EditorActions::forProcessor (*processor))
 {
     createChildren();
@@ -77,9 +76,9 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor* pr
                                                        [this] { showAlreadyRunningPlugin(); });
         startTimer (3, 1000);
     }
-    else if (auto pipePath = SingleInstancePipe::path(); pipePath.isNotEmpty())
+    else
     {
-        createPipe (pipePath, 50, false);
+        pluginPipe.emplace();
     }
 
     panelEditor->setInterceptsMouseClicks (false, true);
@@ -268,7 +267,7 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
     for (auto id : { 3, 4, 5, 6 })
         stopTimer (id);
     probe = nullptr;
-    disconnect();
+    pluginPipe.reset();
 
     for (auto* tab : { showEditor_k.get(), showSequencer_k.get(), showSetup_k.get(), showLibrarian_k.get(), showMapping_k.get() })
         tab->setLookAndFeel (nullptr);
@@ -367,11 +366,6 @@ void PluginAudioProcessorEditor::setUiActive (bool active)
     stopTimer (5);
     actions->enterInactiveState();
     filter->instanceIsActive = false;
-}
-
-void PluginAudioProcessorEditor::messageReceived (const juce::MemoryBlock&)
-{
-    setUiActive (false);
 }
 
 void PluginAudioProcessorEditor::showAlreadyRunningPlugin()

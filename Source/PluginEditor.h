@@ -3,10 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <optional>
 
 #include "Editor/EditorActions.h"
 #include "Editor/EditorPageLink.h"
 #include "Editor/NoConnectionWindow.h"
+#include "Editor/SingleInstancePipe.h"
 #include "Editor/TopBarParts.h"
 #include "Editor/SharedDefaultLook.h"
 #include "Librarian/PresetSelector.h"
@@ -27,7 +29,6 @@ class PluginAudioProcessorEditor : public juce::Component,
                                    public juce::MultiTimer,
                                    public juce::ChangeListener,
                                    public juce::Label::Listener,
-                                   public juce::InterprocessConnection,
                                    public juce::ComboBox::Listener,
                                    public juce::Button::Listener
 {
@@ -63,9 +64,6 @@ public:
     void labelTextChanged (juce::Label* label) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback (int timerID) override;
-    void connectionMade() override {}
-    void connectionLost() override {}
-    void messageReceived (const juce::MemoryBlock& message) override;
     void comboBoxChanged (juce::ComboBox* changed) override;
     void buttonClicked (juce::Button* clicked) override;
 
@@ -117,6 +115,7 @@ public:
 private:
     juce::Image topBarImage, frameBottomImage, frameLeftImage, frameRightImage;
     std::unique_ptr<SingleInstanceProbe> probe;
+    std::optional<juce::SharedResourcePointer<PluginEditorPipe>> pluginPipe;
     int saveRepliesBefore = 0;
     int soundsLoaded = 0; // presets the processor has loaded into the panel while this editor is open
     int soundsReceived();

@@ -317,11 +317,14 @@ void PluginAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
 void PluginAudioProcessorEditor::showCategoryMenu()
 {
-    auto* menu = categorySelector_k->getRootMenu();
-    if (menu == nullptr)
+    auto* rootMenu = categorySelector_k->getRootMenu();
+    if (rootMenu == nullptr)
         return;
 
-    menu->showMenuAsync (juce::PopupMenu::Options()
+    // A menu shown by hand takes no look from the box it is attached to: give it the selector's.
+    auto menu = *rootMenu;
+    menu.setLookAndFeel (&categoryLook);
+    menu.showMenuAsync (juce::PopupMenu::Options()
                              .withTargetComponent (categorySelector_k.get())
                              .withItemThatMustBeVisible (categorySelector_k->getSelectedId())
                              .withMinimumWidth (categorySelector_k->getWidth())

@@ -10,8 +10,7 @@ PluginAudioProcessorEditorContainer::PluginAudioProcessorEditorContainer (Plugin
     : juce::AudioProcessorEditor (p), processor (&p)
 {
     // An invisible hot spot over the fold handle that the bottom frame shows.
-    foldButton = std::make_unique<juce::TextButton> (juce::String());
-    foldButton->setButtonText ({});
+    foldButton = std::make_unique<FoldButton>();
     foldButton->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00e85e5e));
     foldButton->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00eeeeee));
     addAndMakeVisible (*foldButton);
@@ -213,7 +212,7 @@ void PluginAudioProcessorEditorContainer::fold (bool shouldFold)
 void PluginAudioProcessorEditorContainer::buttonClicked (juce::Button* clicked)
 {
     if (clicked == foldButton.get())
-        foldButtonClicked (juce::ModifierKeys::getCurrentModifiersRealtime().isRightButtonDown());
+        foldButtonClicked (foldButton->rightButtonClick);
 }
 
 void PluginAudioProcessorEditorContainer::foldButtonClicked (bool rightButton)

@@ -51,7 +51,15 @@ private:
     PluginAudioProcessor* processor;
     bool folded = false;
     juce::Image frameBottomImage, frameBottomClosedImage, frameLeftImage, frameRightImage;
-    std::unique_ptr<juce::TextButton> foldButton;
+    /** The fold handle's hot spot. It keeps the button of its own click: by the time the click
+        arrives (at mouse-up) the system no longer reports the button as held. */
+    struct FoldButton : juce::TextButton
+    {
+        using juce::TextButton::clicked;
+        void clicked (const juce::ModifierKeys& modifiers) override { rightButtonClick = modifiers.isRightButtonDown(); }
+        bool rightButtonClick = false;
+    };
+    std::unique_ptr<FoldButton> foldButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditorContainer)
 };

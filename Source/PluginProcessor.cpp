@@ -255,6 +255,13 @@ const juce::String PluginAudioProcessor::getProgramName (int index)
     return child.isValid() ? child.getType().toString() : juce::String();
 }
 
+bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // A host may switch the input off (the instrument build's hosts do): the outputs then play silence.
+    const auto in = layouts.getMainInputChannelSet(), out = layouts.getMainOutputChannelSet();
+    return (in == out || in.isDisabled()) && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
 juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
 {
     // The standalone application runs alone in its process.
@@ -311,8 +318,10 @@ void PluginAudioProcessor::restoreActiveFlag (bool savedActive)
         if (! instanceIsActive)
             becomeActive (false);
     }
-    else if (! InstanceRegistry::isAlone())
+    else
     {
+        // Honoured even when alone: a host may restore a project's instances one at a time.
+        // An instance alone when its editor opens becomes active again (decideActiveRole).
         instanceIsActive = false;
         onMessageThread ([this] { midiPorts->closeOutput(); });
     }
@@ -328,10 +337,11 @@ void PluginAudioProcessor::restorePreset (const juce::MemoryBlock& dump)
         sound = *currentPreset;
     }
 
-    // A sound without a name is no sound of the user's: keep it, but don't play it.
+    // What the host saved always comes back into the parameters (a new instance's sound has
+    // no name); only a named sound of the active instance goes to the instrument.
+    applyRestoredSound (sound);
     if (sound.getPresetName().isNotEmpty() && instanceIsActive)
     {
-        applyRestoredSound (sound);
         onMessageThread ([this, sound] { sendToPanelSound (sound); });
         presetRestoredFromState = true;
     }

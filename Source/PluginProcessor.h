@@ -69,6 +69,9 @@ public:
     void reset() override {}
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
+    /** Audio only passes through: one main output, mono or stereo, with an input of the same
+        width or none. (Offered more, some hosts take the widest layout a wrapper allows.) */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     int getNumPrograms() override;
     int getCurrentProgram() override { return hostProgramIndex; }
@@ -95,7 +98,7 @@ public:
     using juce::AudioProcessor::getParameterName;
     using juce::AudioProcessor::getParameterText;
     int getNumParameters() override { return parameters.getNumParameters(); }
-    float getParameter (int id) override { return parameters.getHostValue (id); }
+    float getParameter (int id) override { return juce::jlimit (0.0f, 1.0f, parameters.getHostValue (id)); }
     const juce::String getParameterName (int id) override { return parameters.getParameterName (id); }
     const juce::String getParameterText (int id) override { return parameters.getParameterText (id); }
     /** Every change of a parameter arrives here, whoever made it: the value (kept to 0..1) is

@@ -1,10 +1,12 @@
 #include "NoConnectionWindow.h"
+#include "Look/EmbeddedFonts.h"
 
 NoConnectionWindow::NoConnectionWindow (juce::Component* coveredComponent)
 {
     label = std::make_unique<juce::Label> ("new label", defaultMessage);
     addAndMakeVisible (*label);
-    label->setFont (juce::Font (24.0f, juce::Font::plain));
+    labelFont = EmbeddedFonts::gothamBook (24.0f);
+    label->setFont (labelFont);
     label->setJustificationType (juce::Justification::centred);
     label->setEditable (false, false, false);
     label->setColour (juce::Label::textColourId, juce::Colours::white);
@@ -47,7 +49,7 @@ void NoConnectionWindow::resized()
                       proportionOfWidth (0.5f), proportionOfHeight (0.0822f));
     button->setBounds (proportionOfWidth (0.4722f), proportionOfHeight (0.4695f),
                        proportionOfWidth (0.05f), proportionOfHeight (0.0282f));
-    label->setFont (juce::Font (24.0f / (1440.0f / (float) juce::jmax (1, getWidth())), juce::Font::plain));
+    label->setFont (labelFont.withHeight (24.0f / (1440.0f / (float) juce::jmax (1, getWidth()))));
 }
 
 void NoConnectionWindow::buttonClicked (juce::Button* clicked)

@@ -27,6 +27,7 @@ public:
 
 private:
     std::unique_ptr<juce::Label> label;
+    juce::Font labelFont;
     std::unique_ptr<juce::TextButton> button;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoConnectionWindow)

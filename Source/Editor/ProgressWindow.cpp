@@ -1,4 +1,5 @@
 #include "ProgressWindow.h"
+#include "Look/EmbeddedFonts.h"
 #include "EditorActions.h"
 #include "Panels/PanelLibrarian.h"
 #include "PluginEditor.h"
@@ -16,7 +17,7 @@ ProgressWindow::ProgressWindow (PluginAudioProcessor* p) : processor (p)
 
     label = std::make_unique<juce::Label> ("new label", juce::String());
     addAndMakeVisible (*label);
-    label->setFont (juce::Font (22.0f, juce::Font::plain));
+    label->setFont (EmbeddedFonts::gothamBook (22.0f));
     label->setJustificationType (juce::Justification::centred);
     label->setEditable (false, false, false);
     label->setColour (juce::Label::textColourId, juce::Colours::white);

@@ -48,6 +48,19 @@ namespace SingleInstancePipe
 }
 
 //==============================================================================
+PluginEditorPipe::PluginEditorPipe() : juce::InterprocessConnection (true, SingleInstancePipe::magic)
+{
+    // An editor works on without the pipe when it cannot be made.
+    if (auto pipePath = SingleInstancePipe::path(); pipePath.isNotEmpty())
+        open = createPipe (pipePath, 50, false);
+}
+
+PluginEditorPipe::~PluginEditorPipe()
+{
+    disconnect();
+}
+
+//==============================================================================
 SingleInstanceProbe::SingleInstanceProbe (juce::String path, std::function<void()> callback)
     : juce::Thread ("Kolt9 single-instance probe"), pipePath (std::move (path)), onFound (std::move (callback))
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 #include <functional>
 
 /** The pipe "Kolt9 Editor Plugin" through which the standalone application finds an open
@@ -22,6 +23,26 @@ namespace SingleInstancePipe
     /** The pipe's full path, or empty when there is no private folder. */
     juce::String path();
 }
+
+/** The plug-in side of the pipe: one per process, shared by every open plug-in editor through
+    a juce::SharedResourcePointer, so the pipe lives until the last of them closes. (Each editor
+    making its own would let the first one to close delete the pipe under the others.) The
+    probe's empty frames are never delivered, so nothing arrives here. */
+class PluginEditorPipe : private juce::InterprocessConnection
+{
+public:
+    PluginEditorPipe();
+    ~PluginEditorPipe() override;
+
+    bool isOpen() const { return open; }
+
+private:
+    void connectionMade() override {}
+    void connectionLost() override {}
+    void messageReceived (const juce::MemoryBlock&) override {}
+
+    bool open = false;
+};
 
 /** The standalone application's probe: on each kick, on a thread of its own so the window never
     waits, it tries to reach a plug-in editor's pipe and send it one empty message. Once that

@@ -9,7 +9,8 @@ HostParameter::HostParameter (PluginAudioProcessor& owner, int parameterId, cons
 
 float HostParameter::getValue() const
 {
-    return processor.getParametersManager().getHostValue (id);
+    // A row whose minimum is above 0 reads below 0 until a value is stored; hosts see only 0..1.
+    return juce::jlimit (0.0f, 1.0f, processor.getParametersManager().getHostValue (id));
 }
 
 void HostParameter::setValue (float newValue)

@@ -25,11 +25,6 @@ void InstanceRegistry::unregisterInstance (int instanceNumber)
         activeInstanceID = -1;
 }
 
-bool InstanceRegistry::isAlone()
-{
-    return howMuchInstances <= 1;
-}
-
 bool InstanceRegistry::decideAtEditorCreation (int instanceNumber, bool presetRestoredFromState, bool instanceIsActive)
 {
     std::scoped_lock lock (registryLock());

@@ -19,9 +19,6 @@ struct InstanceRegistry
     /** Uncounts an instance and frees the active role if it held it. */
     static void unregisterInstance (int instanceNumber);
 
-    /** Whether the instance is the only one in the process. */
-    static bool isAlone();
-
     /** The decision made each time an instance's editor is created: whether the instance stays
         (or, when it is alone, becomes) active. Takes the active role when it is free or already
         held by this instance, even for an instance that stays inactive. An instance that is

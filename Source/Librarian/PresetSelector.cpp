@@ -4,19 +4,13 @@
 
 namespace
 {
-    juce::Image imageOr (const char* name, const char* fallbackName)
+    void setArrowImages (juce::ImageButton& button, const char* offImage, const char* onImage)
     {
-        auto image = EmbeddedImages::get (name);
-        return image.isValid() ? image : EmbeddedImages::get (fallbackName);
-    }
-
-    void setArrowImages (juce::ImageButton& button, const char* offImage, const char* onImage, const char* fallback)
-    {
-        const auto off = imageOr (offImage, fallback);
+        const auto off = EmbeddedImages::get (offImage);
         button.setImages (false, true, true,
                           off, 0.5f, juce::Colours::yellow,
                           off, 0.6f, juce::Colours::yellow.withAlpha ((juce::uint8) 48),
-                          imageOr (onImage, fallback), 1.0f, juce::Colour());
+                          EmbeddedImages::get (onImage), 1.0f, juce::Colour());
         button.setTriggeredOnMouseDown (true);
         button.setRepeatSpeed (700, 200, 100);
     }
@@ -46,12 +40,12 @@ PresetSelector::PresetSelector (const juce::String& name) : juce::Component (nam
     presetIncrement_k = std::make_unique<juce::ImageButton> ("presetIncrement_k");
     addAndMakeVisible (*presetIncrement_k);
     presetIncrement_k->addListener (this);
-    setArrowImages (*presetIncrement_k, "arrow_upOff_png", "arrow_upOn_png", "arrowupOn12px_png");
+    setArrowImages (*presetIncrement_k, "arrow_upOff_png", "arrow_upOn_png");
 
     presetDecrement_k = std::make_unique<juce::ImageButton> ("presetDecrement_k");
     addAndMakeVisible (*presetDecrement_k);
     presetDecrement_k->addListener (this);
-    setArrowImages (*presetDecrement_k, "arrow_downOff_png", "arrow_downOn_png", "arrowdownOn12px_png");
+    setArrowImages (*presetDecrement_k, "arrow_downOff_png", "arrow_downOn_png");
 
     setSize (208, 44);
 }

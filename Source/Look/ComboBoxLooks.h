@@ -10,7 +10,7 @@ public:
 
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
-private:
+    /** Gotham Book at 12; a user of the look may give it another height. */
     juce::Font font;
 };
 

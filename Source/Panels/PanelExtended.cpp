@@ -46,7 +46,7 @@ PanelExtended::PanelExtended (PluginAudioProcessor* p) : processor (p)
 
     if (auto* wheel = dynamic_cast<juce::Slider*> (findControl (pitchWheelName)))
         wheel->setValue (wheelCentre, juce::dontSendNotification);
-    if (auto* sync = dynamic_cast<juce::ComboBox*> (findControl ("p_Arp_Sync_Src")))
+    if (auto* sync = dynamic_cast<juce::ComboBox*> (findControl ("p_Arp_Sync_Src ")))
         sync->setSelectedId (1, juce::dontSendNotification);
 
     Binding::finishSetUp (*processor, *this, *valuePopup, *this);

@@ -201,7 +201,9 @@ namespace
         combo ("p_Bend_Down_Amt", bendRanges, "0", { 0.5458f, 0.6677f, 0.0382f, 0.0610f }, "BEND DOWN", P::below),          // 786, 219, 55, 20
         combo ("p_A_EG_Clk_Div", clockDivisions, "CHOOSE", { 0.8972f, 0.8049f, 0.0736f, 0.0610f }, "CLOCK DIV", P::below),  // 1292, 264, 106, 20
         combo ("p_Mod1_Ctl4_Src", controller4Sources, "CHOOSE", { 0.2868f, 0.5518f, 0.0736f, 0.0610f }, "CTRL 4 SOURCE"),   // 413, 181, 106, 20
-        combo ("p_Arp_Sync_Src", arpSync, "CHOOSE", { 0.0194f, 0.3628f, 0.0736f, 0.0610f }, "SYNC SOURCE"),                // 28, 119, 106, 20
+        // The trailing blank is the box's real name: it names no parameter, so the box always
+        // shows "MIDI/TAP", sends nothing and is never set by a refresh.
+        combo ("p_Arp_Sync_Src ", arpSync, "CHOOSE", { 0.0194f, 0.3628f, 0.0736f, 0.0610f }, "SYNC SOURCE"),               // 28, 119, 106, 20
         combo ("p_Mod2_Ctl4_Src", controller4Sources, "CHOOSE", { 0.4597f, 0.5518f, 0.0736f, 0.0610f }, "CTRL 4 SOURCE"),   // 662, 181, 106, 20
         combo ("p_Mod2_Pgm_Dest", modDestinations, "CHOOSE", { 0.4597f, 0.3628f, 0.0736f, 0.0610f }, "PGM DEST", P::above, true), // 662, 119, 106, 20
         combo ("p_Mod1_Pgm_Src", modSources, "CHOOSE", { 0.2035f, 0.3628f, 0.0736f, 0.0610f }, "PGM SOURCE"),               // 293, 119, 106, 20

@@ -86,7 +86,17 @@ bool ParametersManager::setValue (int id, float nativeValue)
     if (! isValidId (id))
         return false;
     values[(size_t) id].store (nativeValue, std::memory_order_relaxed);
+    stored[(size_t) id].store (true, std::memory_order_relaxed);
     return true;
+}
+
+juce::ValueTree ParametersManager::getParameterTree() const
+{
+    auto snapshot = parameterTree.createCopy();
+    for (int id = 0; id < (int) rows.size(); ++id)
+        if (stored[(size_t) id].load (std::memory_order_relaxed))
+            snapshot.getChild (id).setProperty ("Value", getValue (id), nullptr);
+    return snapshot;
 }
 
 float ParametersManager::getHostValue (int id) const

@@ -8,8 +8,8 @@
 
     The tree holds every column as text, for the panels to read ranges, types and labels.
     The current native values live beside it in atomics, because the message thread, the MIDI
-    thread and the host's threads all read and write them; the tree is never written after
-    construction, so reading it from any thread is safe. */
+    thread and the host's threads all read and write them; the table's own tree is never
+    written after construction, so reading it from any thread is safe. */
 class ParametersManager
 {
 public:
@@ -18,7 +18,9 @@ public:
     ParametersManager (const void* csvData, size_t csvSize);
 
     int getNumParameters() const;
-    juce::ValueTree getParameterTree() const { return parameterTree; }
+    /** The table as a tree whose "Value" holds each row's native value as it is now (the empty
+        text for a row nothing was stored in yet). A snapshot: writes to it change nothing. */
+    juce::ValueTree getParameterTree() const;
     juce::ValueTree getProgramBankTree() const { return programTree; }
 
     float getValue (int id) const;
@@ -56,6 +58,7 @@ private:
     juce::ValueTree parameterTree, programTree;
     std::vector<Row> rows;
     std::array<std::atomic<float>, numParameters> values {};
+    std::array<std::atomic<bool>, numParameters> stored {};
 
     JUCE_DECLARE_NON_COPYABLE (ParametersManager)
 };

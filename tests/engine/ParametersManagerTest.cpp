@@ -62,6 +62,20 @@ TEST (ParametersManager, ValuesBeforeAnyIsStored)
     EXPECT_EQ (f.manager.getParameterText (23).toStdString(), "");
 }
 
+TEST (ParametersManager, TheTreeCarriesEachStoredValue)
+{
+    Fresh f;
+    EXPECT_EQ (f.manager.getParameterTree().getChild (98)["Value"].toString(), "");
+
+    f.manager.setValue (98, 8192.0f);
+    f.manager.setHostValue (23, 1.0f);
+    const auto tree = f.manager.getParameterTree();
+    EXPECT_EQ ((float) tree.getChild (98)["Value"], 8192.0f);
+    EXPECT_EQ ((float) tree.getChild (23)["Value"], 2.0f);
+    EXPECT_EQ (tree.getChild (97)["Value"].toString(), "");
+    EXPECT_EQ (tree.getChild (98)["Max"].toString(), "16383");
+}
+
 TEST (ParametersManager, OutOfRangeIdsAreRefused)
 {
     Fresh f;

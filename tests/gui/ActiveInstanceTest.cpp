@@ -66,13 +66,13 @@ protected:
     void SetUp() override { ASSERT_EQ (InstanceRegistry::howMuchInstances.load(), 0); }
 };
 
-TEST_F (ActiveInstance, InstanceAloneAlwaysDrives)
+TEST_F (ActiveInstance, InstanceAloneDrivesOnceItsEditorOpensEvenWhenSavedInactive)
 {
     Instance a;
     EXPECT_TRUE (a.drives());
     a.restore (false, "Saved Inactive");
-    EXPECT_TRUE (a.active());
-    EXPECT_TRUE (a.drives());
+    EXPECT_FALSE (a.active());
+    EXPECT_FALSE (a.sends());
     a.openEditor();
     EXPECT_TRUE (a.active());
     EXPECT_TRUE (a.drives());
@@ -140,6 +140,24 @@ TEST_F (ActiveInstance, ProjectReloadBringsTheSavedRolesBack)
 
     EXPECT_FALSE (savedInactive.active());
     EXPECT_TRUE (savedInactive.instrument.openOutputNames().isEmpty());
+
+    savedActive.openEditor();
+    savedInactive.openEditor();
+    EXPECT_TRUE (savedActive.drives());
+    EXPECT_TRUE (savedInactive.silent());
+}
+
+TEST_F (ActiveInstance, AProjectRestoredOneInstanceAtATimeHasOneDriver)
+{
+    // The host makes and restores each instance before it makes the next.
+    Instance savedInactive;
+    savedInactive.restore (false, "Bass");
+    EXPECT_FALSE (savedInactive.sends());
+
+    Instance savedActive;
+    savedActive.restore (true, "Lead");
+    EXPECT_TRUE (savedActive.drives());
+    EXPECT_FALSE (savedInactive.sends());
 
     savedActive.openEditor();
     savedInactive.openEditor();

@@ -1,6 +1,7 @@
 #include "EditorTestFixture.h"
 #include "Editor/EditorDialogs.h"
 #include "Presets/Alerts.h"
+#include "RealPointer.h"
 
 namespace
 {
@@ -388,6 +389,22 @@ TEST_F (EditorCommands, TheCategoryArrowsStepWithinTheList)
         editor.buttonClicked (editor.categoryDecrement_k.get());
     pump (20);
     EXPECT_EQ (box.getSelectedItemIndex(), 2);
+}
+
+TEST_F (EditorCommands, TheCategoryListOpensInTheSelectorsOwnLook)
+{
+    auto& editor = makeEditor();
+    editor.categorySelector_k->addItem ("ALL", 1);
+    editor.categorySelector_k->addItem ("BASS", 2);
+    RealPointer::showOnDesktop (editor);
+    RealPointer::moveTo (*editor.categorySelectorLabel_l);
+    RealPointer::xdotool ("click 1");
+
+    auto* modals = juce::ModalComponentManager::getInstance();
+    ASSERT_TRUE (RealPointer::waitFor ([modals] { return modals->getNumModalComponents() == 1; }));
+    EXPECT_NE (dynamic_cast<CategorySelectorLookAndFeel*> (&modals->getModalComponent (0)->getLookAndFeel()), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (20);
 }
 
 //============================================================================== save, save as, rename, init

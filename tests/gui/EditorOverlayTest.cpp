@@ -1,8 +1,12 @@
 #include "EditorTestFixture.h"
+#include "Look/EmbeddedFonts.h"
 
 class EditorOverlay : public EditorTest
 {
 protected:
+    /** The embedded sans-serif's family, which the windows' texts are drawn in. */
+    static juce::String gothamName() { return EmbeddedFonts::gothamBook (12.0f).getTypefaceName(); }
+
     static int countNoConnectionWindows (juce::Component& editor)
     {
         int n = 0;
@@ -23,9 +27,11 @@ TEST_F (EditorOverlay, NoConnectionWindowTellsWhatToDoAndContinueHidesIt)
     EXPECT_EQ (window.getContinueButton().getButtonText(), "Continue");
     EXPECT_EQ (window.getBounds(), covered.getBounds());
     EXPECT_FLOAT_EQ (window.getLabel().getFont().getHeight(), 24.0f);
+    EXPECT_EQ (window.getLabel().getFont().getTypefaceName(), gothamName());
 
     window.setSize (720, 426);
     EXPECT_FLOAT_EQ (window.getLabel().getFont().getHeight(), 12.0f);
+    EXPECT_EQ (window.getLabel().getFont().getTypefaceName(), gothamName());
 
     window.setVisible (true);
     window.buttonClicked (&window.getContinueButton());
@@ -71,6 +77,8 @@ TEST_F (EditorOverlay, CancelStopsTheTransferAndAnyBankRestore)
     EXPECT_EQ (window.getParentComponent(), &editor);
     EXPECT_FALSE (window.isVisible());
     EXPECT_EQ (window.cancelButton->getButtonText(), "Cancel");
+    EXPECT_EQ (window.label->getFont().getTypefaceName(), gothamName());
+    EXPECT_FLOAT_EQ (window.label->getFont().getHeight(), 22.0f);
     EXPECT_DOUBLE_EQ (window.progress, 1.0);
 
     struct Case { bool restoring; };

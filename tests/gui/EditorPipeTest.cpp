@@ -103,6 +103,25 @@ TEST_F (EditorPipe, ThePlugInEditorIgnoresAnEmptyProbe)
     EXPECT_FALSE (SingleInstanceProbe::probeOnce (path, 50)) << "a closed editor holds no pipe";
 }
 
+TEST_F (EditorPipe, ThePipeLastsWhileAnyPlugInEditorIsOpen)
+{
+    // Two instances of one host, each with its editor open; either may close first.
+    for (auto closeFirst : { 0, 1 })
+    {
+        makeEditor (makeProcessor());
+        makeEditor (makeProcessor());
+        const auto path = SingleInstancePipe::path();
+
+        editors.erase (editors.begin() + closeFirst);
+        EXPECT_TRUE (SingleInstanceProbe::probeOnce (path, 50)) << "after closing editor " << closeFirst;
+
+        editors.clear();
+        EXPECT_FALSE (SingleInstanceProbe::probeOnce (path, 50));
+        EXPECT_FALSE (juce::File (path + "_in").exists());
+        processors.clear();
+    }
+}
+
 TEST_F (EditorPipe, TheStandaloneGivesWayToAPlugInEditorOfAnotherProcess)
 {
     // The other process holds a plug-in editor open until this test leaves the stop file.

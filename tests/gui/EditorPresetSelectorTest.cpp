@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Editor/EditorDialogs.h"
+#include "Editor/EmbeddedImages.h"
 #include "Librarian/PresetSelector.h"
 
 namespace
@@ -76,6 +77,22 @@ TEST_F (EditorPresetSelector, BuildsItsPartsAtItsDesignSize)
     EXPECT_EQ (selector.presetDecrement_k->getBounds(), juce::Rectangle<int> (187, 20, 16, 20));
     EXPECT_FALSE (selector.label->isVisible());
     EXPECT_EQ (selector.label->getName(), "label");
+}
+
+TEST_F (EditorPresetSelector, EachArrowShowsItsOwnPicturesAndItsPressedForm)
+{
+    struct Case { juce::ImageButton* arrow; const char* off; const char* on; };
+    for (auto c : { Case { selector.presetIncrement_k.get(), "arrow_upOff_png", "arrow_upOn_png" },
+                    Case { selector.presetDecrement_k.get(), "arrow_downOff_png", "arrow_downOn_png" } })
+    {
+        const auto off = EmbeddedImages::get (c.off), on = EmbeddedImages::get (c.on);
+        ASSERT_TRUE (off.isValid() && on.isValid()) << c.off;
+        EXPECT_EQ (off.getBounds(), juce::Rectangle<int> (16, 14)) << c.off;
+        EXPECT_EQ (on.getBounds(), juce::Rectangle<int> (16, 14)) << c.on;
+        EXPECT_EQ (c.arrow->getNormalImage(), off) << c.off;
+        EXPECT_EQ (c.arrow->getOverImage(), off) << c.off;
+        EXPECT_EQ (c.arrow->getDownImage(), on) << c.on;
+    }
 }
 
 TEST_F (EditorPresetSelector, ArrowsStepByPositionAndStopAtTheEnds)

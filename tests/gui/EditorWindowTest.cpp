@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 #include "Editor/ContainerGeometry.h"
+#include "RealPointer.h"
 
 class EditorWindow : public EditorTest
 {
@@ -131,4 +132,24 @@ TEST_F (EditorWindow, ClosingTheWindowClearsTheProcessorsPointers)
     }
     EXPECT_EQ (p.editor, nullptr);
     EXPECT_EQ (p.librarian, nullptr);
+}
+
+TEST_F (EditorWindow, ARealRightClickOnTheHandleOffersAlwaysOnTopAndALeftClickFolds)
+{
+    auto window = openWindow();
+    RealPointer::showOnDesktop (*window);
+    auto& handle = window->getFoldButton();
+    auto noMenuOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; };
+
+    RealPointer::moveTo (handle);
+    RealPointer::xdotool ("click 3");
+    EXPECT_TRUE (RealPointer::waitFor ([&] { return ! noMenuOpen(); })) << "no menu after a right click";
+    EXPECT_FALSE (window->isFolded());
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (RealPointer::waitFor (noMenuOpen));
+
+    RealPointer::moveTo (handle);
+    RealPointer::xdotool ("click 1");
+    EXPECT_TRUE (RealPointer::waitFor ([&] { return window->isFolded(); }));
+    EXPECT_TRUE (noMenuOpen());
 }

@@ -65,6 +65,36 @@ TEST_P (HostLoading, PassesAudioThroughUntouched)
     plugin->releaseResources();
 }
 
+TEST_P (HostLoading, OffersOneStereoInputAndOutputAndNothingWider)
+{
+    auto description = describe (GetParam());
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+    if (GetParam() == Build::vst2)
+        EXPECT_TRUE (description.version.startsWith ("1.1.2")) << description.version;
+
+    // LV2 fixes its ports in the bundle's description; VST2 announces the widest layout the
+    // plug-in takes, which the host may ask for; a VST3 host asks the plug-in about each layout.
+    if (GetParam() == Build::lv2)
+        return;
+
+    auto plugin = load (GetParam());
+    ASSERT_NE (plugin, nullptr);
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out; bool supported; bool vst3Only; };
+    for (auto c : { Case { Set::stereo(), Set::stereo(), true, false }, Case { Set::mono(), Set::mono(), true, false },
+                    Case { Set::mono(), Set::stereo(), false, true }, Case { Set::disabled(), Set::stereo(), true, true }, Case { Set::discreteChannels (64), Set::discreteChannels (64), false, false },
+                    Case { Set::create5point1(), Set::create5point1(), false, false } })
+    {
+        if (c.vst3Only && GetParam() == Build::vst2)
+            continue;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.supported) << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Builds, HostLoading,
                           testing::Values (Build::vst3, Build::vst3Instrument, Build::lv2, Build::vst2),
                           [] (const auto& info) { return PluginHostTest::buildName (info.param).replace (" ", "_").toStdString(); });

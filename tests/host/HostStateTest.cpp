@@ -87,6 +87,32 @@ namespace
             values[p->getName (100)] = p->getValue();
         return values;
     }
+
+    /** Every parameter stored in a preset gets a value of its own, on its native grid and away
+        from what a fresh instance shows; gives how many were changed. */
+    int giveEveryStoredParameterANewValue (juce::AudioPluginInstance& plugin, std::map<juce::String, float> fresh)
+    {
+        auto rows = parameterRows();
+        EXPECT_EQ (rows.size(), 176u);
+        juce::Random random (9);
+        int changed = 0;
+        for (auto* p : plugin.getParameters())
+        {
+            auto row = std::find_if (rows.begin(), rows.end(), [&] (auto& r) { return r.description == p->getName (100); });
+            if (row == rows.end() || ! row->storedInPreset)
+                continue;
+            auto range = row->max - row->min;
+            // The three external-input maps hold a destination code: the dump keeps 8 bits of them.
+            auto storable = row->description.endsWith ("_Map") ? 255 : range;
+            auto freshStep = juce::roundToInt (fresh[p->getName (100)] * (float) range);
+            auto step = random.nextInt (storable);
+            if (step >= freshStep)
+                ++step; // any step but the fresh one
+            p->setValueNotifyingHost ((float) step / (float) range);
+            ++changed;
+        }
+        return changed;
+    }
 }
 
 class HostState : public PluginHostTest, public testing::WithParamInterface<PluginHostTest::Build>
@@ -130,27 +156,7 @@ TEST_P (HostState, SavedStateRestoresEveryParameterInAFreshInstance)
     auto restored = start();
     ASSERT_NE (restored, nullptr);
     auto before = valuesOf (*restored);
-
-    // Every parameter stored in a preset gets a value of its own, on its native grid.
-    auto rows = parameterRows();
-    ASSERT_EQ (rows.size(), 176u);
-    juce::Random random (9);
-    int changed = 0;
-    for (auto* p : original->getParameters())
-    {
-        auto row = std::find_if (rows.begin(), rows.end(), [&] (auto& r) { return r.description == p->getName (100); });
-        if (row == rows.end() || ! row->storedInPreset)
-            continue;
-        auto range = row->max - row->min;
-        // The three external-input maps hold a destination code: the dump keeps 8 bits of them.
-        auto storable = row->description.endsWith ("_Map") ? 255 : range;
-        auto freshStep = juce::roundToInt (before[p->getName (100)] * (float) range);
-        auto step = random.nextInt (storable);
-        if (step >= freshStep)
-            ++step; // any step but the fresh one
-        p->setValueNotifyingHost ((float) step / (float) range);
-        ++changed;
-    }
+    const auto changed = giveEveryStoredParameterANewValue (*original, before);
     EXPECT_EQ (changed, 171);
     settle (*original);
 
@@ -173,6 +179,37 @@ TEST_P (HostState, SavedStateRestoresEveryParameterInAFreshInstance)
     }
     // The values came from the state, not from a fresh instance that happened to match.
     EXPECT_EQ (differentFromFresh, changed);
+}
+
+TEST_P (HostState, AReopenedProjectBringsBackAnUnnamedSoundSetByTheHost)
+{
+    // A new instance's sound has no name; the host sets its parameters, saves, and is closed.
+    std::map<juce::String, float> fresh, saved;
+    juce::MemoryBlock state;
+    {
+        auto original = start();
+        ASSERT_NE (original, nullptr);
+        fresh = valuesOf (*original);
+        EXPECT_EQ (giveEveryStoredParameterANewValue (*original, fresh), 171);
+        settle (*original);
+        saved = valuesOf (*original);
+        original->getStateInformation (state);
+    }
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto reopened = start();
+    ASSERT_NE (reopened, nullptr);
+    reopened->setStateInformation (state.getData(), (int) state.getSize());
+    settle (*reopened);
+
+    auto actual = valuesOf (*reopened);
+    int restoredAwayFromFresh = 0;
+    for (auto& [name, value] : saved)
+    {
+        EXPECT_NEAR (actual[name], value, 1.0e-6) << name.toStdString();
+        restoredAwayFromFresh += std::abs (fresh[name] - value) > 1.0e-6 ? 1 : 0;
+    }
+    EXPECT_EQ (restoredAwayFromFresh, 171);
 }
 
 using Build = PluginHostTest::Build;

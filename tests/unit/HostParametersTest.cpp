@@ -44,6 +44,19 @@ TEST_F (HostParameters, TheHostSeesEveryRowByItsId)
         EXPECT_EQ (processor->getParameterIDFromName (c.name), c.id) << c.name;
 }
 
+TEST_F (HostParameters, TheHostNeverSeesAValueOutsideZeroToOne)
+{
+    // The two range rows start below their minimum (nothing is stored yet): the host still sees 0.
+    for (int id = 0; id < 176; ++id)
+    {
+        EXPECT_GE (hostParameter (id).getValue(), 0.0f) << id;
+        EXPECT_LE (hostParameter (id).getValue(), 1.0f) << id;
+        EXPECT_GE (processor->getParameter (id), 0.0f) << id;
+    }
+    processor->getParametersManager().setValue (23, 2.0f);
+    EXPECT_EQ (hostParameter (23).getValue(), 1.0f);
+}
+
 TEST_F (HostParameters, AHostChangeIsStoredRecordedAndSent)
 {
     hostParameter (98).setValue (0.5f);

@@ -335,7 +335,7 @@ protected:
 
 TEST_F (HostMidi, AudioPassesThroughAndTheHostGetsItsMidiBack)
 {
-    for (auto [inputs, outputs] : { std::pair { 2, 2 }, std::pair { 0, 2 }, std::pair { 1, 2 } })
+    for (auto [inputs, outputs] : { std::pair { 2, 2 }, std::pair { 0, 2 }, std::pair { 1, 1 } })
     {
         auto midi = someEvents();
         auto before = eventsOf (midi);

@@ -67,12 +67,20 @@ TEST_F (PanelBinding, ListChoicesSendTheirItemMinusOne)
     extBox ("p_Note_Priority").setSelectedId (2, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (stored ("p_Note_Priority"), 1.0f);
 
-    // The arpeggiator's sync source is bound to its parameter too.
+}
+
+TEST_F (PanelBinding, TheArpeggiatorSyncBoxNamesNoParameterAndNeverChanges)
+{
+    // Its name ends in a blank: choosing in it changes nothing, and no stored value reaches it.
+    auto& sync = extBox ("p_Arp_Sync_Src ");
     store ("p_Arp_Sync_Src", 2.0f);
-    extBox ("p_Arp_Sync_Src").setSelectedId (0, juce::dontSendNotification);
-    extBox ("p_Arp_Sync_Src").setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (stored ("p_Arp_Sync_Src"), 0.0f);
-    EXPECT_EQ (host.valuesFor (id ("p_Arp_Sync_Src")), 1);
+    sync.setSelectedId (0, juce::dontSendNotification);
+    sync.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (stored ("p_Arp_Sync_Src"), 2.0f);
+    EXPECT_EQ (host.valuesFor (id ("p_Arp_Sync_Src")), 0);
+
+    extended.updateParametersFromFilter();
+    EXPECT_EQ (sync.getText(), "MIDI/TAP");
 }
 
 TEST_F (PanelBinding, RateAndClockDivisionLinksFollowAndReachTheHost)

@@ -236,7 +236,7 @@ TEST_F (ExtendedPanel, ListsCarryTheirExactItems)
         { "p_Bend_Up_Amt", 25, 1, " 0" },
         { "p_Bend_Down_Amt", 25, 25, "24" },
         { "p_Mod1_Ctl4_Src", 5, 1, "BREATH  " },
-        { "p_Arp_Sync_Src", 1, 1, "MIDI/TAP" },
+        { "p_Arp_Sync_Src ", 1, 1, "MIDI/TAP" },
         { "p_Mod1_Pgm_Src", 13, 13, "KB TRACK" },
         { "p_KB_Transpose", 25, 13, "OFF" },
         { "p_KB_Transpose", 25, 4, " -9" },
@@ -264,7 +264,7 @@ TEST_F (ExtendedPanel, StartsWithTheWheelCentredAndTheListsUnchosen)
 {
     EXPECT_EQ (slider ("p_Pitch_Wheel").getValue(), 8192.0);
     EXPECT_EQ (slider ("p_Mod_Wheel").getValue(), 0.0);
-    EXPECT_EQ (box ("p_Arp_Sync_Src").getText(), "MIDI/TAP");
+    EXPECT_EQ (box ("p_Arp_Sync_Src ").getText(), "MIDI/TAP");
     EXPECT_EQ (box ("p_Bend_Up_Amt").getTextWhenNothingSelected(), "0");
     EXPECT_EQ (box ("p_KB_Octave").getTextWhenNothingSelected(), "0");
     EXPECT_EQ (box ("p_LFO1_Clk_Div").getTextWhenNothingSelected(), "CHOOSE");

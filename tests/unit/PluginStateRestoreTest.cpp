@@ -103,7 +103,8 @@ TEST_F (PluginStateRestore, RestoreCases)
         Other other;
         bool activeAfter, outputOpenAfter;
         const char* nameAfter;
-        bool applied; // parameters set from the sound and the sound sent to the panel
+        bool restored; // the parameters take their values from the sound
+        bool sent;     // the sound goes to the instrument's panel
         bool refreshed;
     };
     auto withByte = [] (juce::MemoryBlock dump, size_t index, juce::uint8 value)
@@ -113,17 +114,17 @@ TEST_F (PluginStateRestore, RestoreCases)
     };
 
     const Case cases[] = {
-        { "saved active", [] (auto& d) { return stateOf (d, true); }, Other::none, true, true, "Restored", true, true },
-        { "756-byte dump alone", [] (auto& d) { return d; }, Other::none, true, true, "Restored", true, true },
+        { "saved active", [] (auto& d) { return stateOf (d, true); }, Other::none, true, true, "Restored", true, true, true },
+        { "756-byte dump alone", [] (auto& d) { return d; }, Other::none, true, true, "Restored", true, true, true },
         { "saved inactive beside another instance", [] (auto& d) { return stateOf (d, false); }, Other::exists,
-          false, false, "Restored", false, true },
-        // An instance alone in its process is always the active one.
-        { "saved inactive, alone", [] (auto& d) { return stateOf (d, false); }, Other::none, true, true, "Restored", true, true },
-        { "755 bytes", [] (auto& d) { return juce::MemoryBlock (d.getData(), 755); }, Other::exists, true, true, "", false, false },
+          false, false, "Restored", true, false, true },
+        // Honoured alone too: the host may be restoring a project's instances one at a time.
+        { "saved inactive, alone", [] (auto& d) { return stateOf (d, false); }, Other::none, false, false, "Restored", true, false, true },
+        { "755 bytes", [] (auto& d) { return juce::MemoryBlock (d.getData(), 755); }, Other::exists, true, true, "", false, false, false },
         { "dump with a byte above 7F", [&] (auto& d) { return stateOf (withByte (d, 300, 0x90), false); }, Other::exists,
-          false, false, "", false, false },
-        { "dump without F0", [&] (auto& d) { return stateOf (withByte (d, 0, 0x00), true); }, Other::none, true, true, "", false, false },
-        { "dump without F7", [&] (auto& d) { return withByte (d, 755, 0x00); }, Other::none, true, true, "", false, false },
+          false, false, "", false, false, false },
+        { "dump without F0", [&] (auto& d) { return stateOf (withByte (d, 0, 0x00), true); }, Other::none, true, true, "", false, false, false },
+        { "dump without F7", [&] (auto& d) { return withByte (d, 755, 0x00); }, Other::none, true, true, "", false, false, false },
     };
 
     for (auto& c : cases)
@@ -144,13 +145,21 @@ TEST_F (PluginStateRestore, RestoreCases)
         EXPECT_EQ (instrument.openOutputNames().size(), c.outputOpenAfter ? 1 : 0);
         EXPECT_EQ (currentName (*p), juce::String (c.nameAfter));
         EXPECT_EQ (p->guiNeedsRefresh.load(), c.refreshed);
-        EXPECT_EQ (p->presetRestoredFromState.load(), c.applied);
+        EXPECT_EQ (p->presetRestoredFromState.load(), c.sent);
 
         auto sent = instrument.sentMessages();
-        if (c.applied)
+        if (c.sent)
         {
             ASSERT_EQ (sent.size(), 1u);
             EXPECT_TRUE (isPanelSound (sent[0]));
+        }
+        else
+        {
+            EXPECT_TRUE (sent.empty());
+        }
+
+        if (c.restored)
+        {
             EXPECT_FLOAT_EQ (p->getParameter (idOf (*p, "p_Filter_Cutoff")), 8000.0f / 16383.0f);
             EXPECT_FLOAT_EQ (p->getParameter (idOf (*p, "p_Arp_Pattern")), 4.0f / 5.0f);
             EXPECT_FLOAT_EQ (p->getParameter (idOf (*p, "p_Osc1_On")), 1.0f);
@@ -159,15 +168,15 @@ TEST_F (PluginStateRestore, RestoreCases)
         }
         else
         {
-            EXPECT_TRUE (sent.empty());
             EXPECT_EQ (p->getParameter (idOf (*p, "p_Filter_Cutoff")), 0.0f);
         }
         EXPECT_TRUE (otherInstrument.sentMessages().empty());
     }
 }
 
-TEST_F (PluginStateRestore, SoundWithoutANameIsKeptButNotAppliedOrSent)
+TEST_F (PluginStateRestore, SoundWithoutANameComesBackIntoTheParametersButIsNotSent)
 {
+    // A new instance's sound has no name: what the host saved of it must still come back.
     auto p = startInstance (instrument);
     auto sound = namedSound (*p, "");
     auto block = stateOf (sound.getDump(), true);
@@ -176,7 +185,7 @@ TEST_F (PluginStateRestore, SoundWithoutANameIsKeptButNotAppliedOrSent)
     p->setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_EQ (currentWord (*p, "p_Filter_Cutoff"), 8000);
-    EXPECT_EQ (p->getParameter (idOf (*p, "p_Filter_Cutoff")), 0.0f);
+    EXPECT_FLOAT_EQ (p->getParameter (idOf (*p, "p_Filter_Cutoff")), 8000.0f / 16383.0f);
     EXPECT_TRUE (instrument.sentMessages().empty());
     EXPECT_FALSE (p->presetRestoredFromState.load());
     EXPECT_TRUE (p->guiNeedsRefresh.load());
