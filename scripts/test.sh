@@ -33,14 +33,24 @@ stage "Sanitizer build and tests"
 configure_and_build "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Release -DKOLT9_SANITIZE=ON -DKOLT9_BUILD_PLUGINS=OFF
 step "build"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-    ctest --test-dir "$root/build/sanitize" -LE display -j "$jobs" --output-on-failure --timeout 600
-step "engine and unit tests"
+# The display tests run one at a time, beside the others (they mostly wait for their windows).
 # The X11 and font libraries that JUCE loads and unloads at run time leave allocations that no
-# longer have a module to blame: leak checking stays on for everything but the windows.
+# longer have a module to blame: leak checking stays on for everything but the windows, which
+# alone get a display.
+display_log="$root/build/sanitize/display-tests.log"
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-    "${xvfb[@]}" ctest --test-dir "$root/build/sanitize" -L display -j "$jobs" --output-on-failure --timeout 600
-step "display tests"
+    "${xvfb[@]}" ctest --test-dir "$root/build/sanitize" -L display --output-on-failure --timeout 600 > "$display_log" 2>&1 &
+display_tests=$!
+unit_status=0 display_status=0
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+    ctest --test-dir "$root/build/sanitize" -LE display -j "$jobs" --output-on-failure --timeout 600 || unit_status=$?
+wait "$display_tests" || display_status=$?
+cat "$display_log"
+if [ "$unit_status" -ne 0 ] || [ "$display_status" -ne 0 ]; then
+    echo "== Sanitizer stage failed"
+    exit 1
+fi
+step "tests"
 stage_done "Sanitizer stage"
 
 stage "Fuzzers"
