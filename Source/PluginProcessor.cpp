@@ -3,16 +3,17 @@
 #include "Host/AutomationTimers.h"
 #include "Host/HostParameter.h"
 #include "Host/InstanceRegistry.h"
-#include "Host/PluginState.h"
+#include "Storage/PluginState.h"
 #include "Parameters/DestinationCodes.h"
 #include "Midi/HostMidiInput.h"
 #include "Midi/MidiPorts.h"
 #include "Presets/Alerts.h"
+#include "Editor/WindowAlertSink.h"
 #include "PluginEditorContainer.h"
 #include "Protocol/BankDumpReceiver.h"
 #include "Protocol/ControllerMapping.h"
 #include "Protocol/IncomingDispatcher.h"
-#include "Protocol/LibrarianMidiCallback.h"
+#include "Protocol/PresetLoading.h"
 
 namespace
 {
@@ -73,6 +74,9 @@ PluginAudioProcessor::PluginAudioProcessor (ProcessorEnvironment environment)
       parameters (BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize),
       controllerMapping (std::make_unique<ControllerMapping> (parameters))
 {
+    // Alerts of the engine (a port that failed to open at start-up among them) show as windows.
+    WindowAlertSink::install();
+
     for (int id = 0; id < parameters.getNumParameters(); ++id)
         addParameter (new HostParameter (*this, id, parameters.getRow (id)->name, parameters.getParameterName (id)));
 
@@ -155,8 +159,13 @@ void PluginAudioProcessor::constructInstance()
 
     destinationCodes = DestinationCodes::createTree();
     fillNameToIdMap();
-    dispatcher = std::make_unique<IncomingDispatcher> (*this);
-    bankDumpReceiver = std::make_unique<BankDumpReceiver> (*this);
+    model = std::make_unique<InstanceModel> (InstanceModel {
+        parameters, protocolState, pageEvents, *properties, folders, *controllerMapping, *outgoing, globalSettings,
+        currentPresetLock, currentPreset, savedSequence, sysexSeen, acceptDumps, guiNeedsRefresh, panelSoundReplies });
+    presetLoading = std::make_unique<PresetLoading> (*model, static_cast<ParameterChangeSink&> (*this));
+    dispatcher = std::make_unique<IncomingDispatcher> (IncomingDispatcher::Context {
+        *model, static_cast<ParameterChangeSink&> (*this), *presetLoading, librarianCallbacks });
+    bankDumpReceiver = std::make_unique<BankDumpReceiver> (*model);
 
     hostMidi = std::make_unique<HostMidiInput> ([this] (const juce::MidiMessage& m, bool dispatch, bool echo) { hostMidiEvent (m, dispatch, echo); });
     updateHostMidiRouting();
@@ -523,11 +532,10 @@ void PluginAudioProcessor::setPageLink (PageLink* link)
     pageEvents.setLink (link);
 
     // The librarian page exists while the editor is open.
-    std::unique_lock guard (librarianCallbackLock);
-    if (link != nullptr && librarianCallback == nullptr)
-        librarianCallback = bankDumpReceiver.get();
-    else if (link == nullptr && librarianCallback == bankDumpReceiver.get())
-        librarianCallback = nullptr;
+    if (link != nullptr)
+        librarianCallbacks.setIfNone (bankDumpReceiver.get());
+    else
+        librarianCallbacks.clearIf (bankDumpReceiver.get());
 }
 
 void PluginAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -696,13 +704,22 @@ void PluginAudioProcessor::handlerLost (const juce::StringArray& lostPorts)
 
 void PluginAudioProcessor::setLibrarianMidiCallback (LibrarianMidiCallback* callback)
 {
-    std::unique_lock guard (librarianCallbackLock);
-    librarianCallback = callback;
+    librarianCallbacks.set (callback);
 }
 
-void PluginAudioProcessor::callLibrarianMidiCallback (const juce::MidiMessage& message)
+//==============================================================================
+void PluginAudioProcessor::loadPreset (const SysexReader& reader, bool send)
 {
-    std::shared_lock guard (librarianCallbackLock);
-    if (librarianCallback != nullptr)
-        librarianCallback->handleIncomingMidiMessage (nullptr, message);
+    presetLoading->load (reader, send);
+}
+
+void PluginAudioProcessor::loadPreset (const juce::File& file, bool send)
+{
+    presetLoading->load (file, send);
+}
+
+SysexReader PluginAudioProcessor::getCurrentPresetCopy() const
+{
+    const juce::ScopedLock lock (currentPresetLock);
+    return currentPreset != nullptr ? *currentPreset : SysexReader();
 }

@@ -5,15 +5,16 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <shared_mutex>
 
-#include "Host/HostKind.h"
+#include "Host/HostDetection.h"
 #include "Midi/HandlerLink.h"
 #include "Midi/MidiBackend.h"
 #include "Midi/MidiPortChoices.h"
 #include "Parameters/GlobalSettingsTable.h"
 #include "Parameters/ParametersManager.h"
 #include "Presets/SysexReader.h"
+#include "Protocol/InstanceModel.h"
+#include "Protocol/LibrarianMidiCallback.h"
 #include "Protocol/OutgoingMessages.h"
 #include "Protocol/PageEvents.h"
 #include "Protocol/ProtocolState.h"
@@ -27,9 +28,8 @@ class BankDumpReceiver;
 class ControllerMapping;
 class HostMidiInput;
 class IncomingDispatcher;
-class InstrumentControllers;
-class LibrarianMidiCallback;
 class MidiPorts;
+class PresetLoading;
 
 /** What an instance needs from its surroundings. The plug-in wrappers and the standalone
     application use the defaults; tests put a simulated instrument and a chosen host here. */
@@ -54,6 +54,7 @@ class PluginAudioProcessor : public juce::AudioProcessor,
                              private MidiMessageSender,
                              private MidiPortChoices::Owner,
                              private HandlerLink::Owner,
+                             private ParameterChangeSink,
                              private juce::ChangeListener
 {
 public:
@@ -352,15 +353,11 @@ private:
     void updateHostMidiRouting();
     void hostMidiEvent (const juce::MidiMessage& message, bool dispatch, bool echo);
 
-    // Changes from the instrument and from presets: the model follows at once, on the thread
-    // that brings the change; the host hears about it on the message thread.
-    friend class BankDumpReceiver;
-    friend class IncomingDispatcher;
-    friend class InstrumentControllers;
-    enum class ChangeKind { value, knobMove };
-    void changeParameterFromInstrument (int id, float normalisedValue, bool send, ChangeKind kind);
+    // ParameterChangeSink: changes from the instrument and from presets. The model follows at
+    // once, on the thread that brings the change; the host hears about it on the message thread.
+    using ChangeKind = ParameterChangeSink::Kind;
+    void changeParameterFromInstrument (int id, float normalisedValue, bool send, ChangeKind kind) override;
     void notifyHostOfInstrumentChange (int id, float normalisedValue, ChangeKind kind);
-    void callLibrarianMidiCallback (const juce::MidiMessage& message);
 
     std::unique_ptr<MidiBackend> midiBackend;
     const HostKind hostKind;
@@ -392,13 +389,15 @@ private:
     std::unique_ptr<Messagehandler> messageHandler;
     std::unique_ptr<AutomationTimers> automationTimers;
     std::unique_ptr<AbletonVSTAutomationLoopFixer> loopFixer;
+    // The engine's view of this instance, and what works on it.
+    std::unique_ptr<InstanceModel> model;
+    std::unique_ptr<PresetLoading> presetLoading;
     std::unique_ptr<IncomingDispatcher> dispatcher;
 
     // A parameter that was never set is not "unchanged" at its start value.
     std::array<std::atomic<bool>, ParametersManager::numParameters> parameterKnown {};
 
-    std::shared_mutex librarianCallbackLock;
-    LibrarianMidiCallback* librarianCallback = nullptr;
+    LibrarianCallbackSlot librarianCallbacks;
     // Stands in for the librarian page's own look while the editor is open and no page registered one.
     std::unique_ptr<BankDumpReceiver> bankDumpReceiver;
 

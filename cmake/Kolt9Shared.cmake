@@ -1,6 +1,16 @@
 # kolt9_resources: every embedded resource (tables, default files, artwork, fonts, factory library).
-# kolt9_shared:    our own code and the JUCE modules, compiled once; every deliverable, the tests,
-#                  the benchmarks, the fuzzers and the tools link it.
+# kolt9_engine:    the instrument engine: the parameter and settings tables, the preset codec and
+#                  files, the protocol (outgoing messages, the dispatcher of the instrument's
+#                  replies), the MIDI ports, the library folders and the plug-in state. Every .cpp
+#                  under Source/Parameters, Presets, Protocol, Midi and Storage; it links JUCE's
+#                  non-GUI modules only and includes no GUI, plug-in or processor header (the test
+#                  "engine.IncludesNoGuiHeader" checks that).
+# kolt9_shared:    every other .cpp under Source/: the processor, the editor, the panels, the
+#                  librarian and the looks, on JUCE's GUI and plug-in modules. Every deliverable,
+#                  the processor-level tests, the benchmarks and the tools link it.
+#
+# kolt9_own_code(<target>) gives a target of ours the flags of our own code: warnings are fatal in
+# the GCC build, and the sanitizer build instruments it.
 
 file(GLOB_RECURSE KOLT9_RESOURCE_FILES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/Resources/*.csv"
@@ -24,63 +34,55 @@ add_custom_command(
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_kolt9_resources/JuceLibraryCode/BinaryData1.cpp"
     APPEND DEPENDS ${KOLT9_RESOURCE_FILES})
 
-file(GLOB_RECURSE KOLT9_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/Source/*.cpp")
-# The plug-in's entry point carries the MIDI port handler programs: only the plug-ins link it.
-list(REMOVE_ITEM KOLT9_SOURCES "${CMAKE_SOURCE_DIR}/Source/PluginEntry.cpp")
+#==================================================================================================
+# The flags of our own code.
+add_library(kolt9_own_flags INTERFACE)
+if(KOLT9_SANITIZE)
+    # Our code only: JUCE's modules stay as the release build compiles them. Little optimisation
+    # and line tables keep the instrumented build quick and its reports exact.
+    target_compile_options(kolt9_own_flags INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1 -g1)
+    target_link_options(kolt9_own_flags INTERFACE -fsanitize=address,undefined)
+endif()
 
-add_library(kolt9_shared STATIC ${KOLT9_SOURCES})
+set(KOLT9_WERROR $<$<CXX_COMPILER_ID:GNU>:-Werror>)
 
-target_include_directories(kolt9_shared PUBLIC "${CMAKE_SOURCE_DIR}/Source")
+function(kolt9_own_code target)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources EXCLUDE REGEX "^/usr/")
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS "${KOLT9_WERROR}")
+    target_link_libraries(${target} PRIVATE kolt9_own_flags)
+endfunction()
 
-target_link_libraries(kolt9_shared
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_audio_devices
-        juce::juce_gui_extra
-        juce::juce_cryptography
-    PUBLIC
-        kolt9_resources
-        # Debian's JUCE decodes images with the system's libpng and libjpeg.
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        # HTTPS for the share page: JUCE's web requests go through libcurl.
-        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
-
-# GCC 12 reports JUCE's ListenerList iterators as dangling pointers; they are not.
-target_compile_options(kolt9_shared PUBLIC $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
-
-target_compile_definitions(kolt9_shared
-    PUBLIC
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=1
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
-        JUCE_USE_MP3AUDIOFORMAT=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
-        JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
-        JUCE_APPLICATION_NAME_STRING="Kolt 9 Editor"
-        JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
-
-# The JUCE modules are linked privately (so their sources are compiled here only), so hand their
-# include paths and settings on to whoever links this library.
-target_include_directories(kolt9_shared INTERFACE
-    $<TARGET_PROPERTY:kolt9_shared,INCLUDE_DIRECTORIES>)
-target_compile_definitions(kolt9_shared INTERFACE
-    $<TARGET_PROPERTY:kolt9_shared,COMPILE_DEFINITIONS>)
-
-set_target_properties(kolt9_shared PROPERTIES
+set(KOLT9_VISIBILITY
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
 
-# Our own sources must build without warnings; JUCE's module sources keep JUCE's own behaviour.
-# (The GCC build is the reference; other compilers' extra warnings are shown, not fatal.)
-set(KOLT9_WERROR $<$<CXX_COMPILER_ID:GNU>:-Werror>)
-set_source_files_properties(${KOLT9_SOURCES} PROPERTIES COMPILE_OPTIONS "${KOLT9_WERROR}")
+#==================================================================================================
+set(KOLT9_ENGINE_FOLDERS Parameters Presets Protocol Midi Storage)
+set(KOLT9_ENGINE_SOURCES)
+foreach(folder IN LISTS KOLT9_ENGINE_FOLDERS)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Source/${folder}/*.cpp")
+    list(APPEND KOLT9_ENGINE_SOURCES ${sources})
+endforeach()
+
+add_library(kolt9_engine STATIC ${KOLT9_ENGINE_SOURCES})
+target_include_directories(kolt9_engine PUBLIC "${CMAKE_SOURCE_DIR}/Source")
+target_link_libraries(kolt9_engine PUBLIC kolt9_juce_base kolt9_resources)
+# Whoever links the engine is instrumented with it.
+target_link_libraries(kolt9_engine PUBLIC kolt9_own_flags)
+set_target_properties(kolt9_engine PROPERTIES ${KOLT9_VISIBILITY})
+kolt9_own_code(kolt9_engine)
+
+#==================================================================================================
+file(GLOB_RECURSE KOLT9_SHARED_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Source/*.cpp")
+list(REMOVE_ITEM KOLT9_SHARED_SOURCES ${KOLT9_ENGINE_SOURCES})
+# The plug-in's entry point carries the MIDI port handler programs: only the plug-ins link it.
+list(REMOVE_ITEM KOLT9_SHARED_SOURCES "${CMAKE_SOURCE_DIR}/Source/PluginEntry.cpp")
+
+add_library(kolt9_shared STATIC EXCLUDE_FROM_ALL ${KOLT9_SHARED_SOURCES})
+target_link_libraries(kolt9_shared PUBLIC kolt9_engine kolt9_juce_plugin)
+set_target_properties(kolt9_shared PROPERTIES ${KOLT9_VISIBILITY})
+kolt9_own_code(kolt9_shared)

@@ -1,133 +1,123 @@
 // Feeds arbitrary MIDI to the incoming-MIDI dispatcher, as an instrument (or a host standing in
 // for one) might send it: SysEx of any length and content, controllers, program changes, pitch
 // wheel, notes. The dispatcher must refuse what it cannot read and never crash.
+//
+// The dispatcher runs on the engine alone: an instance model of its own stands for the processor,
+// with an open editor (a page link, the bank dump receiver as the librarian's look), so that the
+// paths for the pages run too.
 
-#include "PluginProcessor.h"
-#include "Protocol/PageLink.h"
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "BinaryData.h"
+#include "Parameters/GlobalSettingsTable.h"
+#include "Parameters/ParametersManager.h"
+#include "Protocol/BankDumpReceiver.h"
+#include "Protocol/ControllerMapping.h"
+#include "Protocol/IncomingDispatcher.h"
+#include "Protocol/LibrarianMidiCallback.h"
+#include "Protocol/OutgoingMessages.h"
+#include "Protocol/PageEvents.h"
+#include "Protocol/PresetLoading.h"
+#include "Protocol/ProtocolState.h"
+#include "Storage/LibraryFolders.h"
+#include <cmath>
 
 namespace
 {
-    class SilentInput final : public MidiInputPort
+    /** The instrument's output: the replies' follow-up requests go nowhere. */
+    class NoOutput final : public MidiMessageSender
     {
     public:
-        juce::String getName() const override { return "Zorv Kolt 9"; }
-        void start() override {}
-        void stop() override {}
+        void sendMidiMessage (const juce::MidiMessage&) override {}
     };
 
-    class SilentOutput final : public MidiOutputPort
+    /** The processor's part of a parameter change: the model follows, kept to 0..1. */
+    class ModelFollows final : public ParameterChangeSink
     {
     public:
-        juce::String getName() const override { return "Zorv Kolt 9"; }
-        void sendMessageNow (const juce::MidiMessage&) override {}
-    };
+        explicit ModelFollows (ParametersManager& p) : parameters (p) {}
 
-    class OneInstrument final : public MidiBackend
-    {
-    public:
-        juce::StringArray getInputNames() override { return { "Zorv Kolt 9" }; }
-        juce::StringArray getOutputNames() override { return { "Zorv Kolt 9" }; }
-        std::unique_ptr<MidiInputPort> openInput (int, MidiPortListener&) override { return std::make_unique<SilentInput>(); }
-        std::unique_ptr<MidiOutputPort> openOutput (int) override { return std::make_unique<SilentOutput>(); }
-    };
+        void changeParameterFromInstrument (int id, float value, bool, Kind) override { setParameter (id, value); }
 
-    // An open editor, so that the paths for the pages run too.
-    class OpenEditor final : public PageLink {};
-
-    /** A thread that stands for a MIDI input: it delivers one input's messages at a time. */
-    class MidiThread
-    {
-    public:
-        explicit MidiThread (std::function<void (const juce::MidiMessage&)> d) : deliver (std::move (d)) {}
-
-        ~MidiThread()
+        void setParameter (int id, float value) override
         {
-            {
-                std::scoped_lock guard (lock);
-                quit = true;
-            }
-            changed.notify_all();
-            thread.join();
-        }
-
-        void deliverAndWait (std::vector<juce::MidiMessage> messages)
-        {
-            std::unique_lock guard (lock);
-            pending = std::move (messages);
-            busy = true;
-            changed.notify_all();
-            changed.wait (guard, [this] { return ! busy; });
+            if (parameters.getRow (id) != nullptr && std::isfinite (value))
+                parameters.setHostValue (id, juce::jlimit (0.0f, 1.0f, value));
         }
 
     private:
-        void run()
-        {
-            std::unique_lock guard (lock);
-            for (;;)
-            {
-                changed.wait (guard, [this] { return quit || busy; });
-                if (quit)
-                    return;
-                auto messages = std::move (pending);
-                guard.unlock();
-                for (auto& m : messages)
-                    deliver (m);
-                guard.lock();
-                busy = false;
-                changed.notify_all();
-            }
-        }
-
-        std::function<void (const juce::MidiMessage&)> deliver;
-        std::mutex lock;
-        std::condition_variable changed;
-        std::vector<juce::MidiMessage> pending;
-        bool busy = false, quit = false;
-        std::thread thread { [this] { run(); } };
+        ParametersManager& parameters;
     };
 
-    struct Fixture
+    class OpenEditor final : public PageLink {};
+
+    /** A folder of this run's own, removed when the run ends. The properties and slot files
+        written there stay in memory where the system allows. */
+    struct WorkFolder
     {
-        juce::ScopedJuceInitialiser_GUI juce;
+        WorkFolder()
+        {
+            const juce::File shm ("/dev/shm");
+            auto base = shm.isDirectory() && shm.hasWriteAccess() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
+            folder = base.getChildFile ("kolt9-dispatcher-fuzz-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+            folder.createDirectory();
+        }
+
+        ~WorkFolder() { folder.deleteRecursively(); }
+
         juce::File folder;
-        OpenEditor pages;
-        std::unique_ptr<PluginAudioProcessor> processor;
-        std::unique_ptr<MidiThread> midiThread;
+    };
+
+    /** Everything a processor would own around the dispatcher. */
+    struct Instance
+    {
+        explicit Instance (const juce::File& folder) : folders (LibraryFolders::under (folder))
+        {
+            folders.createDataAndBankFolders();
+            pages.setLink (&editor);
+            librarian.set (&bankDumps);
+        }
+
+        juce::ScopedJuceInitialiser_GUI juce;
+        LibraryFolders folders;
+        ParametersManager parameters { BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize };
+        ProtocolState protocol;
+        PageEvents pages;
+        // Kept in memory: the settings replies would otherwise write the file at every message.
+        juce::PropertiesFile properties { folders.propertiesFile ("Kolt 9 Editor"), inMemory() };
+        ControllerMapping mapping { parameters };
+        NoOutput output;
+        OutgoingMessages outgoing { { output, properties, parameters, mapping, protocol, HostKind::other, [] { return true; } } };
+        juce::ValueTree globalSettings = GlobalSettingsTable::createTree (BinaryData::PREFERENCES_csv, (size_t) BinaryData::PREFERENCES_csvSize);
+        juce::CriticalSection currentPresetLock;
+        std::unique_ptr<SysexReader> currentPreset = std::make_unique<SysexReader>();
+        SysexReader::CArpeg savedSequence;
+        std::atomic<bool> sysexSeen { false }, acceptDumps { true }, guiNeedsRefresh { false };
+        std::atomic<int> panelSoundReplies { 0 };
+
+        InstanceModel model { parameters, protocol, pages, properties, folders, mapping, outgoing, globalSettings,
+                              currentPresetLock, currentPreset, savedSequence, sysexSeen, acceptDumps, guiNeedsRefresh,
+                              panelSoundReplies };
+        ModelFollows changes { parameters };
+        PresetLoading presets { model, changes };
+        LibrarianCallbackSlot librarian;
+        BankDumpReceiver bankDumps { model };
+        IncomingDispatcher dispatcher { { model, changes, presets, librarian } };
+        OpenEditor editor;
         int runs = 0;
 
-        Fixture()
+        static juce::PropertiesFile::Options inMemory()
         {
-            // The properties and slot files it writes stay in memory where the system allows.
-            auto temp = juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
-                                                              : juce::File::getSpecialLocation (juce::File::tempDirectory);
-            folder = temp.getChildFile ("kolt9-dispatcher-fuzz-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
-            folder.createDirectory();
-
-            ProcessorEnvironment environment;
-            environment.midi = std::make_unique<OneInstrument>();
-            environment.host = HostKind::other;
-            environment.applicationDataFolder = folder;
-            processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
-            processor->setPageLink (&pages);
-            midiThread = std::make_unique<MidiThread> ([this] (const juce::MidiMessage& m) { processor->handleIncomingMidiMessage (nullptr, m); });
-        }
-
-        ~Fixture()
-        {
-            midiThread.reset();
-            processor->setPageLink (nullptr);
-            processor.reset();
-            folder.deleteRecursively();
+            juce::PropertiesFile::Options options;
+            options.doNotSave = true;
+            return options;
         }
     };
 
-    Fixture& fixture()
+    Instance& instance()
     {
-        static Fixture f;
-        return f;
+        static const WorkFolder work;
+        // Never destroyed: JUCE's singletons that the runs create would go before it at exit.
+        static auto& i = *new Instance (work.folder);
+        return i;
     }
 
     /** Cuts the input into messages: a tag byte, then the message's bytes. */
@@ -177,14 +167,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    auto& f = fixture();
-    auto messages = messagesFrom (data, size);
+    auto& i = instance();
+    for (auto& message : messagesFrom (data, size))
+        i.dispatcher.dispatch (message);
 
-    // On a thread of its own, as a MIDI input delivers.
-    f.midiThread->deliverAndWait (std::move (messages));
-
-    // Let the message thread catch up now and then: host notifications and page calls.
-    if (++f.runs % 200 == 0)
+    // Let the message thread catch up now and then: the pages' calls and the mapping's tree.
+    if (++i.runs % 200 == 0)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     return 0;
 }

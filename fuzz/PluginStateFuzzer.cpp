@@ -1,6 +1,6 @@
 // States handed back by a host: refused part by part, never read past their end; whatever is
 // accepted is what a saved state would hold.
-#include "Host/PluginState.h"
+#include "Storage/PluginState.h"
 #include <cstdlib>
 
 namespace

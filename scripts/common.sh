@@ -7,6 +7,11 @@ export CCACHE_NOHASHDIR=1
 # Preprocessor mode: hash what the compiler really sees, so no object is ever taken from a stale header.
 export CCACHE_NODIRECT=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The build time is the last commit's: JUCE's core reads __DATE__ and __TIME__, and with a fixed
+# time it compiles to the same text in every stage, which the cache then shares.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$root" rev-parse --verify -q HEAD > /dev/null 2>&1; then
+    export SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)"
+fi
 
 # configure_and_build DIR [cmake options...] -- [targets...]
 configure_and_build() {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up, builds every deliverable and runs the whole test suite:
-#   1. release build: unit, display (under Xvfb) and plug-in hosting tests;
-#   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the libFuzzer targets for a fixed number of runs with a fixed seed.
+#   1. release build: engine, unit, display (under Xvfb) and plug-in hosting tests;
+#   2. the same tests with our own code built with AddressSanitizer and UndefinedBehaviorSanitizer
+#      (JUCE's modules as the release build has them, shared through the compiler cache);
+#   3. the libFuzzer targets on the engine, for a fixed number of runs with a fixed seed.
+# Each stage prints how long it took.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -10,23 +12,54 @@ bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"
 xvfb=(bash "$root/scripts/with-display.sh")
 
-echo "== Release build and tests"
+run_start=$SECONDS
+stage_start=$SECONDS
+step_start=$SECONDS
+stage() { stage_start=$SECONDS; step_start=$SECONDS; echo "== $1"; }
+step() { echo "   $1: $(elapsed $((SECONDS - step_start)))"; step_start=$SECONDS; }
+stage_done() { echo "== $1 took $(elapsed $((SECONDS - stage_start)))"; }
+elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+stage "Release build and tests"
 configure_and_build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKOLT9_BUILD_BENCHMARKS=ON
+step "build"
 "${xvfb[@]}" ctest --test-dir "$root/build/release" -j "$jobs" --output-on-failure --timeout 300
+step "tests"
+stage_done "Release stage"
 
-echo "== Sanitizer build and tests"
-configure_and_build "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLT9_SANITIZE=ON -DKOLT9_BUILD_PLUGINS=OFF
+stage "Sanitizer build and tests"
+# The release build type, so that JUCE's modules are compiled exactly as in the release stage;
+# our own code gets the sanitizers (KOLT9_SANITIZE).
+configure_and_build "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Release -DKOLT9_SANITIZE=ON -DKOLT9_BUILD_PLUGINS=OFF
+step "build"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-    ctest --test-dir "$root/build/sanitize" -LE display -j "$jobs" --output-on-failure --timeout 600
+# The display tests run one at a time, beside the others (they mostly wait for their windows).
 # The X11 and font libraries that JUCE loads and unloads at run time leave allocations that no
-# longer have a module to blame: leak checking stays on for everything but the windows.
+# longer have a module to blame: leak checking stays on for everything but the windows, which
+# alone get a display.
+display_log="$root/build/sanitize/display-tests.log"
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-    "${xvfb[@]}" ctest --test-dir "$root/build/sanitize" -L display -j "$jobs" --output-on-failure --timeout 600
+    "${xvfb[@]}" ctest --test-dir "$root/build/sanitize" -L display --output-on-failure --timeout 600 > "$display_log" 2>&1 &
+display_tests=$!
+unit_status=0 display_status=0
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+    ctest --test-dir "$root/build/sanitize" -LE display -j "$jobs" --output-on-failure --timeout 600 || unit_status=$?
+wait "$display_tests" || display_status=$?
+cat "$display_log"
+if [ "$unit_status" -ne 0 ] || [ "$display_status" -ne 0 ]; then
+    echo "== Sanitizer stage failed"
+    exit 1
+fi
+step "tests"
+stage_done "Sanitizer stage"
 
-echo "== Fuzzers"
+stage "Fuzzers"
+# The engine and JUCE's non-GUI modules only, all of it instrumented.
 CC=clang CXX=clang++ configure_and_build "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKOLT9_BUILD_FUZZERS=ON -DKOLT9_BUILD_PLUGINS=OFF -DKOLT9_BUILD_TESTS=OFF
+    -DKOLT9_BUILD_FUZZERS=ON -DKOLT9_BUILD_PLUGINS=OFF -DKOLT9_BUILD_TESTS=OFF -- kolt9_fuzzers
+step "build"
 bash "$root/scripts/fuzz.sh" "$root/build/fuzz"
+step "runs"
+stage_done "Fuzzer stage"
 
-echo "== All test stages passed"
+echo "== All test stages passed in $(elapsed $((SECONDS - run_start)))"

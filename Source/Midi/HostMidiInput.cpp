@@ -119,18 +119,20 @@ void HostMidiInput::run()
             juce::MidiMessage message (bytes.data(), header.size);
             receiver (message, (header.flags & dispatchFlag) != 0, (header.flags & echoFlag) != 0);
         }
-        ++handled;
+        if (++handled >= queued.load())
+            caughtUp.signal();
     }
 }
 
 bool HostMidiInput::waitUntilIdle (int timeoutMs)
 {
-    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
     while (handled.load() < queued.load())
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline)
             return false;
-        juce::Thread::sleep (1);
+        caughtUp.wait ((int) (deadline - now));
     }
     return true;
 }

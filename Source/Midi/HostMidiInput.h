@@ -44,5 +44,7 @@ private:
     juce::AbstractFifo fifo;
     std::vector<juce::uint8> storage;
     juce::WaitableEvent dataArrived;
+    /** Signalled when the thread has handed on everything queued so far. */
+    juce::WaitableEvent caughtUp;
     std::atomic<juce::int64> queued { 0 }, handled { 0 }, dropped { 0 };
 };

@@ -1,86 +1,49 @@
 #include "Alerts.h"
-#include <juce_gui_basics/juce_gui_basics.h>
-#include <atomic>
+#include <juce_events/juce_events.h>
 
 namespace
 {
-    juce::MessageBoxIconType toJuce (AlertIcon icon)
-    {
-        switch (icon)
-        {
-            case AlertIcon::info:     return juce::MessageBoxIconType::InfoIcon;
-            case AlertIcon::warning:  return juce::MessageBoxIconType::WarningIcon;
-            case AlertIcon::question: return juce::MessageBoxIconType::QuestionIcon;
-            case AlertIcon::none:     break;
-        }
-        return juce::MessageBoxIconType::NoIcon;
-    }
-
-    // Without a display (a build step, a headless test run) there is nowhere to show a box.
-    bool canShowWindows()
-    {
-        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-    }
-
-    /** JUCE's alert windows, opened asynchronously from the message thread. */
-    class WindowAlertSink : public AlertSink
+    /** Where alerts go while nothing can show them: nowhere, and a question is cancelled, as a
+        box that nobody sees would be. */
+    class SilentAlertSink : public AlertSink
     {
     public:
-        void showMessage (AlertIcon icon, const juce::String& title, const juce::String& message) override
+        void showMessage (AlertIcon, const juce::String&, const juce::String&) override {}
+
+        void askOkCancel (AlertIcon, const juce::String&, const juce::String&, std::function<void (bool)> onAnswer,
+                          const juce::String&, const juce::String&) override
         {
-            juce::MessageManager::callAsync ([icon, title, message]
-            {
-                if (canShowWindows())
-                    juce::AlertWindow::showMessageBoxAsync (toJuce (icon), title, message);
-            });
-        }
-
-        void askOkCancel (AlertIcon icon, const juce::String& title, const juce::String& message,
-                          std::function<void (bool)> onAnswer, const juce::String& okText,
-                          const juce::String& cancelText) override
-        {
-            juce::MessageManager::callAsync ([=]
-            {
-                if (! canShowWindows())
-                {
-                    if (onAnswer)
-                        onAnswer (false);
-                    return;
-                }
-
-                auto options = juce::MessageBoxOptions()
-                                   .withIconType (toJuce (icon))
-                                   .withTitle (title)
-                                   .withMessage (message)
-                                   .withButton (okText)
-                                   .withButton (cancelText);
-
-                // JUCE gives the first of two buttons the result 1, the second (and Escape) 0.
-                juce::AlertWindow::showAsync (options, [onAnswer] (int result)
-                {
-                    if (onAnswer)
-                        onAnswer (result == 1);
-                });
-            });
+            if (onAnswer)
+                juce::MessageManager::callAsync ([onAnswer] { onAnswer (false); });
         }
     };
 
-    WindowAlertSink windowSink;
-    std::atomic<AlertSink*> currentSink { &windowSink };
+    SilentAlertSink silentSink;
+    std::atomic<AlertSink*> defaultSink { nullptr };
+    std::atomic<AlertSink*> scopedSink { nullptr };
 }
 
 AlertSink& Alerts::get()
 {
-    return *currentSink.load();
+    if (auto* scoped = scopedSink.load())
+        return *scoped;
+    if (auto* installed = defaultSink.load())
+        return *installed;
+    return silentSink;
 }
 
-ScopedAlertSink::ScopedAlertSink (AlertSink& sink) : previous (currentSink.exchange (&sink))
+void Alerts::setDefaultSink (AlertSink* sink)
+{
+    defaultSink.store (sink);
+}
+
+ScopedAlertSink::ScopedAlertSink (AlertSink& sink) : previous (scopedSink.exchange (&sink))
 {
 }
 
 ScopedAlertSink::~ScopedAlertSink()
 {
-    currentSink.store (previous);
+    scopedSink.store (previous);
 }
 
 //==============================================================================

@@ -32,10 +32,16 @@ public:
                               const juce::String& okText = "OK", const juce::String& cancelText = "Cancel") = 0;
 };
 
-/** The alert sink in use: JUCE's asynchronous alert windows, unless a test installed another. */
+/** The alert sink in use: the one a ScopedAlertSink put in place (tests), else the default the
+    editor side installed (its alert windows), else one that shows nothing and answers every
+    question with "Cancel" (a program of the engine alone, a fuzzer). */
 namespace Alerts
 {
     AlertSink& get();
+
+    /** Makes a sink the default for the rest of the process (null: none). Installed once, at
+        start-up, by the side that can show windows; the sink must live until the process ends. */
+    void setDefaultSink (AlertSink* sink);
 
     inline void showMessage (AlertIcon icon, const juce::String& title, const juce::String& message)
     {

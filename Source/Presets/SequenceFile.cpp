@@ -1,6 +1,6 @@
 #include "SequenceFile.h"
 #include "Presets/SafeFileWriter.h"
-#include "Storage/XmlText.h"
+#include "Storage/GuardedXml.h"
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -149,7 +149,7 @@ std::optional<SequenceFile> SequenceFile::read (const juce::File& file)
 
 std::optional<SequenceFile> SequenceFile::fromBytes (const void* data, size_t size)
 {
-    auto root = XmlText::parse (static_cast<const char*> (data), size);
+    auto root = GuardedXml::parse (static_cast<const char*> (data), size);
     if (root == nullptr)
         return std::nullopt;
     return fromXml (*root);

@@ -1,12 +1,12 @@
 #include "BankDumpReceiver.h"
-#include "PluginProcessor.h"
+#include "Protocol/PageEvents.h"
 
 namespace
 {
     constexpr int presetDumpSize = 756;
 }
 
-BankDumpReceiver::BankDumpReceiver (PluginAudioProcessor& p) : processor (p)
+BankDumpReceiver::BankDumpReceiver (InstanceModel& m) : model (m)
 {
 }
 
@@ -22,7 +22,7 @@ void BankDumpReceiver::handleIncomingMidiMessage (juce::MidiInput*, const juce::
     if (! byteIs (1, 0x04) || ! byteIs (2, 0x0c) || size < 4)
         return;
 
-    auto& pages = processor.pageEvents;
+    auto& pages = model.pages;
     const int command = b[3];
 
     if (command == 0x07)
@@ -41,7 +41,7 @@ void BankDumpReceiver::handleIncomingMidiMessage (juce::MidiInput*, const juce::
     if (command != 0x01 || ! byteIs (5, 0x00))
         return;
 
-    processor.sysexSeen = true;
+    model.sysexSeen = true;
 
     if (size != bankDumpSize)
     {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include "InstanceModel.h"
 #include "LibrarianMidiCallback.h"
-
-class PluginAudioProcessor;
 
 /** The librarian's look at every message from the instrument while the editor is open: the
     replies that show the instrument is there, and the whole-bank dump, a copy of which goes to
@@ -15,10 +14,10 @@ public:
     static constexpr int bankDumpSize = 203800;
     static constexpr int numSlots = 256;
 
-    explicit BankDumpReceiver (PluginAudioProcessor& processor);
+    explicit BankDumpReceiver (InstanceModel& model);
 
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
 
 private:
-    PluginAudioProcessor& processor;
+    InstanceModel& model;
 };

@@ -1,5 +1,6 @@
 #include "ControllerMapping.h"
 #include "Parameters/ParametersManager.h"
+#include "Storage/GuardedXml.h"
 
 ControllerMapping::ControllerMapping (const ParametersManager& p) : parameters (p)
 {
@@ -113,7 +114,8 @@ juce::String ControllerMapping::toXmlText (const std::vector<Entry>& entries)
 
 bool ControllerMapping::loadFromXmlText (const juce::String& text)
 {
-    auto xml = juce::parseXML (text);
+    // The text comes from the properties file, which anything may have changed.
+    auto xml = GuardedXml::parse (text);
     if (xml == nullptr)
         return false;
 

@@ -1,7 +1,14 @@
 #include "IncomingDispatcher.h"
-#include "PluginProcessor.h"
+#include "Parameters/GlobalSettingsTable.h"
+#include "Parameters/ParametersManager.h"
 #include "Presets/SafeFileWriter.h"
 #include "Protocol/ControllerMapping.h"
+#include "Protocol/LibrarianMidiCallback.h"
+#include "Protocol/OutgoingMessages.h"
+#include "Protocol/PageEvents.h"
+#include "Protocol/PresetLoading.h"
+#include "Protocol/ProtocolState.h"
+#include "Storage/LibraryFolders.h"
 
 namespace
 {
@@ -21,18 +28,19 @@ namespace
     }
 }
 
-IncomingDispatcher::IncomingDispatcher (PluginAudioProcessor& p) : processor (p), controllers (p)
+IncomingDispatcher::IncomingDispatcher (Context c)
+    : context (c), model (c.model), controllers (c.model, c.changes)
 {
 }
 
 void IncomingDispatcher::dispatch (const juce::MidiMessage& message)
 {
-    const bool editorOpen = processor.isEditorOpen();
+    const bool editorOpen = model.pages.hasLink();
 
     if (editorOpen && (message.isController() || message.isNoteOn() || message.isPitchWheel()))
-        processor.pageEvents.triggerMidiLed();
+        model.pages.triggerMidiLed();
 
-    processor.callLibrarianMidiCallback (message);
+    context.librarian.call (message);
 
     if (message.isSysEx())
         handleSysex (message.getRawData(), message.getRawDataSize(), message);
@@ -65,50 +73,50 @@ void IncomingDispatcher::handleSysex (const juce::uint8* b, int size, const juce
 
 void IncomingDispatcher::refreshSettingsPages (int milliseconds)
 {
-    processor.pageEvents.post ([milliseconds] (PageLink& link) { link.startSettingsRefresh (milliseconds); });
+    model.pages.post ([milliseconds] (PageLink& link) { link.startSettingsRefresh (milliseconds); });
 }
 
 //==============================================================================
 void IncomingDispatcher::currentSound (const juce::MidiMessage& message)
 {
-    processor.sysexSeen = true;
+    model.sysexSeen = true;
 
     SysexReader reader;
     if (! reader.fillPresetFromSysex (message))
         return;
 
-    processor.loadPreset (reader, false);
-    ++processor.panelSoundReplies;
-    auto& props = *processor.properties;
+    context.presets.load (reader, false);
+    ++model.panelSoundReplies;
+    auto& props = model.properties;
     props.setValue ("HardwareIsConnected", true);
     props.saveIfNeeded();
 }
 
 void IncomingDispatcher::bankSlot (const juce::uint8* b, const juce::MidiMessage& message)
 {
-    processor.sysexSeen = true;
+    model.sysexSeen = true;
 
     const auto slot = b[5] * 128 + b[6];
-    if (slot >= numSlots || ! processor.pageEvents.hasLink())
+    if (slot >= numSlots || ! model.pages.hasLink())
         return;
 
-    auto file = processor.folders.hardwareBankFolder.getChildFile (juce::String (slot).paddedLeft ('0', 3) + ".syx");
+    auto file = model.folders.hardwareBankFolder.getChildFile (juce::String (slot).paddedLeft ('0', 3) + ".syx");
     const bool existed = file.existsAsFile();
     if (! SafeFileWriter::replaceFileWithData (file, message.getRawData(), (size_t) message.getRawDataSize()))
         return;
 
-    processor.pageEvents.post ([slot, existed] (PageLink& link)
+    model.pages.post ([slot, existed] (PageLink& link)
     {
         link.bankSlotStored (slot, existed);
         link.librarianCommand (2);
     });
 
-    if (processor.acceptDumps)
+    if (model.acceptDumps)
     {
-        processor.loadPreset (file, false);
-        processor.protocolState.currentProgramNumber = slot;
-        processor.pageEvents.post ([slot] (PageLink& link) { link.bankSlotLoaded (slot); });
-        processor.guiNeedsRefresh = true;
+        context.presets.load (file, false);
+        model.protocol.currentProgramNumber = slot;
+        model.pages.post ([slot] (PageLink& link) { link.bankSlotLoaded (slot); });
+        model.guiNeedsRefresh = true;
     }
 }
 
@@ -116,7 +124,7 @@ void IncomingDispatcher::settingsReplyOfWrongLength (int size)
 {
     // Something answered, but not with settings the editor can read: the instrument is not
     // taken as connected.
-    auto& props = *processor.properties;
+    auto& props = model.properties;
     props.setValue ("FirmwareVersion", "Invalid sysex: " + juce::String (size));
     props.saveIfNeeded();
     refreshSettingsPages (10);
@@ -124,7 +132,7 @@ void IncomingDispatcher::settingsReplyOfWrongLength (int size)
 
 void IncomingDispatcher::globalSettings (const juce::MidiMessage& message, int size)
 {
-    processor.sysexSeen = true;
+    model.sysexSeen = true;
 
     if (size != globalsDumpSize)
     {
@@ -137,27 +145,27 @@ void IncomingDispatcher::globalSettings (const juce::MidiMessage& message, int s
         return;
 
     const auto& words = reader.globalWords;
-    processor.applyGlobalSettingsDump (words.data(), (int) words.size());
+    auto& props = model.properties;
+    GlobalSettingsTable (model.globalSettings).applyDump (props, words.data(), (int) words.size());
 
-    auto& props = *processor.properties;
     props.setValue ("FirmwareVersion", juce::String (words[47]) + "." + juce::String (words[48]) + "." + juce::String (words[49]));
     props.setValue ("HardwareIsConnected", true);
 
     const int program = words[2];
-    processor.protocolState.currentProgramNumber = program;
-    processor.parameters.setValue (174, (float) (program / 16));
+    model.protocol.currentProgramNumber = program;
+    model.parameters.setValue (174, (float) (program / 16));
 
-    if (processor.pageEvents.hasLink())
-        processor.pageEvents.post ([program] (PageLink& link) { link.instrumentProgramKnown (program); });
+    if (model.pages.hasLink())
+        model.pages.post ([program] (PageLink& link) { link.instrumentProgramKnown (program); });
 
-    processor.requestNrpnParameter (6, 32);
+    model.outgoing.requestNrpnParameter (6, 32);
     props.saveIfNeeded();
     refreshSettingsPages (60);
 }
 
 void IncomingDispatcher::singleSetting (const juce::uint8* b, int size)
 {
-    processor.sysexSeen = true;
+    model.sysexSeen = true;
 
     if (size != settingSize)
     {
@@ -166,19 +174,19 @@ void IncomingDispatcher::singleSetting (const juce::uint8* b, int size)
     }
 
     const int value = b[5] * 128 + b[6];
-    const auto name = processor.applySingleGlobalSetting (b[4], value);
+    const auto name = GlobalSettingsTable (model.globalSettings).applySingleSetting (model.properties, b[4], value);
 
     // The external-input maps live in the preset too.
     const int word = name == "ext_pitch_map" ? 179 : name == "ext_vol_map" ? 180
                    : name == "ext_gate_map" ? 181 : name == "ext_gate_invert" ? 182 : -1;
     if (word > 0)
     {
-        const juce::ScopedLock guard (processor.currentPresetLock);
-        if (processor.currentPreset != nullptr)
-            processor.currentPreset->unpackedPreset[(size_t) word] = (juce::uint16) value;
+        const juce::ScopedLock guard (model.currentPresetLock);
+        if (model.currentPreset != nullptr)
+            model.currentPreset->unpackedPreset[(size_t) word] = (juce::uint16) value;
     }
 
-    processor.properties->saveIfNeeded();
+    model.properties.saveIfNeeded();
     refreshSettingsPages (60);
 }
 
@@ -189,9 +197,9 @@ void IncomingDispatcher::controllerMapping (const juce::uint8* b, int size)
     if (size < mappingHeaderSize + 1 || (size - mappingHeaderSize - 1) % 3 != 0 || b[4] == 0x01 || b[4] == 0x7d)
         return;
 
-    processor.sysexSeen = true;
+    model.sysexSeen = true;
 
-    auto& table = processor.parameters;
+    auto& table = model.parameters;
     std::vector<ControllerMapping::Entry> entries;
     for (int i = mappingHeaderSize; i + 3 <= size - 1; i += 3)
     {
@@ -209,12 +217,12 @@ void IncomingDispatcher::controllerMapping (const juce::uint8* b, int size)
             entries.push_back ({ controller, description });
     }
 
-    auto& props = *processor.properties;
+    auto& props = model.properties;
     props.setValue ("CCMAPPING", ControllerMapping::toXmlText (entries));
-    processor.controllerMapping->replaceAll (std::move (entries));
+    model.mapping.replaceAll (std::move (entries));
     props.saveIfNeeded();
 
-    processor.pageEvents.post ([] (PageLink& link)
+    model.pages.post ([] (PageLink& link)
     {
         link.controllerMappingReceived();
         link.startSettingsRefresh (10);
@@ -223,32 +231,32 @@ void IncomingDispatcher::controllerMapping (const juce::uint8* b, int size)
 
 void IncomingDispatcher::stepSequence (const juce::MidiMessage& message)
 {
-    processor.sysexSeen = true;
+    model.sysexSeen = true;
 
     SysexReader reader;
     if (message.getRawDataSize() != sequenceDumpSize || ! reader.fillPackedSequenceFromSysex (message))
         return;
 
     {
-        const juce::ScopedLock guard (processor.currentPresetLock);
-        if (processor.currentPreset == nullptr)
+        const juce::ScopedLock guard (model.currentPresetLock);
+        if (model.currentPreset == nullptr)
             return;
-        processor.currentPreset->sequence = reader.sequence;
-        processor.savedSequence = reader.sequence;
+        model.currentPreset->sequence = reader.sequence;
+        model.savedSequence = reader.sequence;
     }
 
-    auto& table = processor.parameters;
-    using Kind = PluginAudioProcessor::ChangeKind;
-    processor.changeParameterFromInstrument (171, table.convertTo01 (171, reader.sequence.firstStep), false, Kind::value);
-    processor.changeParameterFromInstrument (172, table.convertTo01 (172, reader.sequence.lastStep), false, Kind::value);
+    auto& table = model.parameters;
+    using Kind = ParameterChangeSink::Kind;
+    context.changes.changeParameterFromInstrument (171, table.convertTo01 (171, reader.sequence.firstStep), false, Kind::value);
+    context.changes.changeParameterFromInstrument (172, table.convertTo01 (172, reader.sequence.lastStep), false, Kind::value);
 
-    processor.pageEvents.post ([] (PageLink& link) { link.sequenceChanged(); });
+    model.pages.post ([] (PageLink& link) { link.sequenceChanged(); });
 }
 
 void IncomingDispatcher::selectedNrpn (const juce::uint8* b)
 {
-    processor.sysexSeen = true;
-    auto& state = processor.protocolState;
+    model.sysexSeen = true;
+    auto& state = model.protocol;
     state.selectNrpn (b[4], b[5]);
     if (auto id = controllers.parameterForNrpn (b[4], b[5]); id >= 0)
         state.selectedParameter = id;
@@ -257,7 +265,7 @@ void IncomingDispatcher::selectedNrpn (const juce::uint8* b)
 void IncomingDispatcher::programOfInstrument (const juce::uint8* b)
 {
     const int program = b[4] * 128 + b[5];
-    processor.protocolState.currentProgramNumber = program;
-    if (processor.pageEvents.hasLink())
-        processor.pageEvents.post ([program] (PageLink& link) { link.instrumentProgramChanged (program); });
+    model.protocol.currentProgramNumber = program;
+    if (model.pages.hasLink())
+        model.pages.post ([program] (PageLink& link) { link.instrumentProgramChanged (program); });
 }

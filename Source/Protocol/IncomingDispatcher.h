@@ -1,9 +1,11 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include "InstanceModel.h"
 #include "InstrumentControllers.h"
 
-class PluginAudioProcessor;
+class LibrarianCallbackSlot;
+class PresetLoading;
 
 /** Everything that reaches the editor from the instrument, in this order: the MIDI activity
     LED, the librarian page's look, then the instrument's replies by command byte and length
@@ -19,7 +21,17 @@ class PluginAudioProcessor;
 class IncomingDispatcher
 {
 public:
-    explicit IncomingDispatcher (PluginAudioProcessor& processor);
+    /** What the dispatcher works on: the instance's model, the road of its parameter changes,
+        its preset loading and the librarian's look in use. */
+    struct Context
+    {
+        InstanceModel& model;
+        ParameterChangeSink& changes;
+        PresetLoading& presets;
+        LibrarianCallbackSlot& librarian;
+    };
+
+    explicit IncomingDispatcher (Context context);
 
     void dispatch (const juce::MidiMessage& message);
 
@@ -37,6 +49,7 @@ private:
 
     void refreshSettingsPages (int milliseconds);
 
-    PluginAudioProcessor& processor;
+    Context context;
+    InstanceModel& model;
     InstrumentControllers controllers;
 };

@@ -1,6 +1,8 @@
 #include "InstrumentControllers.h"
-#include "PluginProcessor.h"
+#include "Parameters/ParametersManager.h"
 #include "Protocol/ControllerMapping.h"
+#include "Protocol/PageEvents.h"
+#include "Protocol/ProtocolState.h"
 #include "Protocol/StepSize.h"
 #include "Protocol/ValueCoding.h"
 #include <cmath>
@@ -10,10 +12,10 @@ namespace
     constexpr int bankNumId = 174, bankOnId = 173;
 }
 
-InstrumentControllers::InstrumentControllers (PluginAudioProcessor& p)
-    : processor (p), nrpnToParameter (128 * 128, (short) -1)
+InstrumentControllers::InstrumentControllers (InstanceModel& m, ParameterChangeSink& c)
+    : model (m), changes (c), nrpnToParameter (128 * 128, (short) -1)
 {
-    auto& table = processor.getParametersManager();
+    auto& table = model.parameters;
     auto tree = table.getParameterTree();
 
     for (int id = 0; id < table.getNumParameters(); ++id)
@@ -53,7 +55,7 @@ bool InstrumentControllers::isCoarseSelector (int id) noexcept
 //==============================================================================
 void InstrumentControllers::handleController (int controller, int value)
 {
-    auto& state = processor.protocolState;
+    auto& state = model.protocol;
 
     switch (controller)
     {
@@ -87,7 +89,7 @@ void InstrumentControllers::handleController (int controller, int value)
 
         default:
         {
-            auto id = processor.controllerMapping->parameterForController (controller);
+            auto id = model.mapping.parameterForController (controller);
             if (id >= 0 && id < (int) rows.size())
                 stepRule (rows[(size_t) id], controller, value);
             return;
@@ -97,7 +99,7 @@ void InstrumentControllers::handleController (int controller, int value)
 
 void InstrumentControllers::dataEntry (int controller, int value)
 {
-    auto& state = processor.protocolState;
+    auto& state = model.protocol;
     const auto id = state.selectedParameter.load();
     if (id <= 0 || id >= (int) rows.size())
         return;
@@ -106,7 +108,7 @@ void InstrumentControllers::dataEntry (int controller, int value)
 
     if (! row.isFloat && controller == 38)
     {
-        const auto current = ValueCoding::integerPart (processor.parameters.getValue (id));
+        const auto current = ValueCoding::integerPart (model.parameters.getValue (id));
         if (isCoarseSelector (id) && value == 0 && current >= 2)
             return;
 
@@ -115,7 +117,7 @@ void InstrumentControllers::dataEntry (int controller, int value)
         if (id == bankNumId)
         {
             state.currentProgramNumber = -1;
-            processor.setParameter (bankOnId, 0.0f);
+            changes.setParameter (bankOnId, 0.0f);
         }
         return;
     }
@@ -131,7 +133,7 @@ void InstrumentControllers::dataEntry (int controller, int value)
 
 void InstrumentControllers::stepRule (const Row& row, int controller, int value)
 {
-    auto& state = processor.protocolState;
+    auto& state = model.protocol;
     float normalised;
 
     if (row.stepSize > 0.0)
@@ -140,7 +142,7 @@ void InstrumentControllers::stepRule (const Row& row, int controller, int value)
         if (row.hasOffset)
             x += row.decimalOffset;
         if (isCoarseSelector (row.id) && value == 0
-            && ValueCoding::integerPart ((double) processor.parameters.getValue (row.id) * row.stepSize) > (int) row.stepSize)
+            && ValueCoding::integerPart ((double) model.parameters.getValue (row.id) * row.stepSize) > (int) row.stepSize)
             return;
         normalised = ParametersManager::convertTo01 (row.id, (float) x, row.min, row.max);
     }
@@ -159,23 +161,23 @@ void InstrumentControllers::stepRule (const Row& row, int controller, int value)
 
 void InstrumentControllers::notify (const Row& row, float normalised)
 {
-    processor.changeParameterFromInstrument (row.id, normalised, false, PluginAudioProcessor::ChangeKind::knobMove);
+    changes.changeParameterFromInstrument (row.id, normalised, false, ParameterChangeSink::Kind::knobMove);
 }
 
 //==============================================================================
 void InstrumentControllers::handleProgramChange (int program)
 {
-    auto& state = processor.protocolState;
+    auto& state = model.protocol;
     const auto number = program + state.bankSelectMsb * 16384 + state.bankSelectLsb * 128;
     state.currentProgramNumber = number;
-    if (processor.pageEvents.hasLink())
-        processor.pageEvents.post ([number] (PageLink& link) { link.instrumentProgramChanged (number); });
+    if (model.pages.hasLink())
+        model.pages.post ([number] (PageLink& link) { link.instrumentProgramChanged (number); });
 }
 
 void InstrumentControllers::handlePitchWheel (int value)
 {
-    if (! processor.isEditorOpen())
+    if (! model.pages.hasLink())
         return;
-    processor.protocolState.lastPitchWheelValue = value;
-    processor.guiNeedsRefresh = true;
+    model.protocol.lastPitchWheelValue = value;
+    model.guiNeedsRefresh = true;
 }

@@ -3,8 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <vector>
-
-class PluginAudioProcessor;
+#include "InstanceModel.h"
 
 /** What the instrument's knobs, keys and buttons send: NRPN selection and data entry
     (controllers 99/98 and 6/38), mapped controllers, bank select and program changes, the
@@ -13,7 +12,7 @@ class PluginAudioProcessor;
 class InstrumentControllers
 {
 public:
-    explicit InstrumentControllers (PluginAudioProcessor& processor);
+    InstrumentControllers (InstanceModel& model, ParameterChangeSink& changes);
 
     void handleController (int controller, int value);
     void handleProgramChange (int program);
@@ -40,7 +39,8 @@ private:
     /** Parameters whose lowest value the instrument also sends when its knob is turned down past it. */
     static bool isCoarseSelector (int id) noexcept;
 
-    PluginAudioProcessor& processor;
+    InstanceModel& model;
+    ParameterChangeSink& changes;
     std::vector<Row> rows;
     std::vector<short> nrpnToParameter;   // msb * 128 + lsb -> ID, -1
 };

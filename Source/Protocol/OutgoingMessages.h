@@ -4,7 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <functional>
 
-#include "Host/HostKind.h"
+#include "Protocol/HostKind.h"
 #include "Parameters/ParametersManager.h"
 
 class ControllerMapping;

@@ -1,34 +1,47 @@
-// Loading a preset into the processor: the dump becomes the current sound and every parameter
-// follows it.
-
-#include "PluginProcessor.h"
+#include "PresetLoading.h"
+#include "Parameters/ParametersManager.h"
+#include "Protocol/PageEvents.h"
 #include "Protocol/StepSize.h"
 
-void PluginAudioProcessor::loadPreset (const SysexReader& reader, bool send)
+namespace
+{
+    constexpr int sequenceFirstStepId = 171, sequenceLastStepId = 172;
+}
+
+PresetLoading::PresetLoading (InstanceModel& m, ParameterChangeSink& c)
+    : model (m), changes (c), parameterForWord ((size_t) KT9_PRESET::numWords, -1)
+{
+    const auto& parameters = model.parameters;
+    for (int id = parameters.getNumParameters(); --id >= 0;)
+        if (const auto word = parameters.getRow (id)->structureId; juce::isPositiveAndBelow (word, KT9_PRESET::numWords))
+            parameterForWord[(size_t) word] = id;
+}
+
+void PresetLoading::load (const SysexReader& reader, bool send)
 {
     KT9_PRESET record;
     SysexReader::CArpeg sequence;
     int category = 0;
     {
-        const juce::ScopedLock guard (currentPresetLock);
-        if (currentPreset == nullptr || ! currentPreset->fillPresetFromMemory (reader.getDump()))
+        const juce::ScopedLock guard (model.currentPresetLock);
+        auto& current = model.currentPreset;
+        if (current == nullptr || ! current->fillPresetFromMemory (reader.getDump()))
             return;
-        savedSequence = currentPreset->sequence;
-        record = currentPreset->unpackedPreset;
-        sequence = currentPreset->sequence;
-        category = currentPreset->getPresetCategory();
+        model.savedSequence = current->sequence;
+        record = current->unpackedPreset;
+        sequence = current->sequence;
+        category = current->getPresetCategory();
     }
 
     // The sequence's first and last step are parameters too; they are never sent from here.
-    changeParameterFromInstrument (171, parameters.convertTo01 (171, sequence.firstStep), false, ChangeKind::value);
-    changeParameterFromInstrument (172, parameters.convertTo01 (172, sequence.lastStep), false, ChangeKind::value);
+    using Kind = ParameterChangeSink::Kind;
+    auto& parameters = model.parameters;
+    changes.changeParameterFromInstrument (sequenceFirstStepId, parameters.convertTo01 (sequenceFirstStepId, sequence.firstStep), false, Kind::value);
+    changes.changeParameterFromInstrument (sequenceLastStepId, parameters.convertTo01 (sequenceLastStepId, sequence.lastStep), false, Kind::value);
 
     for (int p = 0; p < KT9_PRESET::numWords; ++p)
     {
-        int id = -1;
-        for (int i = 0; i < parameters.getNumParameters() && id < 0; ++i)
-            if (parameters.getRow (i)->structureId == p)
-                id = i;
+        const int id = parameterForWord[(size_t) p];
         if (id < 0)
             continue;
 
@@ -42,35 +55,29 @@ void PluginAudioProcessor::loadPreset (const SysexReader& reader, bool send)
         else
             normalised = parameters.convertTo01 (id, w);
 
-        changeParameterFromInstrument (id, normalised, send, ChangeKind::value);
+        changes.changeParameterFromInstrument (id, normalised, send, Kind::value);
     }
 
     // The parameters wrote their words back as they understood them; the record stays exactly as loaded.
     {
-        const juce::ScopedLock guard (currentPresetLock);
-        if (currentPreset != nullptr)
+        const juce::ScopedLock guard (model.currentPresetLock);
+        if (auto& current = model.currentPreset; current != nullptr)
         {
-            currentPreset->unpackedPreset = record;
-            currentPreset->sequence = sequence;
+            current->unpackedPreset = record;
+            current->sequence = sequence;
         }
     }
 
-    pageEvents.post ([category] (PageLink& link) { link.presetLoaded (category); });
-    guiNeedsRefresh = true;
+    model.pages.post ([category] (PageLink& link) { link.presetLoaded (category); });
+    model.guiNeedsRefresh = true;
 }
 
-SysexReader PluginAudioProcessor::getCurrentPresetCopy() const
-{
-    const juce::ScopedLock lock (currentPresetLock);
-    return currentPreset != nullptr ? *currentPreset : SysexReader();
-}
-
-void PluginAudioProcessor::loadPreset (const juce::File& file, bool send)
+void PresetLoading::load (const juce::File& file, bool send)
 {
     if (! file.existsAsFile())
         return;
 
-    pageEvents.post ([file] (PageLink& link) { link.presetFileLoaded (file); });
-    properties->setValue ("PresetSelectorFolder", file.getParentDirectory().getFullPathName());
-    loadPreset (SysexReader (file), send);
+    model.pages.post ([file] (PageLink& link) { link.presetFileLoaded (file); });
+    model.properties.setValue ("PresetSelectorFolder", file.getParentDirectory().getFullPathName());
+    load (SysexReader (file), send);
 }

@@ -2,6 +2,7 @@
 #include "BinaryData.h"
 #include "Presets/Alerts.h"
 #include "Presets/SafeFileWriter.h"
+#include "Storage/GuardedXml.h"
 
 namespace CategoryFile
 {
@@ -19,8 +20,11 @@ namespace CategoryFile
             return defaultDocument();
         }
 
-        if (auto document = juce::parseXML (file))
-            return document;
+        // A file of the user's data folder: anything may have changed it.
+        juce::MemoryBlock content;
+        if (file.loadFileAsData (content))
+            if (auto document = GuardedXml::parse (static_cast<const char*> (content.getData()), content.getSize()))
+                return document;
 
         auto keptAs = file.getSiblingFile (file.getFileNameWithoutExtension() + " (unreadable)" + file.getFileExtension());
         for (int n = 2; keptAs.exists(); ++n)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Host/InstanceRegistry.h"
-#include "Host/PluginState.h"
+#include "Storage/PluginState.h"
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"

@@ -1,7 +1,6 @@
 #include "SimulatedInstrument.h"
 #include "BinaryData.h"
 #include "Parameters/CsvValueTree.h"
-#include "PluginProcessor.h"
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -518,15 +517,6 @@ void SimulatedInstrument::setInstrumentPorts (const juce::String& inputName, con
 std::unique_ptr<MidiBackend> SimulatedInstrument::backend()
 {
     return std::make_unique<SimBackend> (state);
-}
-
-ProcessorEnvironment SimulatedInstrument::processorEnvironment (HostKind host, bool standalone)
-{
-    ProcessorEnvironment environment;
-    environment.midi = backend();
-    environment.host = host;
-    environment.standalone = standalone;
-    return environment;
 }
 
 bool SimulatedInstrument::sendFromDevice (const juce::String& inputName, const juce::MidiMessage& message)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host/HostKind.h"
+#include "Protocol/HostKind.h"
 #include "Midi/MidiBackend.h"
 #include <array>
 #include <map>
@@ -43,7 +43,8 @@ public:
     void setInstrumentPorts (const juce::String& inputName, const juce::String& outputName);
 
     std::unique_ptr<MidiBackend> backend();
-    /** What a processor needs to talk to this instrument: its backend and a chosen host. */
+    /** What a processor needs to talk to this instrument: its backend and a chosen host. Only
+        programs that link the processor have it (tests/support/processor). */
     ProcessorEnvironment processorEnvironment (HostKind host = HostKind::other, bool standalone = false);
 
     juce::StringArray openInputNames() const;

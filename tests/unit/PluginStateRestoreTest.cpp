@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Host/PluginState.h"
+#include "Storage/PluginState.h"
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"

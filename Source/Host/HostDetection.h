@@ -1,18 +1,9 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "Protocol/HostKind.h"
 
-/** The hosts that the editor treats in their own way. Read once from JUCE's host detection;
-    tests choose one directly. */
-enum class HostKind
-{
-    other,
-    abletonLive,
-    logic,
-    cubase,
-    proTools
-};
-
+/** The kind of host this plug-in runs in, from JUCE's host detection. */
 inline HostKind detectHostKind()
 {
     juce::PluginHostType host;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
-#include "Host/PluginState.h"
+#include "Storage/PluginState.h"
 #include <cstring>
 
 namespace
@@ -54,18 +53,6 @@ TEST (PluginState, ReadingBlocks)
     auto withoutF7 = dump;
     withoutF7[755] = 0x00;
 
-    auto otherElement = dump;
-    {
-        juce::MemoryBlock xml;
-        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OTHER"), xml);
-        otherElement.append (xml.getData(), xml.getSize());
-    }
-    auto noAttribute = dump;
-    {
-        juce::MemoryBlock xml;
-        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PLUGINSETTINGS"), xml);
-        noAttribute.append (xml.getData(), xml.getSize());
-    }
     auto garbageAfterDump = dump;
     garbageAfterDump.append ("\x56\x43\x32\x21\xff\xff\xff\x7f<PLUG", 13);
     // The dump followed by a settings block holding this text.
@@ -95,8 +82,8 @@ TEST (PluginState, ReadingBlocks)
         { "dump with a byte above 7F", stateOf (withNonDataByte, false), true, false, 0 },
         { "dump without F0", stateOf (withoutF0, true), true, false, 1 },
         { "dump without F7", withoutF7, true, false, -1 },
-        { "another element", otherElement, true, true, -1 },
-        { "element without the flag", noAttribute, true, true, -1 },
+        { "another element", withSettingsText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OTHER pluginInstanceIsActive=\"0\"/>"), true, true, -1 },
+        { "element without the flag", withSettingsText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PLUGINSETTINGS/>"), true, true, -1 },
         { "unreadable settings part", garbageAfterDump, true, true, -1 },
         // The framework's XML reader runs past the end of texts like these.
         { "settings text that is not UTF-8", withSettingsText ("<PLUGINSETTINGS pluginInstanceIsActive=\"0\"/\xf3"), true, true, -1 },

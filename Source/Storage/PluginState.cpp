@@ -1,25 +1,34 @@
 #include "PluginState.h"
-#include "Storage/XmlText.h"
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <algorithm>
+#include "GuardedXml.h"
 
 namespace
 {
     const juce::Identifier settingsTag ("PLUGINSETTINGS");
     const juce::Identifier activeAttribute ("pluginInstanceIsActive");
+    // The framework's binary XML form (AudioProcessor::copyXmlToBinary): this number, the
+    // length of the text, the text as one line, a 0 byte.
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
-    /** The element of a block written by copyXmlToBinary. The framework's own reader hands any
-        bytes to its XML parser, which reads past the end of text that is not valid UTF-8 and of
-        some markup, so only valid text without that markup gets that far. */
+    void appendBinaryXml (juce::MemoryBlock& destination, const juce::XmlElement& xml)
+    {
+        juce::MemoryOutputStream text;
+        xml.writeTo (text, juce::XmlElement::TextFormat().singleLine());
+
+        juce::MemoryOutputStream out (destination, true);
+        out.writeInt ((int) binaryXmlMagic);
+        out.writeInt ((int) text.getDataSize());
+        out.write (text.getData(), text.getDataSize());
+        out.writeByte (0);
+    }
+
+    /** The element of a block in that form; only text our settings may hold gets parsed. */
     std::unique_ptr<juce::XmlElement> readBinaryXml (const juce::uint8* data, size_t size)
     {
         if (size <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
             return nullptr;
 
-        auto* text = reinterpret_cast<const char*> (data + 8);
-        auto length = std::min ((size_t) juce::ByteOrder::littleEndianInt (data + 4), size - 8);
-        return XmlText::parse (text, length);
+        const auto length = std::min ((size_t) juce::ByteOrder::littleEndianInt (data + 4), size - 8);
+        return GuardedXml::parse (reinterpret_cast<const char*> (data + 8), length);
     }
 }
 
@@ -30,10 +39,7 @@ void PluginState::write (juce::MemoryBlock& destination, const juce::MemoryBlock
 
     juce::XmlElement settings (settingsTag);
     settings.setAttribute (activeAttribute, instanceIsActive ? 1 : 0);
-
-    juce::MemoryBlock settingsBlock;
-    juce::AudioProcessor::copyXmlToBinary (settings, settingsBlock);
-    destination.append (settingsBlock.getData(), settingsBlock.getSize());
+    appendBinaryXml (destination, settings);
 }
 
 std::optional<PluginState::Restored> PluginState::read (const void* data, int sizeInBytes)
