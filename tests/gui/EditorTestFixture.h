@@ -110,7 +110,7 @@ protected:
 
     /** Runs the message loop until the condition holds or the time is up; whether it holds. */
     template <typename Condition>
-    static bool pumpUntil (Condition done, int timeoutMs)
+    static bool pumpUntil (Condition done, int timeoutMs = 10000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! done() && juce::Time::getMillisecondCounter() < end)

@@ -9,7 +9,6 @@
 
 namespace
 {
-    bool pumpUntil (std::function<bool()> done, int timeoutMs = 5000) { return RealPointer::waitFor (std::move (done), timeoutMs); }
 
     /** The 732 preset bytes of a dump. */
     juce::MemoryBlock presetData (const juce::MemoryBlock& dump)

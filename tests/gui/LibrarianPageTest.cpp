@@ -9,8 +9,6 @@ namespace
 {
     using RealPointer::xdotool;
 
-    bool pumpUntil (std::function<bool()> done, int timeoutMs = 5000) { return RealPointer::waitFor (std::move (done), timeoutMs); }
-
     void writePng (juce::Component& window, const juce::File& file)
     {
         const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
