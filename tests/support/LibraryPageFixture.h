@@ -12,7 +12,7 @@
 #include "TempDataFolder.h"
 
 /** Dialogs that answer every text prompt with a chosen text, and remember the prompts. */
-class AnsweringDialogs : public EditorDialogs
+class TextAnsweringDialogs : public EditorDialogs
 {
 public:
     void showMessage (const juce::String& title, const juce::String&, std::function<void()> onClosed) override
@@ -158,7 +158,7 @@ protected:
     PluginAudioProcessor processor { instrument.processorEnvironment() };
     RecordingAlertSink alerts;
     ScopedAlertSink scopedAlerts { alerts };
-    AnsweringDialogs dialogs;
+    TextAnsweringDialogs dialogs;
     EditorDialogs::ScopedOverride scopedDialogs { dialogs };
     std::unique_ptr<PanelLibrarian> page = std::make_unique<PanelLibrarian> (&processor);
 

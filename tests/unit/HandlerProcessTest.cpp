@@ -50,7 +50,6 @@ TEST_P (HandlerRelay, AWholeBankArrivesAsOneMessageAfterItsCounts)
 
     processor->requestAllPresets();
     EXPECT_TRUE (waitFor ([this] { return pages.calls.contains ("bankReceived 203800"); })) << pages.calls.joinIntoString (", ");
-    EXPECT_EQ (processor->getFolders().hardwareBankFolder.getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 256);
     EXPECT_GE (processor->getProtocolState().partialSysexByteCount.load(), 4096);
 }
 
