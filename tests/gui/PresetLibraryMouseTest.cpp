@@ -80,6 +80,8 @@ protected:
     void TearDown() override
     {
         window = nullptr;
+        // A drag image still fading out must go while the display is there.
+        pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 5000);
     }
 
     juce::File library() { return processor().getFolders().presetsLibraryFolder; }
@@ -210,7 +212,12 @@ TEST_F (PresetLibraryMouse, ANameTypedIntoItsCellRenamesThePresetAndItsFile)
     const auto row = rowNames().indexOf ("Acid Line");
     ASSERT_GE (row, 0);
 
-    moveTo (screenCentreOfRow (row, 2));
+    const auto nameCell = screenCentreOfRow (row, 2);
+    moveTo (nameCell);
+    // The click comes once the pointer is there; on a fresh display the first Alt is lost to
+    // setting up its key map, so it is pressed once before.
+    ASSERT_TRUE (pumpUntil ([&] { return table().presetTable.isMouseOver (true); }));
+    xdotool ("key alt");
     xdotool ("keydown alt");
     xdotool ("click 1");
     xdotool ("keyup alt");
