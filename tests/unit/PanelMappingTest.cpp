@@ -254,6 +254,10 @@ TEST_F (MappingPage, RestoreSendsTheFactoryMappingWithTheInstrumentsSysexId)
         settle();
 
         auto sent = sentHex();
+        // The instrument's answer to the settings request asks for its BANK state, at a moment of its own.
+        for (int i = sent.size(); --i >= 0;)
+            if (sent[i].startsWith ("F0 04 0C 06 09 06 20"))
+                sent.remove (i);
         ASSERT_GE (sent.size(), 3);
         EXPECT_EQ (sent[0], "F0 04 0C 18 7D 00 00 00 00 00 00 00 00 00 01 0A F7");
         // Then the two requests, in this order; the instrument's answers may set off others between them.

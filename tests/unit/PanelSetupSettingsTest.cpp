@@ -285,6 +285,8 @@ TEST_F (SetupSettings, NoteCalibrationStartsAndStopsAndIsNeverRecalled)
 TEST_F (SetupSettings, TheGlobalsRequestComesWithTimer2)
 {
     EXPECT_TRUE (page->isTimerRunning (2)) << "started at construction";
+    // Only the request is looked at: the instrument's answer would add its follow-up at any moment.
+    instrument.setAnswering (false);
     page->timerCallback (2);
     // Only the page's request counts: the processor's own start-up requests may go out meanwhile.
     const juce::String globalsRequest = "F0 04 0C 06 04 00 00 00 00 00 00 00 00 00 00 00 F7";
