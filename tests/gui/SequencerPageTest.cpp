@@ -1,6 +1,7 @@
 #include "EditorTestFixture.h"
 #include "AnsweringDialogs.h"
 #include "Presets/Alerts.h"
+#include "RealPointer.h"
 
 // The sequencer page in the whole editor, with the real pointer (xdotool) on the virtual display
 // and a simulated instrument that answers: what a musician clicks reaches the instrument, and
@@ -8,27 +9,13 @@
 
 namespace
 {
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return done();
-    }
-
-    void xdotool (const juce::String& arguments)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start ("xdotool " + arguments));
-        process.waitForProcessToFinish (5000);
-    }
-
-    /** A click of the real pointer in the middle of a component. */
+    /** A click of the real pointer in the middle of a component, once the component has seen the
+        pointer arrive (a press sent with the move can land where the pointer was before). */
     void clickOn (juce::Component& c)
     {
-        const auto at = c.getScreenBounds().getCentre();
-        xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 1");
+        RealPointer::moveTo (c);
+        ASSERT_TRUE (RealPointer::waitFor ([&c] { return c.isMouseOver (true); })) << c.getName();
+        RealPointer::xdotool ("click 1");
     }
 }
 
@@ -150,10 +137,6 @@ TEST_F (SequencerPageOnScreen, SaveRandomizeAndLoadBringTheSequenceBack)
     clickOn (*page().saveSequence_k);
     ASSERT_TRUE (pumpUntil ([&] { return file.existsAsFile(); }));
 
-    clickOn (*page().randomize_k);
-    ASSERT_TRUE (pumpUntil ([&] { return instrument.sentMessages().size() == 1; }));
-
-    clickOn (*page().loadSequence_k);
     auto sameSteps = [] (const SysexReader::CArpeg& a, const SysexReader::CArpeg& b)
     {
         for (size_t k = 0; k < a.steps.size(); ++k)
@@ -162,7 +145,11 @@ TEST_F (SequencerPageOnScreen, SaveRandomizeAndLoadBringTheSequenceBack)
                 return false;
         return true;
     };
+    clickOn (*page().randomize_k);
+    ASSERT_TRUE (pumpUntil ([&] { return instrument.sentMessages().size() == 1; }));
     EXPECT_FALSE (sameSteps (instrumentSequence().value_or (SysexReader::CArpeg()), before)) << "randomized";
+
+    clickOn (*page().loadSequence_k);
     ASSERT_TRUE (pumpUntil ([&] { return sameSteps (sequence(), before); }));
     ASSERT_TRUE (pumpUntil ([&] { auto s = instrumentSequence(); return s.has_value() && sameSteps (*s, before); }))
         << "the loaded sequence went to the instrument";
