@@ -180,6 +180,10 @@ TEST_F (PresetLibraryMouse, APresetDraggedOntoAFolderMovesThere)
     EXPECT_TRUE (rowNames().contains ("Night Drone")) << "the table shows the folder it went to";
     EXPECT_FALSE (table().dropHighlight);
     EXPECT_FALSE (browser().tree->treeHighlight);
+
+    // Closed at once after the drop, while the drag image still fades out.
+    window = nullptr;
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0) << "no window of the library outlives its editor";
 }
 
 TEST_F (PresetLibraryMouse, TheTableNarrowsWithEveryKeyTypedIntoTheSearch)
