@@ -221,6 +221,11 @@ TEST_F (PresetLibraryMouse, ANameTypedIntoItsCellRenamesThePresetAndItsFile)
     auto* cell = dynamic_cast<PresetsDisplay::ValueCustomComponent*> (table().presetTable.getCellComponent (2, row));
     ASSERT_NE (cell, nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return cell->nameLabel.isBeingEdited(); }));
+    // The folder shown is read again meanwhile (a scan, a late selection of it): typing goes on.
+    table().loadData (mySounds);
+    pump (50);
+    ASSERT_TRUE (cell->nameLabel.isBeingEdited());
+    ASSERT_TRUE (cell->nameLabel.getCurrentTextEditor()->hasKeyboardFocus (false));
 
     xdotool ("key ctrl+a");
     typeText ("Acid / Line 2");
