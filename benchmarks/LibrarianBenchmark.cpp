@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 #include "BankFolder.h"
-#include "Librarian/BankFile.h"
+#include "Presets/BankFile.h"
 #include "Panels/PanelLibrarian.h"
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"

@@ -2,7 +2,7 @@
 # Runs every built fuzzer for a fixed number of runs with a fixed seed, KOLT9_JOBS of them at a
 # time; any crash, leak or input that takes longer than the time-out fails. Each starts from the
 # inputs kept in fuzz/corpus/<name> (the cases found so far among them) and from what its runs
-# before found.
+# before found. A fuzzer whose every input costs much (fuzz/<name>.runs) runs that many times.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"
@@ -17,9 +17,11 @@ run_one() {
     mkdir -p "$corpus"
     inputs=("$corpus")
     [ -d "$seeds" ] && inputs+=("$seeds")
+    local fuzzer_runs="$runs"
+    [ -z "${KOLT9_FUZZ_RUNS:-}" ] && [ -f "$root/fuzz/$name.runs" ] && fuzzer_runs="$(cat "$root/fuzz/$name.runs")"
     start=$SECONDS
     # Crash inputs go beside the log, not into the current folder.
-    "$fuzzer" -runs="$runs" -seed=1 -max_len=4096 -timeout=30 -print_final_stats=1 \
+    "$fuzzer" -runs="$fuzzer_runs" -seed=1 -max_len=4096 -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$dir/$name-" "${inputs[@]}" > "$dir/$name.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
         { echo "-- $name FAILED"; tail -50 "$dir/$name.log"; } > "$dir/$name.summary"

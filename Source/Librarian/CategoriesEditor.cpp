@@ -1,6 +1,17 @@
 #include "CategoriesEditor.h"
+#include "Panels/PanelLibrarian.h"
+#include "PluginProcessor.h"
 #include "Presets/Alerts.h"
 #include "Storage/CategoryFile.h"
+
+CategoriesEditor::CategoriesEditor (PanelLibrarian* owner)
+    : CategoriesEditor (owner->processor->getFolders().categoriesFile, [owner]
+      {
+          if (owner->presetsDisplay != nullptr)
+              owner->presetsDisplay->reload();
+      })
+{
+}
 
 CategoriesEditor::CategoriesEditor (const juce::File& categoriesFile, std::function<void()> namesChanged)
     : onNamesChanged (std::move (namesChanged))

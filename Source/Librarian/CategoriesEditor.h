@@ -2,15 +2,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include "Librarian/DragAndDropTableListBox.h"
+
+class PanelLibrarian;
 
 /** The table of the category names of "PresetCategories.xml", renamed in place: a double
     click, an Alt-click or "Rename" from the row's menu opens the name, Return keeps it (and
     rewrites the file at once), Escape or a click elsewhere drops it. Rows drag out as
-    "CategoriesEditor:" and the category number. */
+    "CategoriesEditor:" and the category number, which no view acts on; drops onto it change
+    nothing. */
 class CategoriesEditor : public juce::Component,
-                         public juce::TableListBoxModel
+                         public DragAndDropTableListBoxModel
 {
 public:
+    /** On the librarian page: its category file, and every rename reloads its preset table
+        (whose category cells and list, and then the top bar's selectors, take the new names). */
+    explicit CategoriesEditor (PanelLibrarian* owner);
     /** onNamesChanged runs after every rename (the preset table and the top bar re-read the names). */
     CategoriesEditor (const juce::File& categoriesFile, std::function<void()> onNamesChanged);
     ~CategoriesEditor() override;
@@ -35,6 +42,7 @@ public:
     void paintCell (juce::Graphics&, int, int, int, int, bool) override {}
     juce::Component* refreshComponentForCell (int row, int column, bool isRowSelected, juce::Component* existing) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& selectedRows) override;
+    void itemDropped (const SourceDetails&, int) override {}
     void cellClicked (int row, int column, const juce::MouseEvent& event) override;
     void cellDoubleClicked (int row, int column, const juce::MouseEvent& event) override;
 
@@ -60,7 +68,7 @@ public:
         void editorHidden (juce::Label*, juce::TextEditor&) override;
     };
 
-    juce::TableListBox table;
+    DragAndDropTableListBox table;
 
 private:
     /** The category number the row's tag names, or the row's own number when the tag is no

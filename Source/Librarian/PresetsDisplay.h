@@ -33,6 +33,8 @@ public:
     void reload();
     /** Copies the files of "Copy" into the current folder, with " copy n" for taken names. */
     void pastePresets();
+    /** The preset files of these rows in ascending row order; rows without a preset give none. */
+    juce::Array<juce::File> filesOfRows (const juce::SparseSet<int>& rows) const;
 
     juce::String getPresetName (int fileIndex) const;
     /** Renames the preset and its file (the loaded preset keeps being the loaded file). */

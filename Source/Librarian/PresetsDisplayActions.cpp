@@ -296,10 +296,17 @@ void PresetsDisplay::setCategoryId (int fileIndex, int category)
 void PresetsDisplay::copySelectedFiles()
 {
     copiedFiles.clear();
-    const auto rows = presetTable.getSelectedRows();
+    for (auto& file : filesOfRows (presetTable.getSelectedRows()))
+        copiedFiles.add (file.getFullPathName());
+}
+
+juce::Array<juce::File> PresetsDisplay::filesOfRows (const juce::SparseSet<int>& rows) const
+{
+    juce::Array<juce::File> files;
     for (int i = 0; i < rows.size(); ++i)
         if (const auto fileIndex = fileIndexOfRow (rows[i]); hasPreset (fileIndex))
-            copiedFiles.add (presetFiles[fileIndex].getFullPathName());
+            files.add (presetFiles[fileIndex]);
+    return files;
 }
 
 void PresetsDisplay::pastePresets()
@@ -326,12 +333,7 @@ void PresetsDisplay::revealFile (int row)
 void PresetsDisplay::deleteKeyPressed (int)
 {
     // The files are taken now: the rows may be others by the time the question is answered.
-    juce::Array<juce::File> files;
-    const auto rows = presetTable.getSelectedRows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (const auto fileIndex = fileIndexOfRow (rows[i]); hasPreset (fileIndex))
-            files.add (presetFiles[fileIndex]);
-
+    const auto files = filesOfRows (presetTable.getSelectedRows());
     Alerts::askOkCancel (AlertIcon::warning, "Warning", "The selected preset/s will be deleted.\n\nAre you sure ?",
                          [safeThis = juce::Component::SafePointer<PresetsDisplay> (this), files] (bool ok)
                          {
@@ -350,11 +352,7 @@ void PresetsDisplay::deleteKeyPressed (int)
 //============================================================================== drags and drops
 juce::var PresetsDisplay::getDragSourceDescription (const juce::SparseSet<int>& rows)
 {
-    juce::Array<juce::File> files;
-    for (int i = 0; i < rows.size(); ++i)
-        if (const auto fileIndex = fileIndexOfRow (rows[i]); hasPreset (fileIndex))
-            files.add (presetFiles[fileIndex]);
-    return LibraryDragText::ofPresetFiles (files);
+    return LibraryDragText::ofPresetFiles (filesOfRows (rows));
 }
 
 void PresetsDisplay::itemDragEnter (const SourceDetails& details, int)

@@ -67,16 +67,17 @@ PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
     for (auto* toggle : { searchSubfolders_k.get(), autoSend_k.get(), editCategories_k.get(), sortByCategory_k.get(), sortByName_k.get() })
         toggle->setClickingTogglesState (true);
 
+    categoriesEditor->setVisible (false);
     sortByName_k->setToggleState (true, juce::sendNotificationSync);
 
     presetListChanged = exportPending = restorePending = synthPresent = syncWarningDone = false;
     invalidSysexSize = tickCount = 0;
 
-    for (auto* viewport : { presetsBrowser->getTreeViewport(), presetsDisplay->presetTable.getViewport(), hardwareBank->bankTable.getViewport() })
-        if (viewport != nullptr)
-            viewport->getVerticalScrollBar().setLookAndFeel (&scrollBarLook);
+    for (auto* scrollBar : listScrollBars())
+        scrollBar->setLookAndFeel (&scrollBarLook);
 
     transferCancelled = false;
+    panelShare->setVisible (false);
 }
 
 PanelLibrarian::~PanelLibrarian()
@@ -91,10 +92,10 @@ PanelLibrarian::~PanelLibrarian()
     if (bankSender != nullptr)
         bankSender->stopThread (-1);
 
-    for (auto* viewport : { presetsBrowser->getTreeViewport(), presetsDisplay->presetTable.getViewport(), hardwareBank->bankTable.getViewport() })
-        if (viewport != nullptr)
-            viewport->getVerticalScrollBar().setLookAndFeel (nullptr);
+    for (auto* scrollBar : listScrollBars())
+        scrollBar->setLookAndFeel (nullptr);
 
+    categoriesEditor = nullptr;
     presetsDisplay = nullptr;
     autoSend_k = nullptr;
     presetsBrowser = nullptr;
@@ -114,6 +115,7 @@ PanelLibrarian::~PanelLibrarian()
     sendBank_k = nullptr;
     hardwareDisconnected_l = nullptr;
     presetFoldersHeader_k = nullptr;
+    panelShare = nullptr;
     categoryHeader_k = nullptr;
     nameHeader_k = nullptr;
     progressWindow = nullptr;
@@ -133,8 +135,21 @@ juce::ImageButton* PanelLibrarian::addImageButton (std::unique_ptr<juce::ImageBu
     return button.get();
 }
 
+juce::Array<juce::ScrollBar*> PanelLibrarian::listScrollBars() const
+{
+    juce::Array<juce::ScrollBar*> scrollBars;
+    for (auto* viewport : { presetsBrowser->getTreeViewport(), presetsDisplay->presetTable.getViewport(),
+                            hardwareBank->bankTable.getViewport(), categoriesEditor->table.getViewport() })
+        if (viewport != nullptr)
+            scrollBars.add (&viewport->getVerticalScrollBar());
+    return scrollBars;
+}
+
 void PanelLibrarian::createChildren()
 {
+    categoriesEditor = std::make_unique<CategoriesEditor> (this);
+    addAndMakeVisible (*categoriesEditor);
+
     presetsDisplay = std::make_unique<PresetsDisplay> (this);
     addAndMakeVisible (*presetsDisplay);
 
@@ -197,6 +212,9 @@ void PanelLibrarian::createChildren()
     presetFoldersHeader_k->setColour (juce::TextButton::textColourOnId, juce::Colour (0x00000000));
     presetFoldersHeader_k->addListener (this);
 
+    panelShare = std::make_unique<PanelShare> (processor);
+    addAndMakeVisible (*panelShare);
+
     addImageButton (categoryHeader_k);
     addImageButton (nameHeader_k);
 }
@@ -216,6 +234,7 @@ void PanelLibrarian::resized()
             child->setBounds (proportionOfWidth (x), proportionOfHeight (y), proportionOfWidth (w), proportionOfHeight (h));
     };
 
+    categoriesEditor->setBounds (358, 122, 561, 602);
     place (presetsDisplay.get(), 0.2486f, 0.1627f, 0.3896f, 0.8027f);
     place (autoSend_k.get(), 0.8056f, 0.0547f, 0.025f, 0.032f);
     place (presetsBrowser.get(), 0.0083f, 0.1627f, 0.2347f, 0.8027f);
@@ -237,6 +256,7 @@ void PanelLibrarian::resized()
     place (presetFoldersHeader_k.get(), 0.0083f, 0.136f, 0.2396f, 0.028f);
     place (categoryHeader_k.get(), 0.25f, 0.1387f, 0.1222f, 0.0213f);
     place (nameHeader_k.get(), 0.375f, 0.1387f, 0.2632f, 0.0213f);
+    panelShare->setBounds (getLocalBounds());
 
     const auto thickness = (int) (16.0f * ((float) getWidth() / 1440.0f));
     for (auto* viewport : { hardwareBank->bankTable.getViewport(), presetsDisplay->presetTable.getViewport(), presetsBrowser->getTreeViewport() })
@@ -324,15 +344,22 @@ void PanelLibrarian::createFolder (const juce::String& typedName)
 
 void PanelLibrarian::sharePresets()
 {
-    if (presetsDisplay->presetTable.getNumSelectedRows() == 0)
-        Alerts::showMessage (AlertIcon::warning, "Error", "Please select some presets first !");
+    // Rows whose file holds no preset give nothing to send.
+    panelShare->filesToShare.clear();
+    const auto files = presetsDisplay->filesOfRows (presetsDisplay->presetTable.getSelectedRows());
+    if (files.isEmpty())
+        return Alerts::showMessage (AlertIcon::warning, "Error", "Please select some presets first !");
+
+    panelShare->showFor (files);
 }
 
 void PanelLibrarian::swapPresetTableAndCategories()
 {
-    // Without the categories editor the preset table stays.
-    presetsDisplay->setVisible (true);
-    sharePresets_k->setEnabled (true);
+    // Never both: sharing takes the preset table's selection, so it waits while the names are edited.
+    const bool editing = ! categoriesEditor->isVisible();
+    categoriesEditor->setVisible (editing);
+    presetsDisplay->setVisible (! editing);
+    sharePresets_k->setEnabled (! editing);
 }
 
 //==============================================================================

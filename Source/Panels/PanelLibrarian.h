@@ -3,11 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
 #include "Editor/ProgressWindow.h"
+#include "Librarian/CategoriesEditor.h"
 #include "Librarian/HardwareBank.h"
 #include "Librarian/PresetsDisplay.h"
 #include "Librarian/Presetsbrowser.h"
 #include "Librarian/SlotSender.h"
 #include "Look/VerticalScrollBarLookAndFeel.h"
+#include "Panels/PanelShare.h"
 #include "Presets/SysexReader.h"
 
 class PluginAudioProcessor;
@@ -111,6 +113,8 @@ public:
     SlotSender slotSender;
 
     //============================================================================== children, back to front
+    /** Shown in place of the preset table by editCategories_k; hidden at start. */
+    std::unique_ptr<CategoriesEditor> categoriesEditor;
     std::unique_ptr<PresetsDisplay> presetsDisplay;
     std::unique_ptr<juce::ImageButton> autoSend_k;
     std::unique_ptr<Presetsbrowser> presetsBrowser;
@@ -130,11 +134,15 @@ public:
     std::unique_ptr<juce::ImageButton> sendBank_k;
     std::unique_ptr<juce::Label> hardwareDisconnected_l;
     std::unique_ptr<juce::TextButton> presetFoldersHeader_k;
+    /** Over the whole page, shown by sharePresets_k for the selected presets. */
+    std::unique_ptr<PanelShare> panelShare;
     std::unique_ptr<juce::ImageButton> categoryHeader_k;
     std::unique_ptr<juce::ImageButton> nameHeader_k;
 
 private:
     void createChildren();
+    /** The vertical scroll bars of the four lists. */
+    juce::Array<juce::ScrollBar*> listScrollBars() const;
     juce::ImageButton* addImageButton (std::unique_ptr<juce::ImageButton>& button);
     void sendModifiedSlots();
     bool canReachInstrument() const;

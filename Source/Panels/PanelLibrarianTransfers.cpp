@@ -4,7 +4,7 @@
 
 #include "PanelLibrarian.h"
 #include "Editor/EditorDialogs.h"
-#include "Librarian/BankFile.h"
+#include "Presets/BankFile.h"
 #include "Presets/Alerts.h"
 #include "Presets/SafeFileWriter.h"
 #include "PluginProcessor.h"

@@ -2,10 +2,13 @@
 #include <httplib.h>
 #include "JucePrinters.h"
 #include "Librarian/ShareAddresses.h"
+#include "Panels/PanelLibrarian.h"
 #include "Panels/PanelShare.h"
+#include "PluginProcessor.h"
 #include "Presets/Alerts.h"
 #include "Presets/SysexReader.h"
 #include "ShareServer.h"
+#include "SimulatedInstrument.h"
 #include "SmtpSink.h"
 #include "TempDataFolder.h"
 #include <condition_variable>
@@ -87,12 +90,14 @@ protected:
         return server->baseAddress();
     }
 
-    juce::File preset (const juce::String& name, int category)
+    juce::File preset (const juce::String& name, int category) { return preset (data.home().getChildFile ("library"), name, category); }
+
+    static juce::File preset (const juce::File& folder, const juce::String& name, int category)
     {
         SysexReader reader;
         reader.setPresetName (name);
         reader.setPresetCategory (category);
-        auto file = data.home().getChildFile ("library").getChildFile (name + ".syx");
+        auto file = folder.getChildFile (name + ".syx");
         file.getParentDirectory().createDirectory();
         EXPECT_TRUE (reader.writePresetToFile (file));
         return file;
@@ -111,13 +116,15 @@ protected:
     }
 
     /** SEND, then waits until the share has ended. */
-    void send()
+    static void send (PanelShare& share)
     {
-        page->sendButton->triggerClick();
-        ASSERT_TRUE (pumpUntil ([this] { return page->isSharing(); }, 5000)) << "the share starts";
-        ASSERT_TRUE (pumpUntil ([this] { return ! page->isSharing(); })) << "the share ends";
+        share.sendButton->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return share.isSharing(); }, 5000)) << "the share starts";
+        ASSERT_TRUE (pumpUntil ([&] { return ! share.isSharing(); })) << "the share ends";
         pump (50);
     }
+
+    void send() { send (*page); }
 
     static SmtpSink* sink;
     RecordingAlertSink alerts;
@@ -160,6 +167,44 @@ TEST_F (PanelShareTest, TwoPresetsArriveAsOneMailWithBothFiles)
 
     EXPECT_EQ (shareFolders().size(), foldersBefore) << "the copies are gone";
     EXPECT_EQ (page->senderEditor->getText(), "me@example.net") << "the fields keep their texts";
+}
+
+TEST_F (PanelShareTest, TheRowsSelectedOnTheLibrarianPageArriveAsOneMail)
+{
+    SimulatedInstrument instrument;
+    PluginAudioProcessor processor { instrument.processorEnvironment() };
+    processor.getProperties().setValue (ShareAddresses::servicePropertyKey, juce::String (startService (sink->url())));
+    const auto folder = processor.getFolders().presetsLibraryFolder.getChildFile ("To Share");
+    const auto pad = preset (folder, "Warm Pad", 14), bass = preset (folder, "Deep Bass", 5);
+    preset (folder, "Glass Keys", 10);
+
+    PanelLibrarian librarian (&processor);
+    librarian.setSize (1440, 750);
+    auto& table = *librarian.presetsDisplay;
+    table.loadData (folder);
+    ASSERT_EQ (table.getNumRows(), 3);
+    table.presetTable.selectRow (0);                      // Deep Bass
+    table.presetTable.selectRow (2, false, false);        // Warm Pad
+    librarian.sharePresets_k->triggerClick();
+
+    auto& share = *librarian.panelShare;
+    ASSERT_TRUE (pumpUntil ([&] { return share.isVisible(); }, 5000));
+    EXPECT_EQ (share.filesToShare, juce::Array<juce::File> ({ bass, pad }));
+    share.senderEditor->setText ("me@example.net");
+    share.recipientEditor->setText ("friend@example.org");
+    send (share);
+
+    EXPECT_TRUE (alerts.getAlerts().empty()) << alerts.getAlerts()[0].message;
+    EXPECT_FALSE (share.isVisible()) << "a sent share closes the page";
+    EXPECT_TRUE (librarian.presetsDisplay->isVisible());
+    ASSERT_TRUE (sink->waitForMails (1));
+    const auto mails = sink->mails();
+    ASSERT_EQ (mails.size(), 1u);
+    ASSERT_EQ (mails[0].attachments.size(), 2u);
+    EXPECT_EQ (mails[0].attachments[0].first, "Deep_Bass.syx");
+    EXPECT_EQ (mails[0].attachments[1].first, "Warm_Pad.syx");
+    EXPECT_EQ (mails[0].attachments[1].second.size(), (size_t) SysexReader::presetDumpSize);
+    EXPECT_EQ (shareFolders().size(), foldersBefore) << "the copies are gone";
 }
 
 TEST_F (PanelShareTest, EveryKindOfFailureIsReportedAndNothingIsLeftBehind)

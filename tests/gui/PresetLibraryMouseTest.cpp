@@ -80,6 +80,8 @@ protected:
     void TearDown() override
     {
         window = nullptr;
+        // A drag image still fading out must go while the display is there.
+        pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 5000);
     }
 
     juce::File library() { return processor().getFolders().presetsLibraryFolder; }
@@ -214,7 +216,12 @@ TEST_F (PresetLibraryMouse, ANameTypedIntoItsCellRenamesThePresetAndItsFile)
     const auto row = rowNames().indexOf ("Acid Line");
     ASSERT_GE (row, 0);
 
-    moveTo (screenCentreOfRow (row, 2));
+    const auto nameCell = screenCentreOfRow (row, 2);
+    moveTo (nameCell);
+    // The click comes once the pointer is there; on a fresh display the first Alt is lost to
+    // setting up its key map, so it is pressed once before.
+    ASSERT_TRUE (pumpUntil ([&] { return table().presetTable.isMouseOver (true); }));
+    xdotool ("key alt");
     xdotool ("keydown alt");
     xdotool ("click 1");
     xdotool ("keyup alt");
@@ -268,4 +275,81 @@ TEST_F (PresetLibraryMouse, WriteTheReadmePictures)
     xdotool ("key Escape");
     xdotool ("mouseup 1");
     pump (300);
+}
+
+TEST_F (PresetLibraryMouse, ACategoryRenamedInTheCategoriesEditorShowsInThePresetTable)
+{
+    openWindow();
+    const auto mySounds = library().getChildFile ("My Sounds");
+    showFolder (mySounds);
+    auto& categories = *page().categoriesEditor;
+
+    // Its switch lies below the page: the click comes from the program.
+    page().editCategories_k->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return categories.isShowing() && ! table().isVisible(); }));
+
+    const int padsRow = 14;
+    categories.table.scrollToEnsureRowIsOnscreen (padsRow);
+    pump (50);
+    moveTo (categories.table.localPointToGlobal (categories.table.getCellPosition (1, padsRow, true).getCentre()));
+    xdotool ("click --repeat 2 --delay 80 1");
+    auto* cell = dynamic_cast<CategoriesEditor::LabelCustomComponent*> (categories.table.getCellComponent (1, padsRow));
+    ASSERT_NE (cell, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return cell->label.isBeingEdited(); })) << "a double click opens the name";
+    xdotool ("key ctrl+a");
+    typeText ("AMBIENT PADS");
+    xdotool ("key Return");
+    ASSERT_TRUE (pumpUntil ([&] { return categories.nameAt (padsRow) == "AMBIENT PADS"; }));
+
+    page().editCategories_k->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return table().isShowing() && ! categories.isVisible(); }));
+    pump (100);
+    const auto row = rowNames().indexOf ("Warm Pad");
+    auto* category = dynamic_cast<PresetsDisplay::CategoryColumnCustomComponent*> (table().presetTable.getCellComponent (1, row));
+    ASSERT_NE (category, nullptr);
+    EXPECT_EQ (category->comboBox.getText(), "AMBIENT PADS");
+    EXPECT_TRUE (page().sharePresets_k->isEnabled());
+}
+
+TEST_F (PresetLibraryMouse, WriteTheSharingAndCategoryPictures)
+{
+    const auto folder = screenshotFolder();
+    if (folder == juce::File())
+        GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
+    folder.createDirectory();
+
+    openWindow();
+    page().synthPresent = true;       // as after a GET that found the instrument
+    page().handleCommandMessage (3);
+    showFolder (library().getChildFile ("My Sounds"));
+    table().presetTable.selectRow (rowNames().indexOf ("Warm Pad"));
+    table().presetTable.selectRow (rowNames().indexOf ("Deep Bass"), false, false);
+    page().sharePresets_k->triggerClick();
+    auto& share = *page().panelShare;
+    ASSERT_TRUE (pumpUntil ([&] { return share.isShowing(); }));
+    ASSERT_EQ (share.filesToShare.size(), 2);
+    share.senderEditor->setText ("sam@example.net");
+    share.recipientEditor->setText ("alex@example.org");
+    share.serviceEditor->setText ("https://share.example.com/kolt9/");
+    share.recipientEditor->grabKeyboardFocus();
+    share.recipientEditor->moveCaretToEnd();
+    pump (300);
+    writePng (*window, folder.getChildFile ("share-page.png"));
+
+    xdotool ("key Escape");
+    ASSERT_TRUE (pumpUntil ([&] { return ! share.isVisible(); }));
+    page().editCategories_k->triggerClick();
+    auto& categories = *page().categoriesEditor;
+    ASSERT_TRUE (pumpUntil ([&] { return categories.isShowing(); }));
+    categories.table.selectRow (3);
+    pump (100);
+    categories.editName (6);
+    auto* cell = dynamic_cast<CategoriesEditor::LabelCustomComponent*> (categories.table.getCellComponent (1, 6));
+    ASSERT_NE (cell, nullptr);
+    auto* field = cell->label.getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    field->setText ("LEAD & SOLO", false);
+    field->moveCaretToEnd();
+    pump (300);
+    writePng (*window, folder.getChildFile ("categories-editor.png"));
 }

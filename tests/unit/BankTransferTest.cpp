@@ -2,7 +2,7 @@
 #include "BankFolder.h"
 #include "Editor/EditorDialogs.h"
 #include "InstrumentTest.h"
-#include "Librarian/BankFile.h"
+#include "Presets/BankFile.h"
 #include "Panels/PanelLibrarian.h"
 #include "Presets/Alerts.h"
 

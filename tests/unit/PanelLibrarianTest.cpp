@@ -53,6 +53,7 @@ TEST_F (LibrarianPageTest, AtTheDesignSizeEveryChildIsWhereThePictureWantsIt)
 {
     page->setSize (1440, 750);
     const std::pair<juce::Component*, juce::Rectangle<int>> children[] = {
+        { page->categoriesEditor.get(), { 358, 122, 561, 602 } }, { page->panelShare.get(), { 0, 0, 1440, 750 } },
         { page->presetsDisplay.get(), { 358, 122, 561, 602 } },   { page->autoSend_k.get(), { 1160, 41, 36, 24 } },
         { page->presetsBrowser.get(), { 12, 122, 338, 602 } },    { page->hardwareBank.get(), { 940, 122, 480, 602 } },
         { page->searchPresets_k.get(), { 664, 42, 184, 19 } },    { page->searchSubfolders_k.get(), { 1136, 784, 11, 11 } },
@@ -71,8 +72,15 @@ TEST_F (LibrarianPageTest, AtTheDesignSizeEveryChildIsWhereThePictureWantsIt)
     EXPECT_EQ (page->hardwareBank->bankTable.getViewport()->getScrollBarThickness(), 16);
     EXPECT_EQ (page->hardwareBank->bankTable.getRowHeight(), 20);
 
+    for (auto* viewport : { page->hardwareBank->bankTable.getViewport(), page->presetsDisplay->presetTable.getViewport(),
+                            page->presetsBrowser->getTreeViewport(), page->categoriesEditor->table.getViewport() })
+        EXPECT_EQ (&viewport->getVerticalScrollBar().getLookAndFeel(), &page->scrollBarLook);
+
     page->setSize (720, 375);
     EXPECT_EQ (page->hardwareBank->bankTable.getViewport()->getScrollBarThickness(), 8);
+    EXPECT_EQ (page->categoriesEditor->getBounds(), juce::Rectangle<int> (358, 122, 561, 602)) << "fixed";
+    EXPECT_EQ (page->categoriesEditor->table.getViewport()->getScrollBarThickness(), 14) << "keeps its own";
+    EXPECT_EQ (page->panelShare->getBounds(), page->getLocalBounds());
     EXPECT_EQ (page->hardwareBank->getBounds(), juce::Rectangle<int> (470, 61, 240, 301));
     EXPECT_EQ (page->hardwareBank->bankTable.getRowHeight(), 10);
     EXPECT_EQ (page->searchSubfolders_k->getBounds(), juce::Rectangle<int> (1136, 784, 11, 11)) << "fixed";
