@@ -267,7 +267,9 @@ TEST_F (SetupSettings, TheGlobalsRequestComesWithTimer2)
 {
     EXPECT_TRUE (page->isTimerRunning (2)) << "started at construction";
     page->timerCallback (2);
-    EXPECT_EQ (sentHex(), juce::StringArray { "F0 04 0C 06 04 00 00 00 00 00 00 00 00 00 00 00 F7" });
+    // What the instrument's answer leads to may follow at any moment: the request comes first.
+    ASSERT_FALSE (sentHex().isEmpty());
+    EXPECT_EQ (sentHex()[0], "F0 04 0C 06 04 00 00 00 00 00 00 00 00 00 00 00 F7");
     EXPECT_FALSE (page->isTimerRunning (2));
 }
 
