@@ -6,6 +6,7 @@
 #include "Parameters/Converters.h"
 #include "Presets/Alerts.h"
 #include "Presets/InitPreset.h"
+#include "Presets/RefusedPresetFiles.h"
 #include "PluginProcessor.h"
 
 // What the top bar's controls do: the page tabs, the five action buttons, the category
@@ -363,11 +364,25 @@ void PluginAudioProcessorEditor::presetChosenInSelector()
         if (slot < 0)
             return;
 
-        bank.loadHardwarePreset (slot);
-        bank.sendProgramChange (slot);
+        if (! bank.chooseSlot (slot))
+            return;
+        if (! SysexReader::readPresetFile (entry->getFile()).has_value())
+        {
+            RefusedPresetFiles::tell (entry->getFile());   // a bank folder without all its slots
+            return;
+        }
         actions->loadPreset (entry->getFile(), false);
         filter->acceptDumps = false;
         filter->startTimer (1, 1000);
+        return;
+    }
+
+    // The file is read as it is now: the selector listed it a while ago.
+    auto* entry = filter->presetSelectorSysexs[id - 1];
+    const auto preset = entry != nullptr ? SysexReader::readPresetFile (entry->getFile()) : std::nullopt;
+    if (entry != nullptr && ! preset.has_value())
+    {
+        RefusedPresetFiles::tell (entry->getFile());
         return;
     }
 
@@ -378,9 +393,9 @@ void PluginAudioProcessorEditor::presetChosenInSelector()
     else
         panelLibrarian->setRowActive (-1, display);
 
-    if (auto* entry = filter->presetSelectorSysexs[id - 1])
+    if (preset.has_value())
     {
-        panelLibrarian->sendToPanelSound (entry->getFile());
+        panelLibrarian->sendToPanelSound (*preset);
         actions->loadPreset (entry->getFile(), false);
         display->reload();
     }

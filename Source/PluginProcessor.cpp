@@ -713,9 +713,9 @@ void PluginAudioProcessor::loadPreset (const SysexReader& reader, bool send)
     presetLoading->load (reader, send);
 }
 
-void PluginAudioProcessor::loadPreset (const juce::File& file, bool send)
+bool PluginAudioProcessor::loadPreset (const juce::File& file, bool send)
 {
-    presetLoading->load (file, send);
+    return presetLoading->load (file, send);
 }
 
 SysexReader PluginAudioProcessor::getCurrentPresetCopy() const

@@ -165,8 +165,9 @@ public:
     /** Makes the dump the current sound and sets every parameter from it; with send, every
         parameter also goes to the instrument. A reader without a preset dump changes nothing. */
     void loadPreset (const SysexReader& reader, bool send);
-    /** The same with a preset file, which becomes the librarian's loaded preset file. */
-    void loadPreset (const juce::File& file, bool send);
+    /** The same with a preset file, which becomes the librarian's loaded preset file. False,
+        with nothing changed, when the file is missing or holds no preset. */
+    bool loadPreset (const juce::File& file, bool send);
     /** A copy of the current sound, taken under its lock (an empty reader before there is one). */
     SysexReader getCurrentPresetCopy() const;
     /** How many of the instrument's panel-sound replies have been loaded so far. */

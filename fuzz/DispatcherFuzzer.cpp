@@ -6,47 +6,11 @@
 // with an open editor (a page link, the bank dump receiver as the librarian's look), so that the
 // paths for the pages run too.
 
-#include "BinaryData.h"
-#include "Parameters/GlobalSettingsTable.h"
-#include "Parameters/ParametersManager.h"
+#include "EngineInstance.h"
 #include "Protocol/BankDumpReceiver.h"
-#include "Protocol/ControllerMapping.h"
-#include "Protocol/IncomingDispatcher.h"
-#include "Protocol/LibrarianMidiCallback.h"
-#include "Protocol/OutgoingMessages.h"
-#include "Protocol/PageEvents.h"
-#include "Protocol/PresetLoading.h"
-#include "Protocol/ProtocolState.h"
-#include "Storage/LibraryFolders.h"
-#include <cmath>
 
 namespace
 {
-    /** The instrument's output: the replies' follow-up requests go nowhere. */
-    class NoOutput final : public MidiMessageSender
-    {
-    public:
-        void sendMidiMessage (const juce::MidiMessage&) override {}
-    };
-
-    /** The processor's part of a parameter change: the model follows, kept to 0..1. */
-    class ModelFollows final : public ParameterChangeSink
-    {
-    public:
-        explicit ModelFollows (ParametersManager& p) : parameters (p) {}
-
-        void changeParameterFromInstrument (int id, float value, bool, Kind) override { setParameter (id, value); }
-
-        void setParameter (int id, float value) override
-        {
-            if (parameters.getRow (id) != nullptr && std::isfinite (value))
-                parameters.setHostValue (id, juce::jlimit (0.0f, 1.0f, value));
-        }
-
-    private:
-        ParametersManager& parameters;
-    };
-
     class OpenEditor final : public PageLink {};
 
     /** A folder of this run's own, removed when the run ends. The properties and slot files
@@ -66,50 +30,20 @@ namespace
         juce::File folder;
     };
 
-    /** Everything a processor would own around the dispatcher. */
+    /** The engine's instance with an open editor and the librarian's look at bank dumps. */
     struct Instance
     {
-        explicit Instance (const juce::File& folder) : folders (LibraryFolders::under (folder))
+        explicit Instance (const juce::File& folder) : engine (folder)
         {
-            folders.createDataAndBankFolders();
-            pages.setLink (&editor);
-            librarian.set (&bankDumps);
+            engine.pages.setLink (&editor);
+            engine.librarian.set (&bankDumps);
         }
 
         juce::ScopedJuceInitialiser_GUI juce;
-        LibraryFolders folders;
-        ParametersManager parameters { BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize };
-        ProtocolState protocol;
-        PageEvents pages;
-        // Kept in memory: the settings replies would otherwise write the file at every message.
-        juce::PropertiesFile properties { folders.propertiesFile ("Kolt 9 Editor"), inMemory() };
-        ControllerMapping mapping { parameters };
-        NoOutput output;
-        OutgoingMessages outgoing { { output, properties, parameters, mapping, protocol, HostKind::other, [] { return true; } } };
-        juce::ValueTree globalSettings = GlobalSettingsTable::createTree (BinaryData::PREFERENCES_csv, (size_t) BinaryData::PREFERENCES_csvSize);
-        juce::CriticalSection currentPresetLock;
-        std::unique_ptr<SysexReader> currentPreset = std::make_unique<SysexReader>();
-        SysexReader::CArpeg savedSequence;
-        std::atomic<bool> sysexSeen { false }, acceptDumps { true }, guiNeedsRefresh { false };
-        std::atomic<int> panelSoundReplies { 0 };
-
-        InstanceModel model { parameters, protocol, pages, properties, folders, mapping, outgoing, globalSettings,
-                              currentPresetLock, currentPreset, savedSequence, sysexSeen, acceptDumps, guiNeedsRefresh,
-                              panelSoundReplies };
-        ModelFollows changes { parameters };
-        PresetLoading presets { model, changes };
-        LibrarianCallbackSlot librarian;
-        BankDumpReceiver bankDumps { model };
-        IncomingDispatcher dispatcher { { model, changes, presets, librarian } };
+        EngineInstance engine;
+        BankDumpReceiver bankDumps { engine.model };
         OpenEditor editor;
         int runs = 0;
-
-        static juce::PropertiesFile::Options inMemory()
-        {
-            juce::PropertiesFile::Options options;
-            options.doNotSave = true;
-            return options;
-        }
     };
 
     Instance& instance()
@@ -169,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& i = instance();
     for (auto& message : messagesFrom (data, size))
-        i.dispatcher.dispatch (message);
+        i.engine.dispatcher.dispatch (message);
 
     // Let the message thread catch up now and then: the pages' calls and the mapping's tree.
     if (++i.runs % 200 == 0)

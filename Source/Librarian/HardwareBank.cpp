@@ -5,6 +5,7 @@
 #include "Panels/PanelLibrarian.h"
 #include "Parameters/Converters.h"
 #include "Presets/Alerts.h"
+#include "Presets/RefusedPresetFiles.h"
 #include "Presets/SafeFileWriter.h"
 #include "PluginProcessor.h"
 
@@ -159,20 +160,37 @@ void HardwareBank::panelLibrarianAutoSync()
 }
 
 //============================================================================== slots and the instrument
-void HardwareBank::loadHardwarePreset (int slot)
+bool HardwareBank::loadHardwarePreset (int slot)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const auto previousRow = activeRow;
     activeRow = slot;
 
     if (! juce::isPositiveAndBelow (slot, numSlots) || ! isComplete() || ! slotFiles[slot].existsAsFile())
-        return;
+        return true;
 
     auto& processor = *librarian->processor;
-    processor.loadPreset (slotFiles[slot], false);
+    if (! processor.loadPreset (slotFiles[slot], false))
+    {
+        activeRow = previousRow;
+        return false;
+    }
     librarian->loadedFile = slotFiles[slot];
     processor.getParametersManager().setValue (bankNumId, (float) (slot / 16));
     librarian->setRowActive (slot, this);
     bankTable.scrollToEnsureRowIsOnscreen (activeRow);
+    return true;
+}
+
+bool HardwareBank::chooseSlot (int slot)
+{
+    if (! loadHardwarePreset (slot))
+    {
+        RefusedPresetFiles::tell (slotFiles[slot]);
+        return false;
+    }
+    sendProgramChange (slot);
+    return true;
 }
 
 void HardwareBank::sendProgramChange (int slot)
@@ -296,14 +314,12 @@ void HardwareBank::cellClicked (int row, int column, const juce::MouseEvent& eve
 
 void HardwareBank::cellDoubleClicked (int row, int, const juce::MouseEvent&)
 {
-    loadHardwarePreset (row);
-    sendProgramChange (activeRow);
+    chooseSlot (row);
 }
 
 void HardwareBank::returnKeyPressed (int lastRowSelected)
 {
-    loadHardwarePreset (lastRowSelected);
-    sendProgramChange (activeRow);
+    chooseSlot (lastRowSelected);
 }
 
 void HardwareBank::selectedRowsChanged (int)
@@ -362,21 +378,21 @@ void HardwareBank::itemDropped (const SourceDetails& details, int row)
     reloadFolder();
 }
 
-bool HardwareBank::copyPresetIntoSlot (const juce::File& source, int row, bool& notAPreset)
+bool HardwareBank::copyPresetIntoSlot (const juce::File& source, int row, RefusedPresetFiles& refused)
 {
     if (! juce::isPositiveAndBelow (row, rowCount) || ! slotFiles[row].existsAsFile() || ! source.existsAsFile())
         return false;
 
     // Only a preset goes into a slot: what SEND sends from there must be one.
-    juce::MemoryBlock content;
-    SysexReader check;
-    if (source.getSize() > 64 * 1024 || ! source.loadFileAsData (content) || ! check.fillPresetFromMemory (content))
+    const auto preset = SysexReader::readPresetFile (source);
+    if (! preset.has_value())
     {
-        notAPreset = true;
+        refused.add (source);
         return false;
     }
 
-    if (! SafeFileWriter::replaceFileWithData (slotFiles[row], content.getData(), content.getSize()))
+    const auto& dump = preset->getDump();
+    if (! SafeFileWriter::replaceFileWithData (slotFiles[row], dump.getData(), dump.getSize()))
         return false;
 
     if (row < numSlots)
@@ -386,7 +402,8 @@ bool HardwareBank::copyPresetIntoSlot (const juce::File& source, int row, bool& 
 
 void HardwareBank::dropLibraryPresets (const juce::StringArray& tokens, int row)
 {
-    bool failed = false, notAPreset = false;
+    bool failed = false;
+    RefusedPresetFiles refused ("The slot keeps its preset.", "Their slots keep their presets.");
 
     for (int k = 0; k < tokens.size(); ++k)
     {
@@ -399,13 +416,13 @@ void HardwareBank::dropLibraryPresets (const juce::StringArray& tokens, int row)
         const auto path = at >= 0 ? text.substring (at + 15) : juce::String();
         const auto source = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 
-        if (! copyPresetIntoSlot (source, target, notAPreset))
+        if (! copyPresetIntoSlot (source, target, refused))
             failed = true;
     }
 
     // One box for the whole drop, however many of its files failed.
-    if (notAPreset)
-        Alerts::showMessage (AlertIcon::warning, "Error", "This is not a valid Kolt 9 preset file.");
+    if (! refused.isEmpty())
+        refused.tellIfAny();
     else if (failed)
         showCopyFailed();
 

@@ -6,6 +6,7 @@
 #include "Presets/SysexReader.h"
 
 class PanelLibrarian;
+class RefusedPresetFiles;
 
 /** The file comparator of the librarian's listings: natural order of the file names (digits
     compare as numbers), without regard to case. */
@@ -36,8 +37,12 @@ public:
     void reloadFolder();
     void loadData (const juce::File& folder);
     /** Makes the slot the active row and, with a complete bank, loads its file into the editor
-        without sending it. */
-    void loadHardwarePreset (int slot);
+        without sending it. False, with nothing changed, when the slot's file holds no preset. */
+    bool loadHardwarePreset (int slot);
+    /** The user's choice of a slot (a double-click or Return on its row, a preset button of the
+        panel, the preset selector): loads it and selects it on the instrument. A slot file that
+        holds no preset is named to the user, and nothing else happens: false. */
+    bool chooseSlot (int slot);
     /** Selects the slot on the instrument (bank select and program change) and makes it the
         current program and the active row. */
     void sendProgramChange (int slot);
@@ -115,7 +120,7 @@ private:
     void readModifiedRows();
     void dropLibraryPresets (const juce::StringArray& tokens, int row);
     void dropSlots (const juce::StringArray& tokens, int row);
-    bool copyPresetIntoSlot (const juce::File& source, int row, bool& notAPreset);
+    bool copyPresetIntoSlot (const juce::File& source, int row, RefusedPresetFiles& refused);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareBank)
 };

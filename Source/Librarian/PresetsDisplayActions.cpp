@@ -6,6 +6,7 @@
 #include "Panels/PanelLibrarian.h"
 #include "PluginProcessor.h"
 #include "Presets/Alerts.h"
+#include "Presets/RefusedPresetFiles.h"
 #include "Storage/LibraryFiles.h"
 
 namespace
@@ -204,11 +205,19 @@ void PresetsDisplay::loadRow (int row)
     const auto fileIndex = fileIndexOfRow (row);
     if (hasPreset (fileIndex))
     {
+        // The file is read as it is now: what was listed may have changed on disk since.
         const auto file = presetFiles[fileIndex];
-        librarian->sendToPanelSound (file);
-        librarian->loadedFile = file;
-        librarian->processor->loadPreset (file, false);
-        librarian->setRowActive (row, this);
+        if (auto preset = SysexReader::readPresetFile (file))
+        {
+            librarian->sendToPanelSound (*preset);
+            librarian->loadedFile = file;
+            librarian->processor->loadPreset (file, false);
+            librarian->setRowActive (row, this);
+        }
+        else
+        {
+            RefusedPresetFiles::tell (file);
+        }
     }
     librarian->presetListChanged = true;
 }

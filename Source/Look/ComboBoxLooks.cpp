@@ -45,10 +45,10 @@ juce::Font ComboboxGothamBookFont::getComboBoxFont (juce::ComboBox&)
     return font;
 }
 
-ComboboxQuartzMonoFont::ComboboxQuartzMonoFont() : ComboboxQuartzMonoFont (juce::Colour::fromRGB (200, 150, 50), 1.0f, 0.5f) {}
+ComboboxQuartzMonoFont::ComboboxQuartzMonoFont() : ComboboxQuartzMonoFont (juce::Colour::fromRGB (200, 150, 50), 1.0f, 0.5f, 0.55f) {}
 
-ComboboxQuartzMonoFont::ComboboxQuartzMonoFont (juce::Colour text, float enabled, float disabled)
-    : comboFont (EmbeddedFonts::quartzMono (11.0f)), textColour (text), enabledAlpha (enabled), disabledAlpha (disabled) {}
+ComboboxQuartzMonoFont::ComboboxQuartzMonoFont (juce::Colour text, float enabled, float disabled, float hint)
+    : comboFont (EmbeddedFonts::quartzMono (11.0f)), textColour (text), enabledAlpha (enabled), disabledAlpha (disabled), hintShare (hint) {}
 
 void ComboboxQuartzMonoFont::drawComboBox (juce::Graphics& g, int, int, bool, int buttonX, int buttonY, int buttonW, int buttonH,
                                            juce::ComboBox& box)
@@ -70,10 +70,11 @@ void ComboboxQuartzMonoFont::drawLabel (juce::Graphics& g, juce::Label& label)
 
 void ComboboxQuartzMonoFont::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
 {
-    // Dimmer than a choice, so "Please choose..." or "--Unassigned--" reads as a hint, not a value.
-    const auto alpha = (box.isEnabled() ? enabledAlpha : disabledAlpha) * 0.55f;
+    // Amber: dimmer than a choice, so "--Unassigned--" reads as a hint, not a value. Red: a port
+    // still to be chosen, whose "Please choose..." must stay as readable as a red choice.
+    const auto alpha = (box.isEnabled() ? enabledAlpha : disabledAlpha) * hintShare;
     ComboBoxDrawing::drawMonoText (g, box.getTextWhenNothingSelected(), label.getPosition(), label.getHeight(), comboFont,
                                    textColour.withMultipliedAlpha (alpha));
 }
 
-ComboboxQuartzMonoFontRed::ComboboxQuartzMonoFontRed() : ComboboxQuartzMonoFont (juce::Colours::red, 0.6f, 0.4f) {}
+ComboboxQuartzMonoFontRed::ComboboxQuartzMonoFontRed() : ComboboxQuartzMonoFont (juce::Colours::red, 0.6f, 0.4f, 1.0f) {}

@@ -32,13 +32,14 @@ public:
     const juce::Font& getComboFont() const noexcept { return comboFont; }
 
 protected:
-    /** The text's colour, and its alpha while the box is enabled and while it is not. */
-    ComboboxQuartzMonoFont (juce::Colour text, float enabledAlpha, float disabledAlpha);
+    /** The text's colour, its alpha while the box is enabled and while it is not, and the share
+        of that alpha that the text for no choice gets. */
+    ComboboxQuartzMonoFont (juce::Colour text, float enabledAlpha, float disabledAlpha, float hintShare);
 
 private:
     juce::Font comboFont;
     juce::Colour textColour;
-    float enabledAlpha, disabledAlpha;
+    float enabledAlpha, disabledAlpha, hintShare;
 };
 
 /** The same combo box with its text in red: a port choice that names no present device. */

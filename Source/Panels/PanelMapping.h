@@ -57,8 +57,10 @@ public:
     PluginAudioProcessor* processor;
     bool looksApplied = false;
     bool holdOff = false;
-    /** Set once the instrument's controller mapping has arrived; the editor re-reads the page only then. */
-    bool mappingReceived = false;
+    /** The editor re-reads the page only while this is set. Set from the start, since the stored
+        mapping is worth showing before the instrument answers (or when it never does), and set
+        again when the instrument's controller mapping arrives; nothing clears it. */
+    bool mappingReceived = true;
 
     // The rows, index = controller number - 1; children of the map, owned here.
     juce::OwnedArray<juce::ImageButton> rowButtons;

@@ -62,10 +62,29 @@ namespace
         button.setImages (false, true, true, off, 1.0f, {}, off, 1.0f, {}, off, 1.0f, {});
     }
 
+    /** Where the picture's arrow and its shadow are, without the empty margin round them. */
+    juce::Rectangle<int> inkBounds (const juce::Image& image)
+    {
+        juce::Rectangle<int> ink;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 24)
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+        return ink;
+    }
+
     void setArrowImages (juce::ImageButton& button, bool up)
     {
-        const auto off = EmbeddedImages::get (up ? "arrow_upOff_10px_png" : "arrow_downOff_10px_png");
-        const auto on = EmbeddedImages::get (up ? "arrow_upOn_10px_png" : "arrow_downOn_10px_png");
+        auto off = EmbeddedImages::get (up ? "arrow_upOff_10px_png" : "arrow_downOff_10px_png");
+        auto on = EmbeddedImages::get (up ? "arrow_upOn_10px_png" : "arrow_downOn_10px_png");
+
+        // The pictures are drawn for the sequencer's 17 x 13 arrows; in these 11 x 11 buttons the
+        // margin would shrink the arrow to a speck, so both show the resting arrow's part only.
+        if (const auto ink = inkBounds (off); ! ink.isEmpty())
+        {
+            off = off.getClippedImage (ink);
+            on = on.getClippedImage (ink);
+        }
         button.setImages (false, true, true,
                           off, 0.8f, {},
                           off, 0.8f, juce::Colour (0x30ffff00),

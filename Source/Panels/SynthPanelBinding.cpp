@@ -274,7 +274,6 @@ void chooseHardwareSlot (PluginAudioProcessor& processor, int slot)
     if (processor.librarian == nullptr || processor.librarian->hardwareBank == nullptr)
         return;
 
-    processor.librarian->hardwareBank->loadHardwarePreset (slot);
-    processor.librarian->hardwareBank->sendProgramChange (slot);
+    processor.librarian->hardwareBank->chooseSlot (slot);
 }
 }

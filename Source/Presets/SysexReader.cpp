@@ -268,21 +268,37 @@ juce::MemoryBlock SysexReader::createMemoryFromPackedSequence() const
     return block;
 }
 
+void SysexReader::decodeSequence (const juce::MemoryBlock& block)
+{
+    // Up to the closing F7, which is never taken for a byte of a word: a short message's last
+    // triple, cut off, gives no word.
+    dump = block;
+    const auto numBytes = juce::jmin ((int) dump.getSize(), sequenceDumpSize) - 1;
+    decodeWords (static_cast<const juce::uint8*> (dump.getData()), numBytes, numSequenceWords,
+                 [this] (int index, juce::uint16 word) { packedPreset[(size_t) (sequenceFirstWord + index)] = word; });
+    UnpackSequenceForSequenceSysex (packedPreset);
+}
+
 bool SysexReader::fillPackedSequenceFromMemory (const juce::MemoryBlock& block)
 {
     if (! isWholeDump (block.getData(), block.getSize(), sequenceDumpSize, 0x08))
         return false;
 
-    dump = block;
-    decodeWords (static_cast<const juce::uint8*> (dump.getData()), sequenceDumpSize, numSequenceWords,
-                 [this] (int index, juce::uint16 word) { packedPreset[(size_t) (sequenceFirstWord + index)] = word; });
-    UnpackSequenceForSequenceSysex (packedPreset);
+    decodeSequence (block);
     return true;
 }
 
 bool SysexReader::fillPackedSequenceFromSysex (const juce::MidiMessage& message)
 {
-    return fillPackedSequenceFromMemory (messageBytes (message));
+    // The instrument's message is whole as it stands, whatever its length: the check is of the
+    // message itself, the shortest being F0 04 0C 08 F7.
+    auto block = messageBytes (message);
+    const auto size = (int) block.getSize();
+    if (size < 5 || ! isWholeDump (block.getData(), block.getSize(), size, 0x08))
+        return false;
+
+    decodeSequence (block);
+    return true;
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 #include <array>
+#include <optional>
 
 /** The 244 packed 16-bit words of a preset dump, in the instrument's own packing. */
 struct PACKED_PRESET
@@ -34,7 +35,8 @@ struct KT9_PRESET
     decodes the instrument's step-sequence dump and global-settings dump.
 
     Every reader of outside bytes refuses a block that is not a whole dump of its kind (too short,
-    without its header or its closing F7, or with a byte above 7F inside) and then changes nothing. */
+    without its header or its closing F7, or with a byte above 7F inside) and then changes nothing.
+    The one exception is the instrument's step-sequence message, taken at any length. */
 class SysexReader
 {
 public:
@@ -86,6 +88,9 @@ public:
     //============================================================================== preset dumps
     /** Reads the reader's file and decodes it; false (nothing changed) when it is no preset file. */
     bool fillPresetFromFile();
+    /** The preset the file holds, with that file as its own; nothing when the file is missing
+        or holds no preset. */
+    static std::optional<SysexReader> readPresetFile (const juce::File& file);
     /** Decodes a 756-byte preset dump (longer blocks: the bytes after its F7 are not read). */
     bool fillPresetFromMemory (const juce::MemoryBlock& dump);
     bool fillPresetFromSysex (const juce::MidiMessage& message);
@@ -114,7 +119,11 @@ public:
     void UnpackSequenceForSequenceSysex (PACKED_PRESET& packed);
     /** The 414-byte step-sequence dump of packed words 28..157. */
     juce::MemoryBlock createMemoryFromPackedSequence() const;
+    /** The instrument's step-sequence message (F0 04 0C 08 .. F7, data bytes only) at any
+        length: decoded as far as it goes, at most the 130 words of a whole dump; the words it
+        does not reach keep their values. */
     bool fillPackedSequenceFromSysex (const juce::MidiMessage& message);
+    /** A whole 414-byte step-sequence dump (a file's, say). */
     bool fillPackedSequenceFromMemory (const juce::MemoryBlock& dump);
 
     //============================================================================== global settings
@@ -160,6 +169,8 @@ private:
     /** Feeds the data bytes of a checked dump to the word decoder; returns the words made. */
     template <typename WordSink>
     int decodeWords (const juce::uint8* bytes, int numBytes, int maxWords, WordSink&& storeWord);
+    /** A checked sequence message or dump into packed words 28.. and the step sequence. */
+    void decodeSequence (const juce::MemoryBlock& checked);
 
     juce::File file;
     juce::MemoryBlock dump;

@@ -25,6 +25,15 @@ bool SysexReader::fillPresetFromFile()
     return fillPresetFromMemory (content);
 }
 
+std::optional<SysexReader> SysexReader::readPresetFile (const juce::File& presetFile)
+{
+    SysexReader reader;
+    reader.file = presetFile;
+    if (! reader.fillPresetFromFile())
+        return std::nullopt;
+    return reader;
+}
+
 bool SysexReader::writePresetToFile (const juce::File& destination)
 {
     file = destination;

@@ -12,7 +12,7 @@
 
 namespace
 {
-    constexpr int presetDumpSize = 756, globalsDumpSize = 828, settingSize = 9, sequenceDumpSize = 414;
+    constexpr int presetDumpSize = 756, globalsDumpSize = 828, settingSize = 9;
     constexpr int mappingHeaderSize = 16;
     constexpr int numSlots = 256;
 
@@ -122,10 +122,11 @@ void IncomingDispatcher::bankSlot (const juce::uint8* b, const juce::MidiMessage
 
 void IncomingDispatcher::settingsReplyOfWrongLength (int size)
 {
-    // Something answered, but not with settings the editor can read: the instrument is not
-    // taken as connected.
+    // The instrument answered, with settings the editor cannot read: it is there, and the
+    // setup page shows what came.
     auto& props = model.properties;
     props.setValue ("FirmwareVersion", "Invalid sysex: " + juce::String (size));
+    props.setValue ("HardwareIsConnected", true);
     props.saveIfNeeded();
     refreshSettingsPages (10);
 }
@@ -192,11 +193,9 @@ void IncomingDispatcher::singleSetting (const juce::uint8* b, int size)
 
 void IncomingDispatcher::controllerMapping (const juce::uint8* b, int size)
 {
-    // A mapping is its 16-byte header, whole triples and F7. Anything else (a short reply, our
-    // own request or factory-reset command coming back) leaves the mapping as it is.
-    if (size < mappingHeaderSize + 1 || (size - mappingHeaderSize - 1) % 3 != 0 || b[4] == 0x01 || b[4] == 0x7d)
-        return;
-
+    // A mapping is its 16-byte header, then one triple per controller up to the F7. The reply
+    // is taken at any length: the whole triples are read, a cut-off last one is not, and a
+    // reply without any makes the mapping empty.
     model.sysexSeen = true;
 
     auto& table = model.parameters;
@@ -234,7 +233,7 @@ void IncomingDispatcher::stepSequence (const juce::MidiMessage& message)
     model.sysexSeen = true;
 
     SysexReader reader;
-    if (message.getRawDataSize() != sequenceDumpSize || ! reader.fillPackedSequenceFromSysex (message))
+    if (! reader.fillPackedSequenceFromSysex (message))
         return;
 
     {

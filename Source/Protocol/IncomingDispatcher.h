@@ -14,8 +14,10 @@ class PresetLoading;
     pitch wheel.
 
     Every reply is checked before it is read: a SysEx that is not the instrument's (other
-    header, no F7, a byte that is no data byte) or that is shorter than its command needs is
-    ignored and changes nothing. Runs on the thread that delivers the message (a MIDI input
+    header, no F7, a byte that is no data byte) is ignored and changes nothing. The sound dumps
+    are taken at their one length only; the mapping and the step sequence at any length, read
+    as far as they go; a settings reply of the wrong length only tells that the instrument is
+    there. Runs on the thread that delivers the message (a MIDI input
     thread, the host-MIDI thread); it never waits for the message thread, and what the pages
     must do it posts to them. */
 class IncomingDispatcher

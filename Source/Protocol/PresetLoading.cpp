@@ -72,12 +72,15 @@ void PresetLoading::load (const SysexReader& reader, bool send)
     model.guiNeedsRefresh = true;
 }
 
-void PresetLoading::load (const juce::File& file, bool send)
+bool PresetLoading::load (const juce::File& file, bool send)
 {
-    if (! file.existsAsFile())
-        return;
+    // A file that holds no preset is neither loaded nor remembered as the loaded one.
+    const auto preset = SysexReader::readPresetFile (file);
+    if (! preset.has_value())
+        return false;
 
     model.pages.post ([file] (PageLink& link) { link.presetFileLoaded (file); });
     model.properties.setValue ("PresetSelectorFolder", file.getParentDirectory().getFullPathName());
-    load (SysexReader (file), send);
+    load (*preset, send);
+    return true;
 }

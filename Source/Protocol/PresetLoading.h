@@ -13,8 +13,9 @@ public:
     /** Makes the dump the current sound and sets every parameter from it; with send, every
         parameter also goes to the instrument. A reader without a preset dump changes nothing. */
     void load (const SysexReader& reader, bool send);
-    /** The same with a preset file, which becomes the librarian's loaded preset file. */
-    void load (const juce::File& file, bool send);
+    /** The same with a preset file, which becomes the librarian's loaded preset file. False,
+        with nothing changed, when the file is missing or holds no preset. */
+    bool load (const juce::File& file, bool send);
 
 private:
     InstanceModel& model;

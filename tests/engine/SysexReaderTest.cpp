@@ -711,3 +711,44 @@ TEST (SysexReaderRefusals, IncompleteOrForeignDumpsChangeNothing)
     // A MIDI message that is no SysEx at all.
     EXPECT_FALSE (r.fillPresetFromSysex (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
 }
+
+TEST (SysexReaderRefusals, TheInstrumentsSequenceMessageIsTakenAtAnyLengthButOnlyWhole)
+{
+    SysexReader source;
+    source.sequence.steps[0].pitch1 = 50;
+    source.sequence.steps[1].pitch1 = 51;
+    source.PackSequence (source.packedPreset);
+    const auto whole = bytesOf (source.createMemoryFromPackedSequence());
+
+    // Two words and most of a third: the first two steps' pitches, and nothing past the F7.
+    Bytes shortMessage (whole.begin(), whole.begin() + 23 + 8);
+    shortMessage.push_back (0xF7);
+    SysexReader r;
+    r.packedPreset[30] = 0x1234;
+    ASSERT_TRUE (r.fillPackedSequenceFromSysex (juce::MidiMessage (shortMessage.data(), (int) shortMessage.size())));
+    EXPECT_EQ (r.sequence.steps[0].pitch1, 50);
+    EXPECT_EQ (r.sequence.steps[1].pitch1, 51);
+    EXPECT_EQ (r.packedPreset[30], 0x1234) << "a word the message does not reach keeps its value";
+    EXPECT_EQ (bytesOf (r.getDump()), shortMessage);
+
+    struct Damage { const char* name; std::function<void (Bytes&)> apply; };
+    const Damage damages[] = {
+        { "another maker", [] (Bytes& b) { b[1] = 0x43; } },
+        { "another command", [] (Bytes& b) { b[3] = 0x07; } },
+        { "a status byte inside", [] (Bytes& b) { b[25] = 0x90; } },
+        { "an F7 inside", [] (Bytes& b) { b[26] = 0xF7; } },
+        { "too short for a command", [] (Bytes& b) { b = { 0xF0, 0x04, 0x0C, 0xF7 }; } },
+    };
+    for (const auto& damage : damages)
+    {
+        auto bytes = shortMessage;
+        damage.apply (bytes);
+        SysexReader refusing;
+        const auto before = refusing.packedPreset.words;
+        EXPECT_FALSE (refusing.fillPackedSequenceFromSysex (juce::MidiMessage (bytes.data(), (int) bytes.size()))) << damage.name;
+        EXPECT_EQ (refusing.packedPreset.words, before) << damage.name;
+    }
+
+    // A file's dump is still taken whole only.
+    EXPECT_FALSE (r.fillPackedSequenceFromMemory (blockOf (shortMessage)));
+}

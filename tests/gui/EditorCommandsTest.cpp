@@ -1,4 +1,6 @@
+#include "AlertTexts.h"
 #include "BankFolder.h"
+#include "DamagedPresetFiles.h"
 #include "EditorTestFixture.h"
 #include "Editor/EditorDialogs.h"
 #include "Presets/Alerts.h"
@@ -368,6 +370,48 @@ TEST_F (EditorCommands, InTheHardwareBankASlotIsFoundByItsFileName)
     EXPECT_TRUE (recorded->calls.isEmpty());
     p.stopTimer (1);
     p.acceptDumps = true;
+}
+
+TEST_F (EditorCommands, ChoosingADamagedPresetFileInTheSelectorNamesItAndLoadsNothing)
+{
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse (alerts);
+    auto& p = processor();
+    using DamagedPresetFiles::Damage;
+
+    // Library mode: a dump of another maker is listed as it is; a preset breaks after listing.
+    auto folder = p.getFolders().userPresetsFolder;
+    DamagedPresetFiles::write (folder.getChildFile ("a.syx"), Damage::foreignHeader);
+    writePreset (folder.getChildFile ("b.syx"), "Breaks", 1);
+    p.getProperties().setValue ("PresetSelectorFolder", folder.getFullPathName());
+    auto& editor = makeEditor();
+    editor.updateCategoryAndPresetSelectorsV1();
+    DamagedPresetFiles::damage (folder.getChildFile ("b.syx"), Damage::truncated);
+
+    // Bank mode, in a bank folder that lacks slots (so no slot of the table is loaded first).
+    auto bankFolder = p.getFolders().hardwareBankFolder;
+    DamagedPresetFiles::write (bankFolder.getChildFile ("000.syx"), Damage::foreignHeader);
+
+    struct Case { juce::File folder; int id; const char* file; };
+    for (auto& c : { Case { folder, 1, "a.syx" }, Case { folder, 2, "b.syx" }, Case { bankFolder, 1, "000.syx" } })
+    {
+        SCOPED_TRACE (c.file);
+        if (c.folder == bankFolder)
+        {
+            p.getProperties().setValue ("PresetSelectorFolder", bankFolder.getFullPathName());
+            editor.updateCategoryAndPresetSelectorsV1();
+        }
+        recorded->calls.clear();
+        alerts.clear();
+
+        editor.presetSelector_k->setId (c.id, juce::dontSendNotification);
+        editor.changeListenerCallback (editor.presetSelector_k.get());
+
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"" + juce::String (c.file) + "\" is not a valid Kolt 9 preset file: "
+                                                            "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
+        EXPECT_TRUE (recorded->calls.isEmpty()) << recorded->calls.joinIntoString (",");
+        EXPECT_TRUE (p.acceptDumps) << "no hold-off for a slot that was not loaded";
+    }
 }
 
 TEST_F (EditorCommands, TheCategoryArrowsStepWithinTheList)

@@ -52,15 +52,22 @@ TEST_F (MappingPageInEditor, OpeningThePageShowsTheInstrumentsMappingAndAReassig
     EXPECT_TRUE (instrument.unexpectedMessages().empty());
 }
 
-TEST_F (MappingPageInEditor, WithoutTheInstrumentsMappingThePageIsNotReread)
+TEST_F (MappingPageInEditor, WithoutTheInstrumentThePageShowsTheStoredMapping)
 {
+    // What an earlier session kept: a mapping edited while the instrument was away, and a CV route.
+    {
+        auto& earlier = makeProcessor();
+        earlier.getProperties().setValue ("CCMAPPING", "<CCMAPPING 20=\"Arp Rate\" 74=\"Filter Cutoff\"/>");
+        earlier.getProperties().setValue ("ext_gate_map", 253);
+        earlier.getProperties().saveIfNeeded();
+        processors.clear();
+    }
+
     instrument.setAnswering (false);
     auto& p = makeProcessor();
-    auto& editor = openOnMapping (p);
-    auto& page = *editor.panelMapping;
-    p.getControllerMapping().setProperty ("20", "Arp Rate", nullptr);
+    auto& page = *openOnMapping (p).panelMapping;
 
-    pumpUntil ([] { return false; }, 300);
-    EXPECT_FALSE (page.mappingReceived);
-    EXPECT_EQ (page.ccCombos[19]->getText(), "") << "the editor's timer leaves the page alone";
+    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[19]->getText() == "Arp Rate"; }, 3000)) << "shown without an answer";
+    EXPECT_EQ (page.ccCombos[73]->getText(), "Filter Cutoff");
+    EXPECT_EQ (page.ext_gate_map->getText(), "STEP ADV");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include "AlertTexts.h"
 #include "BankFolder.h"
+#include "DamagedPresetFiles.h"
 #include "InstrumentTest.h"
 #include "Librarian/SlotDrop.h"
 #include "Panels/PanelLibrarian.h"
@@ -287,6 +289,30 @@ TEST_F (HardwareBankView, ReturnLoadsAndSelectsTheSlot)
     EXPECT_EQ (sentHex().joinIntoString (","), "B0 00 00,B0 20 00,C0 4D");
 }
 
+TEST_F (HardwareBankView, ChoosingADamagedSlotFileNamesItAndChangesNothing)
+{
+    BankFolder::write (bankFolder);
+    openPage();
+    for (auto damage : DamagedPresetFiles::both)
+    {
+        SCOPED_TRACE (DamagedPresetFiles::nameOf (damage));
+        BankFolder::write (bankFolder, 78, 1);
+        DamagedPresetFiles::damage (BankFolder::slotFile (bankFolder, 78), damage);
+        bank().returnKeyPressed (77);
+        clearSent();
+        alerts.clear();
+
+        bank().returnKeyPressed (78);
+
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"078.syx\" is not a valid Kolt 9 preset file: "
+                                                            "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
+        EXPECT_EQ (currentSoundName(), BankFolder::nameOfSlot (77));
+        EXPECT_EQ (page->loadedFile, BankFolder::slotFile (bankFolder, 77));
+        EXPECT_EQ (bank().activeRow, 77);
+        EXPECT_TRUE (sentHex().isEmpty()) << "the instrument is not switched to it";
+    }
+}
+
 //============================================================================== drags
 TEST_F (HardwareBankView, TheDragTextNamesTheSelectedRowsAndItsSlotsAreRangeChecked)
 {
@@ -422,16 +448,27 @@ TEST_F (HardwareBankView, LibraryPresetsDroppedOnSlotsReplaceThem)
         EXPECT_EQ (alerts.getAlerts()[0].message, f.message);
     }
 
-    // A file that is no preset never becomes a slot.
-    auto foreign = library.getChildFile ("foreign.syx");
-    juce::MemoryBlock bytes (756, true);
-    static_cast<juce::uint8*> (bytes.getData())[0] = 0xf0;
-    foreign.replaceWithData (bytes.getData(), bytes.getSize());
+    // A file that is no preset never becomes a slot, and the box names it; the files of one
+    // drop that are refused are named in one box.
+    using DamagedPresetFiles::Damage;
+    const auto foreign = DamagedPresetFiles::write (library.getChildFile ("foreign.syx"), Damage::foreignHeader);
+    const auto cut = DamagedPresetFiles::write (library.getChildFile ("cut.syx"), Damage::truncated);
+    auto presetToken = [] (const juce::File& f) { return "\"PresetsDisplay:" + f.getFullPathName() + "\""; };
+
     alerts.clear();
-    drop ("\"PresetsDisplay:" + foreign.getFullPathName() + "\"", 30);
+    drop (presetToken (foreign), 30);
     EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 30), BankFolder::nameOfSlot (30));
-    ASSERT_EQ (alerts.getAlerts().size(), 1u);
-    EXPECT_EQ (alerts.getAlerts()[0].message, "This is not a valid Kolt 9 preset file.");
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"foreign.syx\" is not a valid Kolt 9 preset file: "
+                                                        "it is damaged, or it holds no Kolt 9 sound.\n\nThe slot keeps its preset." });
+
+    alerts.clear();
+    drop (presetToken (foreign) + " " + token (101) + " " + presetToken (cut), 40);
+    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 40), BankFolder::nameOfSlot (40));
+    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 41), BankFolder::nameOfSlot (101));
+    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 42), BankFolder::nameOfSlot (42));
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: These files are not valid Kolt 9 preset files: they are damaged, "
+                                                        "or they hold no Kolt 9 sound.\n\n\"foreign.syx\"\n\"cut.syx\"\n\n"
+                                                        "Their slots keep their presets." });
 }
 
 //============================================================================== SEND and automatic send

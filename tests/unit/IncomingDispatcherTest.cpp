@@ -227,7 +227,7 @@ TEST_F (Dispatcher, GlobalSettingsGoToTheProperties)
     EXPECT_EQ (pages.callsWithoutLed(), (juce::StringArray { "programKnown 37", "settingsRefresh 60" }));
 }
 
-TEST_F (Dispatcher, SettingsRepliesOfTheWrongLengthChangeNoSetting)
+TEST_F (Dispatcher, SettingsRepliesOfTheWrongLengthChangeNoSettingButShowTheInstrument)
 {
     struct Case { const char* what; juce::MidiMessage message; const char* firmware; };
     auto longDump = SimulatedInstrument::makeGlobalsDump ({});
@@ -243,7 +243,7 @@ TEST_F (Dispatcher, SettingsRepliesOfTheWrongLengthChangeNoSetting)
         fromInstrument (c.message);
         settle();
         EXPECT_EQ (props().getValue ("FirmwareVersion"), c.firmware) << c.what;
-        EXPECT_FALSE (props().getBoolValue ("HardwareIsConnected")) << c.what;
+        EXPECT_TRUE (props().getBoolValue ("HardwareIsConnected")) << c.what;
         EXPECT_EQ (props().getIntValue ("knob_mode"), 2) << c.what;
         EXPECT_EQ (pages.callsWithoutLed(), juce::StringArray { "settingsRefresh 10" }) << c.what;
     }
@@ -298,9 +298,6 @@ TEST_F (Dispatcher, ShortOrStrayRepliesChangeNothing)
     const auto mappingBefore = props().getValue ("CCMAPPING");
 
     for (auto& m : std::vector<juce::MidiMessage> {
-             sysex ({ 0xf0, 0x04, 0x0c, 0x18, 0x00, 0x00, 0xf7 }),                                   // a short mapping
-             sysex ({ 0xf0, 0x04, 0x0c, 0x18, 0x7d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0xf7 }),  // our factory reset, echoed
-             sysex ({ 0xf0, 0x04, 0x0c, 0x08, 0x07, 0x02, 0xf7 }),                                   // a short sequence
              sysex ({ 0xf0, 0x04, 0x0c, 0x32, 0x03, 0xf7 }),                                         // a short selected NRPN
              sysex ({ 0xf0, 0x04, 0x0c, 0x36, 0xf7 }),                                               // a short program
              sysex ({ 0xf0, 0x04, 0x0c, 0x02, 0x00, 0x7f, 0x7f, 0xf7 }),                             // a short bank slot

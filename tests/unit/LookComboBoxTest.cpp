@@ -308,7 +308,7 @@ TEST (LookComboBox, PopupBackgroundIsRuledEveryThirdRow)
 }
 } // namespace
 
-TEST (LookComboBox, TheTextForNoChoiceIsAFainterHintInTheSameFont)
+TEST (LookComboBox, TheTextForNoChoiceIsAFainterHintInTheSameFontButRedStaysReadable)
 {
     ComboboxQuartzMonoFont amber;
     ComboboxQuartzMonoFontRed red;
@@ -326,7 +326,7 @@ TEST (LookComboBox, TheTextForNoChoiceIsAFainterHintInTheSameFont)
         }
         const auto ink = inkOf (picture);
         ASSERT_TRUE (ink.any());
-        EXPECT_NEAR (ink.maxAlpha, look == &amber ? 140 : 84, 3) << "0.55 of the choice's alpha";
+        EXPECT_NEAR (ink.maxAlpha, look == &amber ? 140 : 153, 3) << "amber: 0.55 of a choice's alpha; red: a choice's";
         EXPECT_NEAR (ink.maxRed, look == &amber ? 200 : 255, 3);
     }
     box.setLookAndFeel (nullptr);

@@ -254,10 +254,20 @@ TEST_F (MappingPage, RestoreSendsTheFactoryMappingWithTheInstrumentsSysexId)
         settle();
 
         auto sent = sentHex();
+        // The instrument's answer to the settings request asks for its BANK state, at a moment of its own.
+        for (int i = sent.size(); --i >= 0;)
+            if (sent[i].startsWith ("F0 04 0C 06 09 06 20"))
+                sent.remove (i);
         ASSERT_GE (sent.size(), 3);
         EXPECT_EQ (sent[0], "F0 04 0C 18 7D 00 00 00 00 00 00 00 00 00 01 0A F7");
-        EXPECT_EQ (sent[1], "F0 04 0C 06 04 00 00 00 00 00 00 00 00 00 00 00 F7");
-        EXPECT_TRUE (sent[2].startsWith ("F0 04 0C 18 01"));
+        // Then the two requests, in this order; the instrument's answers may set off others between them.
+        const auto globalsRequest = sent.indexOf ("F0 04 0C 06 04 00 00 00 00 00 00 00 00 00 00 00 F7");
+        int mappingRequest = -1;
+        for (int i = 0; i < sent.size() && mappingRequest < 0; ++i)
+            if (sent[i].startsWith ("F0 04 0C 18 01"))
+                mappingRequest = i;
+        EXPECT_GT (globalsRequest, 0) << sent.joinIntoString (" | ");
+        EXPECT_GT (mappingRequest, globalsRequest) << sent.joinIntoString (" | ");
         // The inputs that were not on their default go back to it, after the requests.
         juce::StringArray settings;
         for (auto& m : sent)

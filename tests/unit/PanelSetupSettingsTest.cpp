@@ -215,6 +215,25 @@ TEST_F (SetupSettings, PressureStepsMoveBy128WithinTheRangeAndSendEachStep)
     EXPECT_FALSE (page->pressureMaxUpButton->getClickingTogglesState());
 }
 
+TEST_F (SetupSettings, TheStepArrowsFillTheirSmallButtons)
+{
+    // The arrow pictures are made for larger buttons; here an arrow must still be one to aim at.
+    for (auto* button : { page->pressureMinUpButton, page->pressureSlewDownButton })
+    {
+        ASSERT_EQ (button->getBounds().getWidth(), 11);
+        const auto picture = button->createComponentSnapshot (button->getLocalBounds());
+        int left = picture.getWidth(), right = -1;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt (x, y).getAlpha() > 100)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+        EXPECT_GE (right - left + 1, 8) << "the arrow spans most of its button";
+    }
+}
+
 TEST_F (SetupSettings, FactoryResetAsksFirstThenResetsAndAsksForTheSettingsAfterAPause)
 {
     // Holds the question, so the test answers it when it wants to.
@@ -266,10 +285,13 @@ TEST_F (SetupSettings, NoteCalibrationStartsAndStopsAndIsNeverRecalled)
 TEST_F (SetupSettings, TheGlobalsRequestComesWithTimer2)
 {
     EXPECT_TRUE (page->isTimerRunning (2)) << "started at construction";
+    // Only the request is looked at: the instrument's answer would add its follow-up at any moment.
+    instrument.setAnswering (false);
     page->timerCallback (2);
-    // What the instrument's answer leads to may follow at any moment: the request comes first.
-    ASSERT_FALSE (sentHex().isEmpty());
-    EXPECT_EQ (sentHex()[0], "F0 04 0C 06 04 00 00 00 00 00 00 00 00 00 00 00 F7");
+    // Only the page's request counts: the processor's own start-up requests may go out meanwhile.
+    const juce::String globalsRequest = "F0 04 0C 06 04 00 00 00 00 00 00 00 00 00 00 00 F7";
+    const auto sent = sentHex();
+    EXPECT_EQ (std::count (sent.begin(), sent.end(), globalsRequest), 1) << sent.joinIntoString (", ");
     EXPECT_FALSE (page->isTimerRunning (2));
 }
 

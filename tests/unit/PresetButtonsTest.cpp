@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include "AlertTexts.h"
 #include "BankFolder.h"
+#include "DamagedPresetFiles.h"
 #include "InstrumentTest.h"
 #include "Panels/PanelEditor.h"
 #include "Panels/PanelLibrarian.h"
@@ -88,6 +90,33 @@ TEST_F (PresetButtons, APresetButtonLoadsAndSelectsTheSlotOfTheCurrentBank)
         EXPECT_EQ (page->hardwareBank->activeRow, c.slot);
         EXPECT_EQ (channelMessagesSent(), "0=0 32=" + juce::String (c.slot / 128) + " PC " + juce::String (c.slot % 128)) << c.slot;
         button (c.button).setToggleState (false, juce::dontSendNotification);
+    }
+}
+
+TEST_F (PresetButtons, APresetButtonOnADamagedSlotFileNamesItAndChangesNothing)
+{
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse { alerts };
+    store (174, 2);
+    button ("1").setToggleState (true, juce::sendNotificationSync);   // slot 32
+    button ("1").setToggleState (false, juce::dontSendNotification);
+
+    for (auto damage : DamagedPresetFiles::both)
+    {
+        SCOPED_TRACE (DamagedPresetFiles::nameOf (damage));
+        BankFolder::write (data.folders().hardwareBankFolder, 36, 1);
+        DamagedPresetFiles::damage (BankFolder::slotFile (data.folders().hardwareBankFolder, 36), damage);
+        clearSent();
+        alerts.clear();
+
+        button ("5").setToggleState (true, juce::sendNotificationSync);
+
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"036.syx\" is not a valid Kolt 9 preset file: "
+                                                            "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
+        EXPECT_EQ (processor->getCurrentPresetCopy().getPresetName(), BankFolder::nameOfSlot (32));
+        EXPECT_EQ (processor->getCurrentProgramNumber(), 32);
+        EXPECT_EQ (channelMessagesSent(), "");
+        button ("5").setToggleState (false, juce::dontSendNotification);
     }
 }
 

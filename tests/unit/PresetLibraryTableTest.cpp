@@ -1,5 +1,7 @@
 #include "LibraryPageFixture.h"
 #include <fstream>
+#include "AlertTexts.h"
+#include "DamagedPresetFiles.h"
 #include "Librarian/LibraryDragText.h"
 #include "Librarian/PresetsDisplayCells.h"
 #include "Storage/LibraryFiles.h"
@@ -307,12 +309,14 @@ TEST_F (PresetLibraryTable, OnlyPresetFilesFromTheDesktopAreCopiedIn)
     const auto desktop = data.home().getChildFile ("Desktop");
     const auto good = writePreset (desktop.getChildFile ("Good.syx"), "Good");
     writeBytes (desktop.getChildFile ("Short.syx"), juce::MemoryBlock (700, true));
+    DamagedPresetFiles::write (desktop.getChildFile ("Foreign.syx"), DamagedPresetFiles::Damage::foreignHeader);
     desktop.getChildFile ("notes.txt").replaceWithText ("hello");
     const auto inside = writePreset (folder.getChildFile ("Good.syx"), "Already here");
     table().loadData (folder);
 
     table().filesDropped ({ good.getFullPathName(), desktop.getChildFile ("Short.syx").getFullPathName(),
-                            desktop.getChildFile ("notes.txt").getFullPathName(), inside.getFullPathName() }, 0, 0);
+                            desktop.getChildFile ("notes.txt").getFullPathName(), inside.getFullPathName(),
+                            desktop.getChildFile ("Foreign.syx").getFullPathName() }, 0, 0);
 
     EXPECT_EQ (namesIn (folder), (juce::StringArray { "Good copy 1.syx", "Good.syx" }));
     EXPECT_EQ (presetNameIn (inside), "Already here");
@@ -320,6 +324,37 @@ TEST_F (PresetLibraryTable, OnlyPresetFilesFromTheDesktopAreCopiedIn)
     ASSERT_EQ (alertTitles(), std::vector<juce::String> { "Error" });
     EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("Short.syx"));
     EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("notes.txt"));
+    EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("Foreign.syx"));
+}
+
+TEST_F (PresetLibraryTable, LoadingADamagedPresetFileNamesItAndLoadsNothing)
+{
+    instrument.setDevices ({}, { SimulatedInstrument::defaultPortName });
+    processor.rescanMidiPorts();
+    ASSERT_TRUE (processor.openMidiOut (SimulatedInstrument::defaultPortName, false));
+    const auto good = writePreset (folder.getChildFile ("Good.syx"), "Good");
+    for (auto damage : DamagedPresetFiles::both)
+    {
+        SCOPED_TRACE (DamagedPresetFiles::nameOf (damage));
+        const auto broken = writePreset (folder.getChildFile ("Broken.syx"), "Broken");
+        table().loadData (folder);
+        table().returnKeyPressed (rowNamed ("Good"));
+        ASSERT_EQ (page->loadedFile, good);
+        ASSERT_FALSE (instrument.sentMessages().empty()) << "a loaded preset goes to the instrument";
+
+        // The file breaks on disk after it was listed.
+        DamagedPresetFiles::damage (broken, damage);
+        instrument.clearSentMessages();
+        alerts.clear();
+        table().returnKeyPressed (rowNamed ("Broken"));
+
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"Broken.syx\" is not a valid Kolt 9 preset file: "
+                                                            "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
+        EXPECT_EQ (processor.getCurrentPresetCopy().getPresetName(), "Good");
+        EXPECT_EQ (page->loadedFile, good);
+        EXPECT_TRUE (instrument.sentMessages().empty()) << "nothing goes to the instrument";
+        broken.deleteFile();
+    }
 }
 
 TEST_F (PresetLibraryTable, TheDragTextNamesEverySelectedPresetFile)
