@@ -155,7 +155,6 @@ public:
 
     private:
         PluginAudioProcessor& processor;
-        std::array<std::atomic<float>, ParametersManager::numParameters> latest {};
         std::array<std::atomic<int>, ParametersManager::numParameters> pending {};
     };
 

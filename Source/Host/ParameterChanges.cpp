@@ -137,10 +137,9 @@ PluginAudioProcessor::Messagehandler::Messagehandler (PluginAudioProcessor& p) :
 
 void PluginAudioProcessor::Messagehandler::post (int id, float normalisedValue, bool knobMove)
 {
-    if (! juce::isPositiveAndBelow (id, (int) latest.size()))
+    if (! juce::isPositiveAndBelow (id, (int) pending.size()))
         return;
 
-    latest[(size_t) id] = normalisedValue;
     const int flags = 1 | (knobMove ? 2 : 0);
     if ((pending[(size_t) id].fetch_or (flags) & 1) == 0)
         postMessage (new ParameterChangedMessage (id, normalisedValue));
@@ -149,12 +148,15 @@ void PluginAudioProcessor::Messagehandler::post (int id, float normalisedValue, 
 void PluginAudioProcessor::Messagehandler::handleMessage (const juce::Message& message)
 {
     auto* change = dynamic_cast<const ParameterChangedMessage*> (&message);
-    if (change == nullptr || ! juce::isPositiveAndBelow (change->parameterId, (int) latest.size()))
+    if (change == nullptr || ! juce::isPositiveAndBelow (change->parameterId, (int) pending.size()))
         return;
 
     const auto id = (size_t) change->parameterId;
     const auto flags = pending[id].exchange (0);
-    const auto value = latest[id].load();
+    // The change is in the model already; the host hears the value the parameter holds now. A
+    // value it set itself in between (a restored project, its automation) is newer than the
+    // posted one and must not be put back to it.
+    const auto value = processor.getParameters()[change->parameterId]->getValue();
     processor.notifyHostOfInstrumentChange (change->parameterId, value,
                                             (flags & 2) != 0 ? ChangeKind::knobMove : ChangeKind::value);
 }

@@ -92,12 +92,17 @@ PresetsDisplay::ValueCustomComponent::~ValueCustomComponent()
 
 void PresetsDisplay::ValueCustomComponent::setRowAndColumn (int row, int column)
 {
+    const auto sameRow = row == rowNumber;
     rowNumber = row;
     columnNumber = column;
 
     const auto fileIndex = display.fileIndexOfRow (row);
     const auto name = display.getPresetName (fileIndex);
-    nameLabel.setText (name.isEmpty() ? juce::String ("(no name)") : name, juce::dontSendNotification);
+    const auto text = name.isEmpty() ? juce::String ("(no name)") : name;
+    // Setting a label's text ends its editor: a refresh of the table (a folder scan, a late
+    // selection of the folder already shown) must not take away a name being typed.
+    if (! (sameRow && nameLabel.isBeingEdited() && nameLabel.getText() == text))
+        nameLabel.setText (text, juce::dontSendNotification);
     nameLabel.setColour (juce::Label::textColourId, display.rowMatchLoadedFile (fileIndex) ? loadedText : plainName);
 }
 

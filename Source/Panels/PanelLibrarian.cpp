@@ -119,6 +119,11 @@ PanelLibrarian::~PanelLibrarian()
     categoryHeader_k = nullptr;
     nameHeader_k = nullptr;
     progressWindow = nullptr;
+
+    // A drag image that fades out after a drop is a window of its own, owned by the desktop's
+    // animator until the fade ends: end it with the page, or it outlives the editor and, at
+    // shutdown, is torn down after the connection to the display has closed.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
 }
 
 juce::ImageButton* PanelLibrarian::addImageButton (std::unique_ptr<juce::ImageButton>& button)

@@ -182,6 +182,10 @@ TEST_F (PresetLibraryMouse, APresetDraggedOntoAFolderMovesThere)
     EXPECT_TRUE (rowNames().contains ("Night Drone")) << "the table shows the folder it went to";
     EXPECT_FALSE (table().dropHighlight);
     EXPECT_FALSE (browser().tree->treeHighlight);
+
+    // Closed at once after the drop, while the drag image still fades out.
+    window = nullptr;
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0) << "no window of the library outlives its editor";
 }
 
 TEST_F (PresetLibraryMouse, TheTableNarrowsWithEveryKeyTypedIntoTheSearch)
@@ -224,6 +228,11 @@ TEST_F (PresetLibraryMouse, ANameTypedIntoItsCellRenamesThePresetAndItsFile)
     auto* cell = dynamic_cast<PresetsDisplay::ValueCustomComponent*> (table().presetTable.getCellComponent (2, row));
     ASSERT_NE (cell, nullptr);
     ASSERT_TRUE (pumpUntil ([&] { return cell->nameLabel.isBeingEdited(); }));
+    // The folder shown is read again meanwhile (a scan, a late selection of it): typing goes on.
+    table().loadData (mySounds);
+    pump (50);
+    ASSERT_TRUE (cell->nameLabel.isBeingEdited());
+    ASSERT_TRUE (cell->nameLabel.getCurrentTextEditor()->hasKeyboardFocus (false));
 
     xdotool ("key ctrl+a");
     typeText ("Acid / Line 2");

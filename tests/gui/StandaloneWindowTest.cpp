@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include "MainWindow.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"
@@ -85,17 +86,36 @@ TEST_F (StandaloneWindow, APositionOnAMissingDisplayComesBackIntoView)
 
 TEST_F (StandaloneWindow, ASecondStartLeavesTheFirstAlone)
 {
+    // The two starts share a private folder of this test, not the user's (nor another run's).
+    const auto runtime = data.home().getChildFile ("runtime");
+    ASSERT_TRUE (runtime.createDirectory());
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    const auto oldRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+
     juce::StringArray command { KOLT9_STANDALONE_APP };
     juce::ChildProcess first, second;
     ASSERT_TRUE (first.start (command, 0));
-    juce::Thread::sleep (2500);
+    // Its window shows once it holds the single-instance lock.
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    auto windowShown = []
+    {
+        juce::ChildProcess search;
+        return search.start (juce::StringArray { "xdotool", "search", "--name", "^Kolt 9 Editor$" })
+            && search.readAllProcessOutput().trim().isNotEmpty();
+    };
+    while (first.isRunning() && ! windowShown() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (50);
     ASSERT_TRUE (first.isRunning());
+    ASSERT_TRUE (windowShown());
 
     ASSERT_TRUE (second.start (command, 0));
     EXPECT_TRUE (second.waitForProcessToFinish (10000));
     EXPECT_EQ (second.getExitCode(), 0u);
     EXPECT_TRUE (first.isRunning());
     first.kill();
+    second.kill();
+    setenv ("XDG_RUNTIME_DIR", oldRuntime.toRawUTF8(), 1);
 }
 
 #include "PluginEditorContainer.h"

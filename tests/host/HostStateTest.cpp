@@ -1,4 +1,6 @@
 #include "PluginHostFixture.h"
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 // The state a host keeps for an instance brings the sound back into a fresh instance.
@@ -88,6 +90,23 @@ namespace
         return values;
     }
 
+    bool sameValues (const std::map<juce::String, float>& a, const std::map<juce::String, float>& b)
+    {
+        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (auto& x, auto& y)
+                           { return x.first == y.first && std::abs (x.second - y.second) <= 1.0e-6f; });
+    }
+
+    /** Runs blocks, as a playing host does, until the host shows the expected values or a
+        generous time has passed. A restored plug-in announces its values from a message thread
+        of its own (LV2, VST2), and a format may hand them over only with a later block. */
+    void settleUntilHostShows (juce::AudioPluginInstance& plugin, const std::map<juce::String, float>& expected)
+    {
+        settle (plugin);
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        while (! sameValues (valuesOf (plugin), expected) && juce::Time::getMillisecondCounter() < end)
+            settle (plugin);
+    }
+
     /** Every parameter stored in a preset gets a value of its own, on its native grid and away
         from what a fresh instance shows; gives how many were changed. */
     int giveEveryStoredParameterANewValue (juce::AudioPluginInstance& plugin, std::map<juce::String, float> fresh)
@@ -165,9 +184,9 @@ TEST_P (HostState, SavedStateRestoresEveryParameterInAFreshInstance)
     ASSERT_GT (state.getSize(), 0u);
 
     restored->setStateInformation (state.getData(), (int) state.getSize());
-    settle (*restored);
-
     auto expected = valuesOf (*original);
+    settleUntilHostShows (*restored, expected);
+
     auto actual = valuesOf (*restored);
     ASSERT_EQ (actual.size(), expected.size());
     int differentFromFresh = 0;
@@ -200,7 +219,7 @@ TEST_P (HostState, AReopenedProjectBringsBackAnUnnamedSoundSetByTheHost)
     auto reopened = start();
     ASSERT_NE (reopened, nullptr);
     reopened->setStateInformation (state.getData(), (int) state.getSize());
-    settle (*reopened);
+    settleUntilHostShows (*reopened, saved);
 
     auto actual = valuesOf (*reopened);
     int restoredAwayFromFresh = 0;

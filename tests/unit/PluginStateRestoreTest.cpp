@@ -243,3 +243,31 @@ TEST_F (PluginStateRestore, RestoreFromAHostThreadLeavesThePortsToTheMessageThre
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_TRUE (isPanelSound (sent[0]));
 }
+
+TEST_F (PluginStateRestore, AValueTheHostSetsBeforeTheRestoreIsAnnouncedStays)
+{
+    // A host restores from a thread of its own and sets a parameter before the message thread
+    // announces the restored values: the announcement carries the host's newer value.
+    auto p = startInstance (instrument);
+    auto block = stateOf (namedSound (*p, "").getDump(), true);
+    std::thread ([&] { p->setStateInformation (block.getData(), (int) block.getSize()); }).join();
+
+    const auto id = idOf (*p, "p_Filter_Cutoff");
+    auto* cutoff = p->getParameters()[id];
+    struct Heard : juce::AudioProcessorListener
+    {
+        explicit Heard (int i) : index (i) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float v) override { if (i == index) values.push_back (v); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        int index;
+        std::vector<float> values;
+    } heard (id);
+    p->addListener (&heard);
+    cutoff->setValueNotifyingHost (0.25f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    p->removeListener (&heard);
+
+    EXPECT_FLOAT_EQ (cutoff->getValue(), 0.25f);
+    for (auto v : heard.values)
+        EXPECT_FLOAT_EQ (v, 0.25f) << "the host never hears the older restored value";
+}
