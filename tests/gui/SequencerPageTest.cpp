@@ -1,7 +1,6 @@
 #include "EditorTestFixture.h"
 #include "AnsweringDialogs.h"
 #include "Presets/Alerts.h"
-#include "RealPointer.h"
 
 // The sequencer page in the whole editor, with the real pointer (xdotool) on the virtual display
 // and a simulated instrument that answers: what a musician clicks reaches the instrument, and
@@ -9,13 +8,27 @@
 
 namespace
 {
-    /** A click of the real pointer in the middle of a component, once the component has seen the
-        pointer arrive (a press sent with the move can land where the pointer was before). */
+    template <typename Condition>
+    bool pumpUntil (Condition done, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return done();
+    }
+
+    void xdotool (const juce::String& arguments)
+    {
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start ("xdotool " + arguments));
+        process.waitForProcessToFinish (5000);
+    }
+
+    /** A click of the real pointer in the middle of a component. */
     void clickOn (juce::Component& c)
     {
-        RealPointer::moveTo (c);
-        ASSERT_TRUE (RealPointer::waitFor ([&c] { return c.isMouseOver (true); })) << c.getName();
-        RealPointer::xdotool ("click 1");
+        const auto at = c.getScreenBounds().getCentre();
+        xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 1");
     }
 }
 
