@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include "MessageLoop.h"
 #include "Editor/EditorActions.h"
 #include "PluginEditor.h"
 #include "PluginEditorContainer.h"
@@ -109,13 +110,9 @@ protected:
     }
 
     /** Runs the message loop until the condition holds or the time is up; whether it holds. */
-    template <typename Condition>
-    static bool pumpUntil (Condition done, int timeoutMs = 10000)
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            pump (10);
-        return done();
+        return MessageLoop::runUntil (done, timeoutMs);
     }
 
     SimulatedInstrument instrument;

@@ -77,7 +77,7 @@ TEST_F (LibrarianPage, AMouseDragOfOneSlotOntoAnotherExchangesThem)
     xdotool ("mousedown 1");
     for (int step = 1; step <= 6; ++step)
         RealPointer::moveTo ({ from.x, from.y + (to.y - from.y) * step / 6 });
-    pumpUntil ([&] { return bank().dragOverRow == 8; }, 1000);
+    EXPECT_TRUE (pumpUntil ([&] { return bank().dragOverRow == 8; })) << "the drag has reached the eighth row";
     xdotool ("mouseup 1");
 
     ASSERT_TRUE (pumpUntil ([&] { return BankFolder::presetNameIn (folder, 3) == eighth; }));

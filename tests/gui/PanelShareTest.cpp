@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include "JucePrinters.h"
 #include "Librarian/ShareAddresses.h"
+#include "MessageLoop.h"
 #include "Panels/PanelLibrarian.h"
 #include "Panels/PanelShare.h"
 #include "PluginProcessor.h"
@@ -20,14 +21,7 @@ namespace
     /** Pumps the message loop until the condition holds or a generous time has passed. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (10);
-        }
-        return true;
+        return MessageLoop::runUntil (condition, timeoutMs);
     }
 
     juce::Array<juce::File> shareFolders()

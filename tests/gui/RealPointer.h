@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "MessageLoop.h"
 #include <functional>
 
 /** Real pointer and keyboard input on the test display, through xdotool, so a component sees
@@ -12,14 +13,7 @@ namespace RealPointer
     /** Runs the message loop until the condition holds or the time-out passes. */
     inline bool waitFor (std::function<bool()> condition, int timeoutMs = 5000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
+        return MessageLoop::runUntil (condition, timeoutMs);
     }
 
     /** One xdotool command, finished before this returns. */

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include "Editor/EditorDialogs.h"
+#include "MessageLoop.h"
 #include "Panels/PanelLibrarian.h"
 #include "PluginProcessor.h"
 #include "Presets/Alerts.h"
@@ -127,14 +128,7 @@ protected:
     /** Runs the message loop until the condition holds; false after the time-out. */
     static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (10);
-        }
-        return true;
+        return MessageLoop::runUntil (condition, timeoutMs);
     }
 
     /** Waits until the tree shows every folder below the library. */

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "MessageLoop.h"
 #include "CustomComponents/Kolt9PopValue.h"
 #include "CustomComponents/MidiLed.h"
 #include <thread>
@@ -10,17 +11,9 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
-    template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMilliseconds = 2000)
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (2);
-        }
-        return true;
+        return MessageLoop::runUntil (condition, timeoutMilliseconds, 2);
     }
 
     /** A panel with one control on it and the bubble beside it. */

@@ -1,4 +1,5 @@
 #include "HandlerTest.h"
+#include "MessageLoop.h"
 #include <csignal>
 #include <sys/stat.h>
 
@@ -70,14 +71,7 @@ void HandlerTest::startWithHandler (TransportMode mode, HostKind host, juce::Str
 
 bool HandlerTest::waitFor (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        pump (5);
-    }
-    return true;
+    return MessageLoop::runUntil (condition, timeoutMs, 5);
 }
 
 juce::File HandlerTest::handlerFile (TransportMode mode) const

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <functional>
+
+/** The message loop, run by a test on the message thread while it waits for what it expects. */
+namespace MessageLoop
+{
+    inline void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Runs the loop in steps until the condition holds or the time-out passes; whether it holds. */
+    inline bool runUntil (const std::function<bool()>& condition, int timeoutMs, int stepMs = 10)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            pump (stepMs);
+        }
+        return true;
+    }
+}
