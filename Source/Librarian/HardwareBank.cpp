@@ -353,9 +353,15 @@ juce::var HardwareBank::getDragSourceDescription (const juce::SparseSet<int>& se
     return tokens.joinIntoString (" ");
 }
 
-void HardwareBank::itemDragEnter (const SourceDetails&, int)
+void HardwareBank::itemDragEnter (const SourceDetails& details, int)
 {
+    scroller->pointer = getLocalPoint (&bankTable, details.localPosition);
     scroller->start();
+}
+
+void HardwareBank::itemDragMove (const SourceDetails& details, int)
+{
+    scroller->pointer = getLocalPoint (&bankTable, details.localPosition);
 }
 
 void HardwareBank::itemDragExit (const SourceDetails&, int)
@@ -492,7 +498,7 @@ void HardwareBank::ScrollIfNeeded::timerCallback()
     auto& table = bank.bankTable;
     const auto top = table.getRowContainingPosition (0, 0);
     const auto bottom = table.getRowContainingPosition (0, table.getHeight() - 1);
-    const auto mouse = table.getRowContainingPosition (0, bank.getMouseXYRelative().y);
+    const auto mouse = table.getRowContainingPosition (0, pointer.y);
 
     if (mouse >= 0 && (mouse == top || mouse == top + 1))
     {

@@ -81,7 +81,7 @@ public:
     juce::var getDragSourceDescription (const juce::SparseSet<int>& selectedRows) override;
     void itemDropped (const SourceDetails& details, int row) override;
     void itemDragEnter (const SourceDetails& details, int row) override;
-    void itemDragMove (const SourceDetails&, int) override {}
+    void itemDragMove (const SourceDetails& details, int row) override;
     void itemDragExit (const SourceDetails& details, int row) override;
     int getColumnAutoSizeWidth (int column) override;
     void selectedRowsChanged (int lastRowSelected) override;
@@ -113,6 +113,11 @@ public:
 
         HardwareBank& bank;
         int stepCount = 0;
+        /** Where the drag last was, relative to the bank view. Taken from the drag's own events
+            rather than by asking the display for the pointer on every tick: on X11 such a query
+            can hold back the events that came before its answer (the drop among them) until the
+            next event arrives. */
+        juce::Point<int> pointer;
     };
     std::unique_ptr<ScrollIfNeeded> scroller;
 

@@ -4,28 +4,29 @@
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"
+#include "RealPointer.h"
 
 // Real pointer and keyboard input on the virtual display (xdotool), so the knob sees what a user's
 // Alt key and drag give it, the modifier keys' real-time state included.
 
 namespace
 {
+    using RealPointer::xdotool;
+    using RealPointer::waitFor;
+
     void pump (int ms = 150)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
     }
 
-    void xdotool (const juce::String& arguments)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start ("xdotool " + arguments));
-        process.waitForProcessToFinish (5000);
-        pump (60);
-    }
-
     juce::Point<int> pointer()
     {
         return juce::Desktop::getMousePosition();
+    }
+
+    void moveTo (juce::Point<int> at)
+    {
+        RealPointer::moveTo (at);
     }
 }
 
@@ -61,16 +62,17 @@ TEST_F (PanelKnobInput, AltClickReturnsTheKnobToItsDefaultWithoutADrag)
         auto& k = knob (c.name);
         k.setValue (c.start, juce::dontSendNotification);
         auto at = centreOf (k);
-        xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y));
+        moveTo (at);
         xdotool ("keydown alt");
         xdotool ("mousedown 1");
+        EXPECT_TRUE (waitFor ([&] { return k.getValue() == c.expected; })) << c.name << ": the press returns the knob to its default";
         EXPECT_FALSE (panel.isDragging) << c.name;
-        xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y - 60));
+        moveTo ({ at.x, at.y - 60 });
         xdotool ("mouseup 1");
         xdotool ("keyup alt");
         pump();
 
-        EXPECT_EQ (k.getValue(), c.expected) << c.name;
+        EXPECT_EQ (k.getValue(), c.expected) << c.name << ": the drag after it turned nothing";
         EXPECT_FLOAT_EQ (processor.getParametersManager().getValue (processor.getParameterIDFromName (c.name)), (float) c.expected) << c.name;
     }
 }
@@ -80,25 +82,25 @@ TEST_F (PanelKnobInput, ADragPastTheScreenEdgeKeepsTurningAndPutsThePointerBack)
     auto& k = knob ("p_Osc1_Wave");
     k.setValue (0, juce::dontSendNotification);
     auto at = centreOf (k);
-    xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y));
+    moveTo (at);
     xdotool ("mousedown 1");
-    EXPECT_TRUE (panel.isDragging);
+    ASSERT_TRUE (waitFor ([&] { return panel.isDragging; }));
 
     // Upwards, further than the screen has room above the knob.
     double last = k.getValue();
     for (int step = 0; step < 8; ++step)
     {
         xdotool ("mousemove_relative -- 0 -60");
-        EXPECT_GE (k.getValue(), last);
+        // Each step upwards turns the knob further, including those past the screen's edge.
+        EXPECT_TRUE (waitFor ([&] { return k.getValue() > last || k.getValue() == k.getMaximum(); })) << "step " << step;
         last = k.getValue();
     }
     EXPECT_GT (k.getValue(), 0.0);
     auto turnedBy = k.getValue();
 
     xdotool ("mouseup 1");
-    pump();
-    EXPECT_FALSE (panel.isDragging);
-    EXPECT_EQ (pointer(), at);
+    EXPECT_TRUE (waitFor ([&] { return ! panel.isDragging; }));
+    EXPECT_TRUE (waitFor ([&] { return pointer() == at; })) << "the pointer is back where the drag began";
     EXPECT_GT (turnedBy, 0.0);
     EXPECT_FLOAT_EQ (processor.getParametersManager().getValue (processor.getParameterIDFromName ("p_Osc1_Wave")), (float) k.getValue());
 }
@@ -108,24 +110,23 @@ TEST_F (PanelKnobInput, ADoubleClickOpensTypedEntryOnlyOnContinuousKnobs)
     auto& rate = knob ("p_Arp_Rate");
     rate.setValue (1000, juce::dontSendNotification);
     auto at = centreOf (rate);
-    xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y));
+    moveTo (at);
     xdotool ("click --repeat 2 --delay 60 1");
-    pump();
-
+    ASSERT_TRUE (waitFor ([&] { return panel.valuePopup->getLabel()->isBeingEdited(); }));
     EXPECT_EQ (rate.getValue(), 1000.0);
-    ASSERT_TRUE (panel.valuePopup->getLabel()->isBeingEdited());
     EXPECT_EQ (panel.valuePopup->getAttachedComponent(), &rate);
 
     xdotool ("type 2345");
     xdotool ("key Return");
-    pump();
-    EXPECT_FLOAT_EQ (processor.getParametersManager().getValue (processor.getParameterIDFromName ("p_Arp_Rate")), 2345.0f);
+    const auto rateId = processor.getParameterIDFromName ("p_Arp_Rate");
+    EXPECT_TRUE (waitFor ([&] { return processor.getParametersManager().getValue (rateId) == 2345.0f; }))
+        << processor.getParametersManager().getValue (rateId);
 
     // A stepped knob keeps JUCE's hands off and opens nothing.
     auto& octave = knob ("p_Osc1_Octave");
     octave.setValue (2, juce::dontSendNotification);
     at = centreOf (octave);
-    xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y));
+    moveTo (at);
     xdotool ("click --repeat 2 --delay 60 1");
     pump();
     EXPECT_FALSE (panel.valuePopup->getLabel()->isBeingEdited());

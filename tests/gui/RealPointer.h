@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "MessageLoop.h"
+#include <cstdint>
 #include <functional>
 
 /** Real pointer and keyboard input on the test display, through xdotool, so a component sees
@@ -10,13 +11,31 @@
     Nothing here sleeps for a fixed time: each step waits for what it needs to see. */
 namespace RealPointer
 {
+    /** Sends the program's windows an event that it reads and ignores. */
+    void wakeTheEventLoop (std::uintptr_t windowId);
+
     /** Runs the message loop until the condition holds or the time-out passes. */
     inline bool waitFor (std::function<bool()> condition, int timeoutMs = 5000)
     {
         return MessageLoop::runUntil (condition, timeoutMs);
     }
 
-    /** One xdotool command, finished before this returns. */
+    /** Makes sure the program reads the display's events that have come so far.
+        The framework reads them when the display's connection has data to read. A question to
+        the display (the pointer's position, say, which the framework and the tests ask) is a
+        round trip on that connection, and Xlib keeps the events that came before its answer in
+        a queue of its own, where the framework does not look until more data arrives: a move or
+        a release could wait there as long as nothing else happened on the display. An event sent
+        to the program's windows now comes after them and brings the framework to read the queue. */
+    inline void letTheProgramReadItsEvents()
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i))
+                wakeTheEventLoop ((std::uintptr_t) peer->getNativeHandle());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    /** One xdotool command, finished and read by the program before this returns. */
     inline void xdotool (const juce::String& arguments)
     {
         juce::ChildProcess process;
@@ -24,13 +43,15 @@ namespace RealPointer
         while (process.isRunning())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         EXPECT_EQ (process.getExitCode(), 0u) << arguments;
+        letTheProgramReadItsEvents();
     }
 
-    /** Moves the pointer and waits until the framework has seen it arrive. */
+    /** Moves the pointer, waits until the display has it there and lets the program read the move. */
     inline void moveTo (juce::Point<int> screenPosition)
     {
         xdotool ("mousemove " + juce::String (screenPosition.x) + " " + juce::String (screenPosition.y));
         EXPECT_TRUE (waitFor ([screenPosition] { return juce::Desktop::getMousePosition() == screenPosition; }));
+        letTheProgramReadItsEvents();
     }
 
     inline void moveTo (juce::Component& target) { moveTo (target.getScreenBounds().getCentre()); }

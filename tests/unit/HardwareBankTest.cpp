@@ -332,6 +332,33 @@ TEST_F (HardwareBankView, TheDragTextNamesTheSelectedRowsAndItsSlotsAreRangeChec
         EXPECT_EQ (SlotDrop::slotOfToken (token, 256), slot) << token;
 }
 
+TEST_F (HardwareBankView, ADragHeldAtAnEdgeOfTheTableScrollsItThatWay)
+{
+    BankFolder::write (bankFolder);
+    openPage();
+    auto& table = bank().bankTable;
+    const auto topRow = [&] { return table.getRowContainingPosition (0, 0); };
+    ASSERT_EQ (topRow(), 0);
+
+    // The drag stops over the last visible row; the table moves on under the still pointer.
+    const auto nearBottom = table.getRowPosition (table.getRowContainingPosition (0, table.getHeight() - 1), true).getCentre();
+    bank().itemDragEnter ({ "HardwareBank3", nullptr, nearBottom }, 0);
+    bank().itemDragMove ({ "HardwareBank3", nullptr, nearBottom }, 0);
+    pump (1500);
+    EXPECT_GT (topRow(), 3) << "several rows, not one";
+
+    const auto scrolledTo = topRow();
+    const auto nearTop = table.getRowPosition (scrolledTo, true).getCentre();
+    bank().itemDragMove ({ "HardwareBank3", nullptr, nearTop }, 0);
+    pump (1000);
+    EXPECT_LT (topRow(), scrolledTo);
+
+    bank().itemDragExit ({ "HardwareBank3", nullptr, nearTop }, 0);
+    const auto stoppedAt = topRow();
+    pump (500);
+    EXPECT_EQ (topRow(), stoppedAt) << "the drag has left: no more scrolling";
+}
+
 TEST_F (HardwareBankView, EveryDropPlanKeepsEverySlotExactlyOnce)
 {
     struct Case { std::vector<int> dragged; int target; std::map<int, int> moved; std::vector<int> flagged; };
