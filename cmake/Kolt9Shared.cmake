@@ -47,10 +47,43 @@ endif()
 
 set(KOLT9_WERROR $<$<CXX_COMPILER_ID:GNU>:-Werror>)
 
+# Most of the time of compiling one of our files goes into reading JUCE's module headers (about
+# 5 of 9 seconds for a test file): our targets compile their files in batches, each batch one
+# compilation that reads the headers once. (GCC's precompiled headers of these modules are
+# 170 to 350 MB each and cost more to load than they save.)
+option(KOLT9_UNITY_BUILD "Compile our own files in batches" ON)
+set(KOLT9_UNITY_BATCH_SIZE 8 CACHE STRING "Files of ours in one compilation")
+
 function(kolt9_own_code target)
     get_target_property(sources ${target} SOURCES)
-    list(FILTER sources EXCLUDE REGEX "^/usr/")
-    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS "${KOLT9_WERROR}")
+    set(frameworkSources ${sources})
+    list(FILTER frameworkSources INCLUDE REGEX "^/usr/")
+    if(frameworkSources)
+        # Warnings are fatal in our files only (a file with options of its own is never batched).
+        list(FILTER sources EXCLUDE REGEX "^/usr/")
+        set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS "${KOLT9_WERROR}")
+    else()
+        target_compile_options(${target} PRIVATE ${KOLT9_WERROR})
+        if(KOLT9_UNITY_BUILD)
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KOLT9_UNITY_BATCH_SIZE})
+            # In a batch every file but the batch itself counts as a header to GCC, which then
+            # takes a class of one file that uses a type of that file's anonymous namespace for
+            # a fault.
+            target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+            # A file that opens a namespace for all of its text would open it for the files after
+            # it in the batch too: such a file compiles alone.
+            get_target_property(sourceDir ${target} SOURCE_DIR)
+            foreach(source IN LISTS sources)
+                cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${sourceDir}" OUTPUT_VARIABLE path)
+                if(path MATCHES "\\.cpp$")
+                    file(STRINGS "${path}" opensNamespace REGEX "^using namespace ")
+                    if(opensNamespace)
+                        set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+                    endif()
+                endif()
+            endforeach()
+        endif()
+    endif()
     target_link_libraries(${target} PRIVATE kolt9_own_flags)
 endfunction()
 

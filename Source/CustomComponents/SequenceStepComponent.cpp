@@ -6,7 +6,7 @@ namespace
 {
     const juce::Colour stepNumberColour { 0xffebebeb };
     const juce::Colour noteColour { 200, 150, 50 }, dimNoteColour { 69, 55, 19 };
-    const juce::Colour barColour { 0xc5605406 };
+    const juce::Colour amountBarColour { 0xc5605406 };
     const juce::Colour valueColour { 200, 150, 50 }, dimValueColour { 70, 55, 20 };
 
     std::unique_ptr<KeySlider> makeKeyField (const juce::String& name)
@@ -136,7 +136,7 @@ void SequenceStepComponent::setEnabledColours (bool enabled)
         setKeyColours (*field, enabled ? noteColour : dimNoteColour);
 
     for (auto* field : { velocity.get(), modulation.get() })
-        setValueColours (*field, enabled ? barColour : barColour.withAlpha (0.25f), enabled ? valueColour : dimValueColour);
+        setValueColours (*field, enabled ? amountBarColour : amountBarColour.withAlpha (0.25f), enabled ? valueColour : dimValueColour);
 
     for (auto* button : { tieButton.get(), restButton.get(), skipButton.get(), ratchetButton.get() })
         button->setAlpha (enabled ? 1.0f : 0.3f);

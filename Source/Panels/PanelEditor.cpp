@@ -4,7 +4,6 @@
 #include "Panels/SynthPanelBinding.h"
 #include "PluginProcessor.h"
 
-using namespace PanelLayout;
 namespace Binding = SynthPanelBinding;
 
 namespace
@@ -27,7 +26,7 @@ namespace
 
 PanelEditor::PanelEditor (PluginAudioProcessor* p) : processor (p)
 {
-    Binding::makeChildren (*this, mainPanel(), { this, this, nullptr }, controls, valuePopup);
+    Binding::makeChildren (*this, PanelLayout::mainPanel(), { this, this, nullptr }, controls, valuePopup);
 
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::editor_background_png, BinaryData::editor_background_pngSize);
     topBarImage = juce::ImageCache::getFromMemory (BinaryData::topBar_png, BinaryData::topBar_pngSize);
@@ -64,7 +63,7 @@ void PanelEditor::paint (juce::Graphics& g)
 
 void PanelEditor::resized()
 {
-    Binding::placeChildren (*this, mainPanel(), controls, *valuePopup);
+    Binding::placeChildren (*this, PanelLayout::mainPanel(), controls, *valuePopup);
 }
 
 //==============================================================================

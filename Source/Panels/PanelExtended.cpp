@@ -5,7 +5,6 @@
 #include "Panels/SynthPanelBinding.h"
 #include "PluginProcessor.h"
 
-using namespace PanelLayout;
 namespace Binding = SynthPanelBinding;
 
 namespace
@@ -29,14 +28,14 @@ namespace
 
 PanelExtended::PanelExtended (PluginAudioProcessor* p) : processor (p)
 {
-    Binding::makeChildren (*this, extendedPanel(), { this, this, this }, controls, valuePopup);
+    Binding::makeChildren (*this, PanelLayout::extendedPanel(), { this, this, this }, controls, valuePopup);
 
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::extended_background_png, BinaryData::extended_background_pngSize);
 
     // The long destination lists come last.
     for (auto name : { "p_Mod1_Pgm_Dest", "p_Mod2_Pgm_Dest", "p_Seq_Mod_Dest" })
         if (auto* box = dynamic_cast<juce::ComboBox*> (findControl (name)))
-            PanelControlFactory::fillItems (*box, *extendedPanel().find (name));
+            PanelControlFactory::fillItems (*box, *PanelLayout::extendedPanel().find (name));
 
     setSize (1440, 328);
 
@@ -72,7 +71,7 @@ void PanelExtended::paint (juce::Graphics& g)
 
 void PanelExtended::resized()
 {
-    Binding::placeChildren (*this, extendedPanel(), controls, *valuePopup);
+    Binding::placeChildren (*this, PanelLayout::extendedPanel(), controls, *valuePopup);
 }
 
 //==============================================================================

@@ -13,7 +13,7 @@ using namespace MappingLayout;
 
 namespace
 {
-    constexpr int holdOffTimer = 1;
+    constexpr int mappingHoldOffTimer = 1;
     const juce::String unassigned = "--Unassigned--";
 
     // The parameters a controller can drive, by their Descriptions, in the order offered.
@@ -91,7 +91,7 @@ PanelMapping::PanelMapping (PluginAudioProcessor* p) : processor (p)
     backgroundImage = EmbeddedImages::get ("mapping_background_png");
     viewport->getVerticalScrollBar().setLookAndFeel (&scrollBarLook);
 
-    setSize (designWidth, designHeight);
+    setSize (MappingLayout::designWidth, MappingLayout::designHeight);
     looksApplied = false;
     holdOff = false;
     settingsTable = PluginAudioProcessor::createValueTreeFromCsvBinary (BinaryData::PREFERENCES_csv, BinaryData::PREFERENCES_csvSize);
@@ -101,7 +101,7 @@ PanelMapping::PanelMapping (PluginAudioProcessor* p) : processor (p)
 
 PanelMapping::~PanelMapping()
 {
-    stopTimer (holdOffTimer);
+    stopTimer (mappingHoldOffTimer);
     for (auto* box : ccCombos)
         box->removeListener (this);
     for (auto* button : rowButtons)
@@ -205,7 +205,7 @@ void PanelMapping::resized()
     for (auto& [component, place] : placed)
         component->setBounds (place.bounds.at (getWidth(), getHeight()));
 
-    const auto s = (float) getWidth() / (float) designWidth;
+    const auto s = (float) getWidth() / (float) MappingLayout::designWidth;
     getMap().setSize ((int) ((float) mapWidth * s), (int) ((float) mapHeight * s));
     viewport->setScrollBarThickness ((int) (16.0f * s));
     positionElements();
@@ -213,7 +213,7 @@ void PanelMapping::resized()
 
 void PanelMapping::positionElements()
 {
-    const auto s = (float) getWidth() / (float) designWidth;
+    const auto s = (float) getWidth() / (float) MappingLayout::designWidth;
     for (int i = 0; i < ccCombos.size(); ++i)
     {
         const auto place = gridPlace (i + 1);
@@ -278,15 +278,15 @@ void PanelMapping::setComboboxesLook()
 //============================================================================== changes
 void PanelMapping::timerCallback (int timerID)
 {
-    if (timerID != holdOffTimer)
+    if (timerID != mappingHoldOffTimer)
         return;
     holdOff = false;
-    stopTimer (holdOffTimer);
+    stopTimer (mappingHoldOffTimer);
 }
 
 void PanelMapping::comboBoxChanged (juce::ComboBox* box)
 {
-    startTimer (holdOffTimer, 1000);
+    startTimer (mappingHoldOffTimer, 1000);
 
     if (box == ext_vol_map.get() || box == ext_pitch_map.get() || box == ext_gate_map.get())
         cvDestinationChosen (*box);
@@ -345,7 +345,7 @@ void PanelMapping::storeMapping()
 void PanelMapping::buttonClicked (juce::Button* button)
 {
     holdOff = true;
-    startTimer (holdOffTimer, 1000);
+    startTimer (mappingHoldOffTimer, 1000);
 
     if (button == map_per_preset.get())
         toggleChanged (*button, -1);

@@ -12,7 +12,7 @@ using namespace SetupLayout;
 
 namespace
 {
-    constexpr int holdOffTimer = 1, globalsRequestTimer = 2;
+    constexpr int settingsHoldOffTimer = 1, globalsRequestTimer = 2;
     // Each child remembers its row of the layout table.
     const juce::Identifier rowProperty { "setupRow" };
 
@@ -104,7 +104,7 @@ PanelSetup::PanelSetup (PluginAudioProcessor* p) : processor (p)
 
     backgroundImage = EmbeddedImages::get ("setup_background_png");
     advancedCaptionImage = EmbeddedImages::get ("setup_advanced_caption_png");
-    setSize (designWidth, designHeight);
+    setSize (SetupLayout::designWidth, SetupLayout::designHeight);
     properties = &processor->getProperties();
     preferencesTree = PluginAudioProcessor::createValueTreeFromCsvBinary (BinaryData::PREFERENCES_csv, BinaryData::PREFERENCES_csvSize);
     storeProperty ("HardwareIsConnected", false);
@@ -136,7 +136,7 @@ PanelSetup::PanelSetup (PluginAudioProcessor* p) : processor (p)
 
 PanelSetup::~PanelSetup()
 {
-    stopTimer (holdOffTimer);
+    stopTimer (settingsHoldOffTimer);
     stopTimer (globalsRequestTimer);
     // In the order of creation, and all of them before the looks they use.
     for (auto& child : children)
@@ -332,7 +332,7 @@ void PanelSetup::sliderValueChanged (juce::Slider* slider)
         return;
 
     sendSetting (*slider, (int) slider->getValue());
-    startTimer (holdOffTimer, 1000);
+    startTimer (settingsHoldOffTimer, 1000);
 }
 
 void PanelSetup::sliderDragStarted (juce::Slider*) { isDragging = true; }
@@ -431,7 +431,7 @@ void PanelSetup::showAdvancedSettings()
 //============================================================================== recall
 void PanelSetup::recallSettingsFromPrefs()
 {
-    if (isDragging || isTimerRunning (holdOffTimer))
+    if (isDragging || isTimerRunning (settingsHoldOffTimer))
         return;
 
     const auto firmware = properties->getValue ("FirmwareVersion");

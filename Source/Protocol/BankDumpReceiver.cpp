@@ -1,10 +1,6 @@
 #include "BankDumpReceiver.h"
+#include "Presets/SysexReader.h"
 #include "Protocol/PageEvents.h"
-
-namespace
-{
-    constexpr int presetDumpSize = 756;
-}
 
 BankDumpReceiver::BankDumpReceiver (InstanceModel& m) : model (m)
 {
@@ -31,7 +27,7 @@ void BankDumpReceiver::handleIncomingMidiMessage (juce::MidiInput*, const juce::
         return;
     }
 
-    if ((command == 0x04 && size == presetDumpSize) || (command == 0x05 && byteIs (4, 0x05))
+    if ((command == 0x04 && size == SysexReader::presetDumpSize) || (command == 0x05 && byteIs (4, 0x05))
         || (command == 0x06 && byteIs (4, 0x06) && byteIs (5, 0x07)))
     {
         pages.post ([] (PageLink& link) { link.instrumentPresent (false); });

@@ -12,7 +12,7 @@
 
 namespace
 {
-    constexpr int presetDumpSize = 756, globalsDumpSize = 828, settingSize = 9;
+    constexpr int presetDumpSize = SysexReader::presetDumpSize, globalsDumpSize = SysexReader::globalsDumpSize, settingSize = 9;
     constexpr int mappingHeaderSize = 16;
     constexpr int numSlots = 256;
 

@@ -5,7 +5,7 @@
 
 namespace
 {
-    const GlobalSettingsTable& table()
+    const GlobalSettingsTable& globals()
     {
         static const auto embedded = GlobalSettingsTable::fromEmbeddedTable();
         return embedded;
@@ -59,7 +59,7 @@ TEST (GlobalSettingsTable, EmbeddedTextHasSixtyTwoRowsOfThirteenCellsWithUniqueK
 
 TEST (GlobalSettingsTable, TreeHoldsTheRowsWithValidNamesInOrder)
 {
-    auto tree = table().getTree();
+    auto tree = globals().getTree();
     EXPECT_EQ (tree.getType().toString(), "DATA");
     ASSERT_EQ (tree.getNumChildren(), 59);
 
@@ -77,9 +77,9 @@ TEST (GlobalSettingsTable, TreeHoldsTheRowsWithValidNamesInOrder)
     EXPECT_EQ (row["JuceControl"].toString(), "Slider");
     EXPECT_EQ (row["Default"].toString(), "82");
 
-    EXPECT_FALSE (table().findByName ("&globals.noteCalStart").isValid());
-    EXPECT_FALSE (table().findByName ("").isValid());
-    EXPECT_TRUE (table().findByName ("midi_channel_in").isValid());
+    EXPECT_FALSE (globals().findByName ("&globals.noteCalStart").isValid());
+    EXPECT_FALSE (globals().findByName ("").isValid());
+    EXPECT_TRUE (globals().findByName ("midi_channel_in").isValid());
 }
 
 TEST (GlobalSettingsTable, DoubledQuotesReadAsOneAndTheRootIsData)
@@ -106,7 +106,7 @@ TEST (GlobalSettingsTable, GlobalDumpStoresEveryReceivedSettingAndNothingElse)
     words[30] = 5;
 
     juce::PropertySet properties;
-    table().applyDump (properties, words.data(), (int) words.size());
+    globals().applyDump (properties, words.data(), (int) words.size());
 
     EXPECT_EQ (properties.getIntValue ("midi_channel_in", -1), 5);
     EXPECT_EQ (properties.getIntValue ("knob_mode", -1), 1006);
@@ -123,7 +123,7 @@ TEST (GlobalSettingsTable, ShortDumpStoresOnlyTheWordsItHas)
     words[6] = 2;
 
     juce::PropertySet properties;
-    auto stored = table().applyDump (properties, words.data(), (int) words.size());
+    auto stored = globals().applyDump (properties, words.data(), (int) words.size());
 
     EXPECT_EQ (properties.getIntValue ("knob_mode", -1), 2);
     EXPECT_FALSE (properties.containsKey ("midi_channel_in")); // word 30 is past the end
@@ -152,7 +152,7 @@ TEST (GlobalSettingsTable, SingleSettingReplies)
     for (auto& c : cases)
     {
         juce::PropertySet properties;
-        auto name = table().applySingleSetting (properties, c.sysexId, c.msb * 128 + c.lsb);
+        auto name = globals().applySingleSetting (properties, c.sysexId, c.msb * 128 + c.lsb);
 
         EXPECT_EQ (name, juce::String (c.storedName)) << c.sysexId;
         if (*c.storedName != 0)

@@ -6,7 +6,7 @@
 
 namespace
 {
-    ParametersManager& table()
+    ParametersManager& parameters()
     {
         static ParametersManager manager (BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize);
         return manager;
@@ -21,25 +21,25 @@ namespace
 
 TEST (ParametersManager, HasEveryRowInIdOrder)
 {
-    auto tree = table().getParameterTree();
-    ASSERT_EQ (table().getNumParameters(), 176);
+    auto tree = parameters().getParameterTree();
+    ASSERT_EQ (parameters().getNumParameters(), 176);
     ASSERT_EQ (tree.getNumChildren(), 176);
     for (int id = 0; id < 176; ++id)
         EXPECT_EQ (tree.getChild (id)["ID"].toString().getIntValue(), id);
 
     EXPECT_EQ (tree.getChild (0).getType().toString(), "p_Pitch_Wheel");
     EXPECT_EQ (tree.getChild (175).getType().toString(), "PanelOn");
-    EXPECT_EQ (table().getParameterName (98), "Filter Cutoff");
-    EXPECT_EQ (table().getParameterName (9), "Arp On");
-    EXPECT_EQ (table().getParameterName (176), "");
-    EXPECT_EQ (table().getProgramBankTree().getChild (0).getType().toString(), "Default");
+    EXPECT_EQ (parameters().getParameterName (98), "Filter Cutoff");
+    EXPECT_EQ (parameters().getParameterName (9), "Arp On");
+    EXPECT_EQ (parameters().getParameterName (176), "");
+    EXPECT_EQ (parameters().getProgramBankTree().getChild (0).getType().toString(), "Default");
 }
 
 TEST (ParametersManager, NrpnAddressesFollowTheRule)
 {
     for (int id = 0; id < 176; ++id)
     {
-        auto* row = table().getRow (id);
+        auto* row = parameters().getRow (id);
         ASSERT_NE (row, nullptr);
         if (id >= 167 && id <= 172)
         {

@@ -8,7 +8,7 @@
 
 namespace
 {
-    const ParametersManager& table()
+    const ParametersManager& embeddedParameters()
     {
         static const ParametersManager manager (BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize);
         return manager;
@@ -53,7 +53,7 @@ TEST (InitPresetResource, IsTheTableDefaultsWithTheInstrumentsExceptions)
 {
     const juce::MemoryBlock embedded (BinaryData::Init_Preset_syx, (size_t) BinaryData::Init_Preset_syxSize);
     ASSERT_EQ (embedded.getSize(), 756u);
-    EXPECT_EQ (InitPreset::create (table()).getDump(), embedded) << "regenerate with kolt9_make_presets";
+    EXPECT_EQ (InitPreset::create (embeddedParameters()).getDump(), embedded) << "regenerate with kolt9_make_presets";
 
     SysexReader init;
     ASSERT_TRUE (init.fillPresetFromMemory (embedded));
@@ -63,9 +63,9 @@ TEST (InitPresetResource, IsTheTableDefaultsWithTheInstrumentsExceptions)
 
     const std::map<juce::String, int> exceptions { { "p_Glide_Gate", 0 }, { "p_LFO1_Sync", 0 },
                                                    { "p_LFO1_Clk_Div", 10 }, { "p_Osc2_Wave", 5337 } };
-    for (int id = 0; id < table().getNumParameters(); ++id)
+    for (int id = 0; id < embeddedParameters().getNumParameters(); ++id)
     {
-        auto& row = *table().getRow (id);
+        auto& row = *embeddedParameters().getRow (id);
         if (row.structureId <= 0)
             continue;
         const auto it = exceptions.find (row.name);
@@ -120,11 +120,11 @@ TEST (FactoryLibraryResource, EveryPresetDecodesAndEncodesToItsOwnBytes)
 TEST (FactoryLibraryResource, ExercisesEveryFieldOfTheRecord)
 {
     const auto presets = factoryLibrary();
-    const auto init = InitPreset::create (table());
+    const auto init = InitPreset::create (embeddedParameters());
 
-    for (int id = 0; id < table().getNumParameters(); ++id)
+    for (int id = 0; id < embeddedParameters().getNumParameters(); ++id)
     {
-        auto& row = *table().getRow (id);
+        auto& row = *embeddedParameters().getRow (id);
         if (row.structureId <= 0)
             continue;
         bool moved = false;

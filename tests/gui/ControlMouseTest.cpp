@@ -3,14 +3,12 @@
 #include "CustomComponents/Kolt9_NumSlider.h"
 #include "CustomComponents/LedSelectorSwitches.h"
 #include "CustomComponents/SetupVarianceSlider.h"
+#include "MessageLoop.h"
 
 // Mouse gestures on the panel controls, delivered as the component receives them.
 namespace
 {
-    void pump (int milliseconds = 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    using MessageLoop::pump;
 
     struct ChangeCount : juce::ChangeListener
     {

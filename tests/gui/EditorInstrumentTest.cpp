@@ -5,15 +5,6 @@
 
 namespace
 {
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return done();
-    }
-
     bool startsWith (const juce::MidiMessage& m, std::initializer_list<int> bytes)
     {
         if (! m.isSysEx() || m.getRawDataSize() < (int) bytes.size())

@@ -27,14 +27,6 @@ namespace
         return lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
     }
 
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        return done();
-    }
 }
 
 class EditorPipe : public EditorTest
@@ -165,7 +157,7 @@ TEST_F (EditorPipeHelper, DISABLED_HoldAPlugInEditorOpen)
     {
         PluginAudioProcessorEditor editor (&processor);
         const auto stopFile = juce::File (SingleInstancePipe::path()).getParentDirectory().getParentDirectory().getChildFile ("stop");
-        pumpUntil ([&] { return stopFile.exists(); }, 30000);
+        MessageLoop::runUntil ([&] { return stopFile.exists(); }, 30000);
 
         // Being probed changed nothing here.
         EXPECT_EQ (editor.getNoConnectionWindow(), nullptr);

@@ -2,6 +2,7 @@
 #include "Editor/EditorDialogs.h"
 #include "Editor/EmbeddedImages.h"
 #include "Librarian/PresetSelector.h"
+#include "MessageLoop.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ namespace
         juce::String answer;
     };
 
-    void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    using MessageLoop::pump;
 
     juce::MouseEvent clickWith (juce::Component& c, juce::ModifierKeys mods)
     {

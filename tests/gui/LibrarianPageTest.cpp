@@ -1,6 +1,7 @@
 #include "BankFolder.h"
 #include "EditorTestFixture.h"
 #include "RealPointer.h"
+#include "Screenshots.h"
 
 // The librarian page in a window on the virtual display, with a full bank of slot files: its
 // picture for the README and real mouse drags between its rows (xdotool).
@@ -8,21 +9,6 @@
 namespace
 {
     using RealPointer::xdotool;
-
-    void writePng (juce::Component& window, const juce::File& file)
-    {
-        const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
-
-    juce::File screenshotFolder()
-    {
-        const auto path = juce::SystemStats::getEnvironmentVariable ("KOLT9_SCREENSHOT_DIR", {});
-        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
 }
 
 class LibrarianPage : public EditorTest
@@ -90,7 +76,7 @@ TEST_F (LibrarianPage, AMouseDragOfOneSlotOntoAnotherExchangesThem)
 
 TEST_F (LibrarianPage, WriteTheReadmePicture)
 {
-    const auto folder = screenshotFolder();
+    const auto folder = Screenshots::folder();
     if (folder == juce::File())
         GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
     folder.createDirectory();
@@ -108,12 +94,12 @@ TEST_F (LibrarianPage, WriteTheReadmePicture)
     editor->updateCategoryAndPresetSelectorsV1();
     pump (100);
 
-    writePng (*window, folder.getChildFile ("librarian.png"));
+    writeWindowPng (*window, folder.getChildFile ("librarian.png"));
 }
 
 TEST_F (LibrarianPage, WriteThePictureOfAGetInProgress)
 {
-    const auto folder = screenshotFolder();
+    const auto folder = Screenshots::folder();
     if (folder == juce::File())
         GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
     folder.createDirectory();
@@ -126,7 +112,7 @@ TEST_F (LibrarianPage, WriteThePictureOfAGetInProgress)
     ASSERT_TRUE (pumpUntil ([&] { return page.tickCount >= 4; }, 10000));
     pump (1100); // the bar moves to its value over a second
 
-    writePng (*window, folder.getChildFile ("librarian-get.png"));
+    writeWindowPng (*window, folder.getChildFile ("librarian-get.png"));
 
     EXPECT_TRUE (pumpUntil ([&] { return page.hardwareBank->inSync; }, 20000));
 }

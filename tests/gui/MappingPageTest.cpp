@@ -8,7 +8,6 @@ class MappingPageInEditor : public EditorTest
 protected:
     MappingPageInEditor()
     {
-        const juce::String kolt = SimulatedInstrument::defaultPortName;
         instrument.setDevices ({ kolt }, { kolt });
     }
 

@@ -20,7 +20,6 @@ protected:
 // A remembered keyboard controller that is not plugged in is shown red.
 TEST_F (PageScreenshots, WriteTheSetupPagePicture)
 {
-    const juce::String kolt = SimulatedInstrument::defaultPortName;
     instrument.setDevices ({ kolt, "USB MIDI Interface" }, { kolt, "USB MIDI Interface" });
     setInstrumentSettings ({ { "knob_mode", 2 }, { "keyboard_priority", 2 }, { "tuning_scale", 3 }, { "lcd_contrast", 84 },
                              { "led_brightness", 150 }, { "pitch_variance_int", 25 }, { "pressure_min", 200 },
@@ -61,7 +60,6 @@ TEST_F (PageScreenshots, WriteTheSetupPagePicture)
 
 TEST_F (PageScreenshots, WriteTheMappingPagePicture)
 {
-    const juce::String kolt = SimulatedInstrument::defaultPortName;
     instrument.setDevices ({ kolt }, { kolt });
     setInstrumentSettings ({ { "ext_pitch_map", 0 }, { "ext_vol_map", 89 }, { "ext_gate_map", 252 }, { "ext_gate_invert", 0 },
                              { "map_per_preset", 1 } });

@@ -11,22 +11,14 @@
 
 namespace
 {
-    using RealPointer::xdotool;
+    using MessageLoop::pump;
+    using RealPointer::moveTo;
     using RealPointer::waitFor;
-
-    void pump (int ms = 150)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-    }
+    using RealPointer::xdotool;
 
     juce::Point<int> pointer()
     {
         return juce::Desktop::getMousePosition();
-    }
-
-    void moveTo (juce::Point<int> at)
-    {
-        RealPointer::moveTo (at);
     }
 }
 
@@ -70,7 +62,7 @@ TEST_F (PanelKnobInput, AltClickReturnsTheKnobToItsDefaultWithoutADrag)
         moveTo ({ at.x, at.y - 60 });
         xdotool ("mouseup 1");
         xdotool ("keyup alt");
-        pump();
+        pump (150);
 
         EXPECT_EQ (k.getValue(), c.expected) << c.name << ": the drag after it turned nothing";
         EXPECT_FLOAT_EQ (processor.getParametersManager().getValue (processor.getParameterIDFromName (c.name)), (float) c.expected) << c.name;
@@ -128,6 +120,6 @@ TEST_F (PanelKnobInput, ADoubleClickOpensTypedEntryOnlyOnContinuousKnobs)
     at = centreOf (octave);
     moveTo (at);
     xdotool ("click --repeat 2 --delay 60 1");
-    pump();
+    pump (150);
     EXPECT_FALSE (panel.valuePopup->getLabel()->isBeingEdited());
 }

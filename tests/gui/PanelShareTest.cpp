@@ -16,7 +16,7 @@
 
 namespace
 {
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+    using MessageLoop::pump;
 
     /** Pumps the message loop until the condition holds or a generous time has passed. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)

@@ -2,6 +2,8 @@
 #include "EditorTestFixture.h"
 #include "Librarian/PresetsDisplayCells.h"
 #include "Librarian/Presetsbrowser.h"
+#include "RealPointer.h"
+#include "Screenshots.h"
 
 // The preset library on the virtual display as a musician uses it, with the real pointer and
 // keyboard (xdotool): a preset dragged onto a folder, a search typed key by key, a rename typed
@@ -9,48 +11,9 @@
 
 namespace
 {
-    void xdotool (const juce::String& arguments)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start ("xdotool " + arguments));
-        process.waitForProcessToFinish (5000);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    }
-
-    /** Types the text as it stands, blanks and all. */
-    void typeText (const juce::String& text)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (juce::StringArray { "xdotool", "type", "--delay", "30", text }));
-        process.waitForProcessToFinish (5000);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    }
-
-    void moveTo (juce::Point<int> p) { xdotool ("mousemove " + juce::String (p.x) + " " + juce::String (p.y)); }
-
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs = 10000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return done();
-    }
-
-    juce::File screenshotFolder()
-    {
-        const auto path = juce::SystemStats::getEnvironmentVariable ("KOLT9_SCREENSHOT_DIR", {});
-        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-
-    void writePng (juce::Component& component, const juce::File& file)
-    {
-        const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
+    using RealPointer::moveTo;
+    using RealPointer::typeText;
+    using RealPointer::xdotool;
 }
 
 class PresetLibraryMouse : public EditorTest
@@ -147,7 +110,6 @@ protected:
         {
             const auto p = from + (to - from) * step / 8;
             moveTo (p);
-            pumpUntil ([p] { return juce::Desktop::getMousePosition() == p; }, 2000);
         }
     }
 
@@ -246,7 +208,7 @@ TEST_F (PresetLibraryMouse, ANameTypedIntoItsCellRenamesThePresetAndItsFile)
 
 TEST_F (PresetLibraryMouse, WriteTheReadmePictures)
 {
-    const auto folder = screenshotFolder();
+    const auto folder = Screenshots::folder();
     if (folder == juce::File())
         GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
     folder.createDirectory();
@@ -265,13 +227,13 @@ TEST_F (PresetLibraryMouse, WriteTheReadmePictures)
     table().presetTable.selectRow (rowNames().indexOf ("Pad Of Glass"));
     table().presetTable.repaint();
     pump (300);
-    writePng (*window, folder.getChildFile ("library.png"));
+    writeWindowPng (*window, folder.getChildFile ("library.png"));
 
     // Halfway through a drag of a preset onto another folder.
     dragFromTo (screenCentreOfRow (rowNames().indexOf ("Pad Of Glass"), 2), screenCentreOfFolder (library().getChildFile ("Live Set")));
     pumpUntil ([this] { return table().dropHighlight; });
     pump (300);
-    writePng (*window, folder.getChildFile ("library-drag.png"));
+    writeWindowPng (*window, folder.getChildFile ("library-drag.png"));
     xdotool ("key Escape");
     xdotool ("mouseup 1");
     pump (300);
@@ -313,7 +275,7 @@ TEST_F (PresetLibraryMouse, ACategoryRenamedInTheCategoriesEditorShowsInThePrese
 
 TEST_F (PresetLibraryMouse, WriteTheSharingAndCategoryPictures)
 {
-    const auto folder = screenshotFolder();
+    const auto folder = Screenshots::folder();
     if (folder == juce::File())
         GTEST_SKIP() << "KOLT9_SCREENSHOT_DIR is not set";
     folder.createDirectory();
@@ -334,7 +296,7 @@ TEST_F (PresetLibraryMouse, WriteTheSharingAndCategoryPictures)
     share.recipientEditor->grabKeyboardFocus();
     share.recipientEditor->moveCaretToEnd();
     pump (300);
-    writePng (*window, folder.getChildFile ("share-page.png"));
+    writeWindowPng (*window, folder.getChildFile ("share-page.png"));
 
     xdotool ("key Escape");
     ASSERT_TRUE (pumpUntil ([&] { return ! share.isVisible(); }));
@@ -351,5 +313,5 @@ TEST_F (PresetLibraryMouse, WriteTheSharingAndCategoryPictures)
     field->setText ("LEAD & SOLO", false);
     field->moveCaretToEnd();
     pump (300);
-    writePng (*window, folder.getChildFile ("categories-editor.png"));
+    writeWindowPng (*window, folder.getChildFile ("categories-editor.png"));
 }

@@ -46,6 +46,16 @@ namespace RealPointer
         letTheProgramReadItsEvents();
     }
 
+    /** Types the text as it stands, blanks and all, and lets the program read the keys. */
+    inline void typeText (const juce::String& text)
+    {
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (juce::StringArray { "xdotool", "type", "--delay", "30", text })) << text;
+        while (process.isRunning())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        letTheProgramReadItsEvents();
+    }
+
     /** Moves the pointer, waits until the display has it there and lets the program read the move. */
     inline void moveTo (juce::Point<int> screenPosition)
     {

@@ -24,6 +24,12 @@ namespace Screenshots
     }
 }
 
+/** A PNG of the whole window, as it is drawn on screen. */
+inline void writeWindowPng (juce::Component& window, const juce::File& file)
+{
+    Screenshots::writePng (window, window.getLocalBounds(), file);
+}
+
 /** A display test that writes pictures into Screenshots::folder(), skipped when none is named. */
 class ScreenshotTest : public EditorTest
 {

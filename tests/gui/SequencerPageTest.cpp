@@ -1,6 +1,7 @@
 #include "EditorTestFixture.h"
 #include "AnsweringDialogs.h"
 #include "Presets/Alerts.h"
+#include "RealPointer.h"
 
 // The sequencer page in the whole editor, with the real pointer (xdotool) on the virtual display
 // and a simulated instrument that answers: what a musician clicks reaches the instrument, and
@@ -8,21 +9,7 @@
 
 namespace
 {
-    template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return done();
-    }
-
-    void xdotool (const juce::String& arguments)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start ("xdotool " + arguments));
-        process.waitForProcessToFinish (5000);
-    }
+    using RealPointer::xdotool;
 
     /** A click of the real pointer in the middle of a component. */
     void clickOn (juce::Component& c)

@@ -21,7 +21,7 @@ namespace
                 box.setSelectedId (box.getItemId (i), juce::sendNotificationAsync);
     }
 
-    const juce::String instrumentPort = "Kolt USB";
+    const juce::String usbPort = "Kolt USB";
 }
 
 class SetupPage : public EditorTest
@@ -29,8 +29,8 @@ class SetupPage : public EditorTest
 protected:
     SetupPage()
     {
-        instrument.setDevices ({ "Keys", instrumentPort }, { instrumentPort, "Synth B" });
-        instrument.setInstrumentPorts (instrumentPort, instrumentPort);
+        instrument.setDevices ({ "Keys", usbPort }, { usbPort, "Synth B" });
+        instrument.setInstrumentPorts (usbPort, usbPort);
         instrument.setGlobalWord (47, 1);
         instrument.setGlobalWord (48, 3);
         instrument.setGlobalWord (49, 5);
@@ -62,8 +62,8 @@ TEST_F (SetupPage, ChoosingTheInstrumentsPortsConnectsTheEditor)
     EXPECT_TRUE (isRed (*page.midiInputCombo));
     EXPECT_EQ (page.midiInputCombo->getText(), "");
 
-    choose (*page.midiOutputCombo, instrumentPort);
-    choose (*page.midiInputCombo, instrumentPort);
+    choose (*page.midiOutputCombo, usbPort);
+    choose (*page.midiInputCombo, usbPort);
 
     ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 8; }, 8000));
     EXPECT_EQ (editor.getNoConnectionWindow(), nullptr) << "the instrument answered";
@@ -74,8 +74,8 @@ TEST_F (SetupPage, ChoosingTheInstrumentsPortsConnectsTheEditor)
     EXPECT_FALSE (isRed (*page.midiInputCombo));
     EXPECT_FALSE (isRed (*page.midiOutputCombo));
     EXPECT_FALSE (editor.panelLibrarian->hardwareDisconnected_l->isVisible());
-    EXPECT_EQ (p.getProperties().getValue ("DefaultMidiInput"), instrumentPort);
-    EXPECT_EQ (p.getProperties().getValue ("DefaultMidiOutput"), instrumentPort);
+    EXPECT_EQ (p.getProperties().getValue ("DefaultMidiInput"), usbPort);
+    EXPECT_EQ (p.getProperties().getValue ("DefaultMidiOutput"), usbPort);
     EXPECT_TRUE (alerts.getAlerts().empty());
     EXPECT_TRUE (instrument.unexpectedMessages().empty());
 }
@@ -83,8 +83,8 @@ TEST_F (SetupPage, ChoosingTheInstrumentsPortsConnectsTheEditor)
 TEST_F (SetupPage, ASettingChangedOnThePageReachesTheInstrumentAndComesBackOnTheNextDump)
 {
     auto& p = makeProcessor();
-    p.openMidiOut (instrumentPort, false);
-    p.openMidiIn (instrumentPort, false, 1);
+    p.openMidiOut (usbPort, false);
+    p.openMidiIn (usbPort, false, 1);
     auto& editor = openOnSetup (p);
     auto& page = *editor.panelSetup;
     auto& brightness = dynamic_cast<juce::Slider&> (*page.findSetting ("led_brightness"));
@@ -110,7 +110,7 @@ TEST_F (SetupPage, AnAbsentRememberedInputIsShownRedAndTheLibrarianSaysDisconnec
     {
         auto& first = makeProcessor();
         first.getProperties().setValue ("DefaultMidiInput", "Old Interface");
-        first.getProperties().setValue ("DefaultMidiOutput", instrumentPort);
+        first.getProperties().setValue ("DefaultMidiOutput", usbPort);
         first.getProperties().saveIfNeeded();
         processors.clear();
     }
@@ -127,7 +127,7 @@ TEST_F (SetupPage, AnAbsentRememberedInputIsShownRedAndTheLibrarianSaysDisconnec
     EXPECT_TRUE (editor.panelLibrarian->hardwareDisconnected_l->isVisible());
     EXPECT_EQ (editor.panelLibrarian->hardwareDisconnected_l->getText(), "HARDWARE DISCONNECTED");
 
-    choose (*page.midiInputCombo, instrumentPort);
+    choose (*page.midiInputCombo, usbPort);
     EXPECT_TRUE (pumpUntil ([&] { return ! isRed (*page.midiInputCombo); }, 2000));
     EXPECT_TRUE (pumpUntil ([&] { return ! editor.panelLibrarian->hardwareDisconnected_l->isVisible(); }, 3000))
         << "the instrument's answer hides it again";
@@ -188,8 +188,8 @@ TEST_F (SetupPage, APortPickedFromItsMenuWithTheMouseIsOpened)
     RealPointer::waitFor ([menuShown] { return juce::Time::getMillisecondCounter() > menuShown + 300; });
     RealPointer::xdotool ("click 1");
 
-    EXPECT_TRUE (RealPointer::waitFor ([&] { return p.getOpenOutputName() == instrumentPort; }));
-    EXPECT_EQ (box.getText(), instrumentPort);
+    EXPECT_TRUE (RealPointer::waitFor ([&] { return p.getOpenOutputName() == usbPort; }));
+    EXPECT_EQ (box.getText(), usbPort);
     EXPECT_FALSE (isRed (box));
-    EXPECT_EQ (p.getProperties().getValue ("DefaultMidiOutput"), instrumentPort);
+    EXPECT_EQ (p.getProperties().getValue ("DefaultMidiOutput"), usbPort);
 }

@@ -6,7 +6,7 @@
 /** The message loop, run by a test on the message thread while it waits for what it expects. */
 namespace MessageLoop
 {
-    inline void pump (int milliseconds)
+    inline void pump (int milliseconds = 20)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }

@@ -106,3 +106,6 @@ public:
 private:
     std::shared_ptr<State> state;
 };
+
+/** The name of the simulated instrument's ports, as the tests' port lists and choices give it. */
+inline const juce::String kolt { SimulatedInstrument::defaultPortName };

@@ -8,7 +8,6 @@
 
 namespace
 {
-    const juce::String kolt = SimulatedInstrument::defaultPortName;
 
     int modeOf (const juce::File& file)
     {

@@ -7,7 +7,6 @@
 
 namespace
 {
-    const juce::String kolt = SimulatedInstrument::defaultPortName;
 
     juce::String hexOfMessages (const std::vector<juce::MidiMessage>& messages)
     {

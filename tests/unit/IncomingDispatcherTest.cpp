@@ -7,7 +7,6 @@
 
 namespace
 {
-    const juce::String kolt = SimulatedInstrument::defaultPortName;
 
     juce::MidiMessage cc (int controller, int value) { return juce::MidiMessage::controllerEvent (1, controller, value); }
 

@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 #include "CustomComponents/KeySlider.h"
+#include "MessageLoop.h"
+#include "ControlInput.h"
 
 namespace
 {
-    void pump (int milliseconds = 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    using MessageLoop::pump;
 
     struct ChangeCount : juce::ChangeListener
     {
         void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
         int count = 0;
     };
-
-    /** Types the text into the field's label the way a user does: open, type, press return. */
-    void type (KeySlider& field, const juce::String& text)
-    {
-        auto& label = field.getLabel();
-        label.showEditor();
-        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
-        label.getCurrentTextEditor()->setText (text, false);
-        label.hideEditor (false);
-    }
 
     struct Field
     {
@@ -83,7 +72,7 @@ TEST (KeySlider, ReadsTypedNumbersAndNoteNames)
     for (auto& [text, expected] : accepted)
     {
         Field f (50);
-        type (f.slider, text);
+        typeInto (f.slider.getLabel(), text);
         EXPECT_EQ (f.slider.getValue(), expected) << text;
         EXPECT_EQ (f.slider.getLabel().getText(), KeySlider::getNoteName (expected)) << text;
         pump();
@@ -95,7 +84,7 @@ TEST (KeySlider, ReadsTypedNumbersAndNoteNames)
                         "18446744073709551676", "C4294967299", "C99999999999999999999" })
     {
         Field f;
-        type (f.slider, text);
+        typeInto (f.slider.getLabel(), text);
         EXPECT_EQ (f.slider.getValue(), 60) << text;
         EXPECT_EQ (f.slider.getLabel().getText(), "C3") << text;
         pump();
@@ -106,7 +95,7 @@ TEST (KeySlider, ReadsTypedNumbersAndNoteNames)
 TEST (KeySlider, AnAcceptedEntryTellsTheListenerEvenWithoutAChange)
 {
     Field f;
-    type (f.slider, "60");
+    typeInto (f.slider.getLabel(), "60");
     pump();
     EXPECT_EQ (f.slider.getValue(), 60);
     EXPECT_EQ (f.changes.count, 1);

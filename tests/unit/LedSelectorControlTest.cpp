@@ -4,19 +4,12 @@
 #include <functional>
 #include <map>
 #include <set>
+#include "MessageLoop.h"
+#include "ControlInput.h"
 
 namespace
 {
-    void pump (int milliseconds = 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    struct ValueChanges : juce::Slider::Listener
-    {
-        void sliderValueChanged (juce::Slider* s) override { values.push_back (s->getValue()); }
-        std::vector<double> values;
-    };
+    using MessageLoop::pump;
 
     std::set<int> litLeds (const LedSelectorSwitch& s)
     {

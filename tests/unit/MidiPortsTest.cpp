@@ -4,11 +4,6 @@
 #include "InstrumentTest.h"
 #include "Midi/MidiPorts.h"
 
-namespace
-{
-    const juce::String kolt = SimulatedInstrument::defaultPortName;
-}
-
 TEST (MidiPortNames, RepeatedNamesAreNumberedInListOrder)
 {
     struct Case { juce::StringArray system, listed; };

@@ -2,27 +2,12 @@
 #include "CustomComponents/Kolt9_NumSlider.h"
 #include "CustomComponents/SequencerModAmountSlider.h"
 #include "CustomComponents/SetupVarianceSlider.h"
+#include "MessageLoop.h"
+#include "ControlInput.h"
 
 namespace
 {
-    void pump (int milliseconds = 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    struct ValueChanges : juce::Slider::Listener
-    {
-        void sliderValueChanged (juce::Slider* s) override { values.push_back (s->getValue()); }
-        std::vector<double> values;
-    };
-
-    void type (juce::Label& label, const juce::String& text)
-    {
-        label.showEditor();
-        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
-        label.getCurrentTextEditor()->setText (text, false);
-        label.hideEditor (false);
-    }
+    using MessageLoop::pump;
 
     /** A field set up the way its owning page sets it. */
     template <typename Field>
@@ -89,7 +74,7 @@ TEST (Kolt9_NumSlider, ShowsValuePlusOffsetAndStoresTypedNumbersLessIt)
         field->setValue (10, juce::dontSendNotification);
         pump (5);
         changes.values.clear();
-        type (label, text);
+        typeInto (label, text);
         EXPECT_EQ (field->getValue(), value) << text;
         EXPECT_EQ (label.getText(), juce::String ((int) value - 128)) << text;
         pump (10);
@@ -110,7 +95,7 @@ TEST (Kolt9_NumSlider, OffsetOneShowsOneToEight)
 
     for (auto [text, value] : { std::pair ("8", 7.0), std::pair ("9", 7.0), std::pair ("1", 0.0), std::pair ("3", 2.0) })
     {
-        type (label, text);
+        typeInto (label, text);
         EXPECT_EQ (field->getValue(), value) << text;
     }
 }
@@ -126,7 +111,7 @@ TEST (Kolt9_NumSlider, TypedTextWithoutDigitsRestoresTheShownValue)
 
     for (auto* text : { "abc", "", " " })
     {
-        type (label, text);
+        typeInto (label, text);
         EXPECT_EQ (label.getText(), "64") << text;
         EXPECT_EQ (field->getValue(), 64.0);
     }
@@ -222,12 +207,12 @@ TEST (SetupVarianceSlider, ShowsTenthsOfItsValueInCents)
                                          std::tuple ("-3", 0.0, "0.0 c"), std::tuple ("1.04", 10.0, "1.0 c"),
                                          std::tuple ("99999999999999999999999", 400.0, "40.0 c") })
     {
-        type (label, text);
+        typeInto (label, text);
         EXPECT_EQ (field->getValue(), value) << text;
         EXPECT_EQ (label.getText(), display) << text;
     }
 
-    type (label, "cents");
+    typeInto (label, "cents");
     EXPECT_EQ (label.getText(), "40.0 c");
     EXPECT_EQ (field->getValue(), 400.0);
 }
@@ -252,7 +237,7 @@ TEST (SequencerModAmountSlider, ShowsAPercentageOrOff)
     {
         field->setValue (1000, juce::dontSendNotification);
         pump (5);
-        type (label, text);
+        typeInto (label, text);
         pump (10);
         EXPECT_EQ (field->getValue(), value) << text;
         EXPECT_EQ (label.getText(), display) << text;
@@ -262,7 +247,7 @@ TEST (SequencerModAmountSlider, ShowsAPercentageOrOff)
     // A typed amount that maps to the value already held leaves the typing as it was.
     field->setValue (8192, juce::dontSendNotification);
     pump();
-    type (label, "50");
+    typeInto (label, "50");
     pump();
     EXPECT_EQ (label.getText(), "50");
     field->removeListener (&changes);

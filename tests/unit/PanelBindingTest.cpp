@@ -7,13 +7,11 @@
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"
+#include "MessageLoop.h"
 
 namespace
 {
-    void pump (int ms = 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-    }
+    using MessageLoop::pump;
 }
 
 class PanelBinding : public TempDataFolderTest

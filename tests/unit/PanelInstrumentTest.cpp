@@ -10,7 +10,6 @@
 
 namespace
 {
-    const juce::String kolt = SimulatedInstrument::defaultPortName;
 
     /** A parameter change as it goes to the instrument: "F0 04 0C 37 01 msb lsb dataMsb dataLsb F7". */
     juce::String parameterChange (int msb, int lsb, int value)

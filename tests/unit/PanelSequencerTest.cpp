@@ -5,6 +5,7 @@
 #include "Panels/PanelSequencer.h"
 #include "Presets/Alerts.h"
 #include "Presets/SequenceFile.h"
+#include "SequenceSteps.h"
 
 namespace
 {
@@ -13,12 +14,8 @@ namespace
     bool sameSteps (const SysexReader::CArpeg& a, const SysexReader::CArpeg& b)
     {
         for (size_t k = 0; k < a.steps.size(); ++k)
-        {
-            const auto &x = a.steps[k], &y = b.steps[k];
-            if (x.pitch1 != y.pitch1 || x.velocity != y.velocity || x.pitch2 != y.pitch2 || x.modulation != y.modulation
-                || x.rest != y.rest || x.tie != y.tie || x.ratchet != y.ratchet || x.skip != y.skip)
+            if (! sameStep (a.steps[k], b.steps[k]))
                 return false;
-        }
         return a.firstStep == b.firstStep && a.lastStep == b.lastStep;
     }
 }

@@ -10,7 +10,6 @@
 
 namespace
 {
-    const juce::String kolt = SimulatedInstrument::defaultPortName;
 
     juce::StringArray itemsOf (const juce::ComboBox& box)
     {

@@ -11,7 +11,7 @@ namespace
 {
     const juce::String instrumentPort = "Zorv Kolt 9 MIDI 1";
 
-    std::unique_ptr<PluginAudioProcessor> startInstance (SimulatedInstrument& instrument)
+    std::unique_ptr<PluginAudioProcessor> startInstanceOnThePort (SimulatedInstrument& instrument)
     {
         instrument.setDevices ({ instrumentPort }, { instrumentPort });
         return std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment());
@@ -69,7 +69,7 @@ protected:
 
 TEST_F (PluginStateRestore, SavedStateIsTheEncodedSoundThenTheActiveFlag)
 {
-    auto p = startInstance (instrument);
+    auto p = startInstanceOnThePort (instrument);
     auto sound = namedSound (*p, "Saved Sound");
     {
         const juce::ScopedLock guard (p->currentPresetLock);
@@ -130,10 +130,10 @@ TEST_F (PluginStateRestore, RestoreCases)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        auto p = startInstance (instrument);
+        auto p = startInstanceOnThePort (instrument);
         std::unique_ptr<PluginAudioProcessor> other;
         if (c.other == Other::exists)
-            other = startInstance (otherInstrument);
+            other = startInstanceOnThePort (otherInstrument);
 
         ASSERT_EQ (instrument.openOutputNames().size(), 1);
         instrument.clearSentMessages();
@@ -177,7 +177,7 @@ TEST_F (PluginStateRestore, RestoreCases)
 TEST_F (PluginStateRestore, SoundWithoutANameComesBackIntoTheParametersButIsNotSent)
 {
     // A new instance's sound has no name: what the host saved of it must still come back.
-    auto p = startInstance (instrument);
+    auto p = startInstanceOnThePort (instrument);
     auto sound = namedSound (*p, "");
     auto block = stateOf (sound.getDump(), true);
     instrument.clearSentMessages();
@@ -193,8 +193,8 @@ TEST_F (PluginStateRestore, SoundWithoutANameComesBackIntoTheParametersButIsNotS
 
 TEST_F (PluginStateRestore, StateSavedActiveMakesAnInactiveInstanceDriveAgain)
 {
-    auto p = startInstance (instrument);
-    auto other = startInstance (otherInstrument);
+    auto p = startInstanceOnThePort (instrument);
+    auto other = startInstanceOnThePort (otherInstrument);
 
     auto inactive = stateOf (namedSound (*p, "First").getDump(), false);
     p->setStateInformation (inactive.getData(), (int) inactive.getSize());
@@ -219,8 +219,8 @@ TEST_F (PluginStateRestore, StateSavedActiveMakesAnInactiveInstanceDriveAgain)
 
 TEST_F (PluginStateRestore, RestoreFromAHostThreadLeavesThePortsToTheMessageThread)
 {
-    auto p = startInstance (instrument);
-    auto other = startInstance (otherInstrument);
+    auto p = startInstanceOnThePort (instrument);
+    auto other = startInstanceOnThePort (otherInstrument);
     instrument.clearSentMessages();
 
     auto inactive = stateOf (namedSound (*p, "Elsewhere").getDump(), false);
@@ -248,7 +248,7 @@ TEST_F (PluginStateRestore, AValueTheHostSetsBeforeTheRestoreIsAnnouncedStays)
 {
     // A host restores from a thread of its own and sets a parameter before the message thread
     // announces the restored values: the announcement carries the host's newer value.
-    auto p = startInstance (instrument);
+    auto p = startInstanceOnThePort (instrument);
     auto block = stateOf (namedSound (*p, "").getDump(), true);
     std::thread ([&] { p->setStateInformation (block.getData(), (int) block.getSize()); }).join();
 

@@ -6,10 +6,7 @@
 
 namespace
 {
-    void pump (int milliseconds = 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    using MessageLoop::pump;
 
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000)
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Presets/SequenceRandomizer.h"
+#include "SequenceSteps.h"
 
 namespace
 {
@@ -19,12 +20,6 @@ namespace
         sequence.firstStep = 10;
         sequence.lastStep = 20;
         return sequence;
-    }
-
-    bool sameStep (const SysexReader::CArpeg::Step& a, const SysexReader::CArpeg::Step& b)
-    {
-        return a.pitch1 == b.pitch1 && a.velocity == b.velocity && a.pitch2 == b.pitch2 && a.modulation == b.modulation
-            && a.rest == b.rest && a.tie == b.tie && a.ratchet == b.ratchet && a.skip == b.skip;
     }
 }
 

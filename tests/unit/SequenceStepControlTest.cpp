@@ -1,25 +1,11 @@
 #include <gtest/gtest.h>
 #include "CustomComponents/SequenceStepComponent.h"
 #include "InstrumentTest.h"
+#include "SequenceSteps.h"
 #include <atomic>
 #include <thread>
+#include "ControlInput.h"
 
-namespace
-{
-    void type (juce::Label& label, const juce::String& text)
-    {
-        label.showEditor();
-        ASSERT_NE (label.getCurrentTextEditor(), nullptr);
-        label.getCurrentTextEditor()->setText (text, false);
-        label.hideEditor (false);
-    }
-
-    bool sameStep (const SysexReader::CArpeg::Step& a, const SysexReader::CArpeg::Step& b)
-    {
-        return a.pitch1 == b.pitch1 && a.velocity == b.velocity && a.pitch2 == b.pitch2 && a.modulation == b.modulation
-            && a.rest == b.rest && a.tie == b.tie && a.ratchet == b.ratchet && a.skip == b.skip;
-    }
-}
 
 class SequenceStepControl : public InstrumentTest
 {
@@ -117,11 +103,11 @@ TEST_F (SequenceStepControl, NoteFieldsWriteTheirNoteAndSendTheSequence)
 {
     auto expected = before.steps[5];
 
-    type (column->pitch1->getLabel(), "E3");
+    typeInto (column->pitch1->getLabel(), "E3");
     expected.pitch1 = 64;
     expectOneDumpWithStep (expected);
 
-    type (column->pitch2->getLabel(), "100");
+    typeInto (column->pitch2->getLabel(), "100");
     expected.pitch2 = 100;
     expectOneDumpWithStep (expected);
 
@@ -134,14 +120,14 @@ TEST_F (SequenceStepControl, ValueFieldsWriteTheirValueAndSendTheSequence)
 {
     auto expected = before.steps[5];
 
-    type (*column->velocity->getLabel(), "100");
+    typeInto (*column->velocity->getLabel(), "100");
     expected.velocity = 100;
     expectOneDumpWithStep (expected);
 
     // Typed modulation as shown (-128..127) and the byte stored (0..255, 128 meaning none).
     for (auto [text, stored] : { std::pair ("-128", 0), std::pair ("127", 255), std::pair ("0", 128), std::pair ("-20", 108) })
     {
-        type (*column->modulation->getLabel(), text);
+        typeInto (*column->modulation->getLabel(), text);
         expected.modulation = (juce::uint16) stored;
         expectOneDumpWithStep (expected);
     }
@@ -194,7 +180,7 @@ TEST_F (SequenceStepControl, EditsGoToTheStepLastSetWithTheValueShown)
 {
     column->velocity->setValue (40, juce::dontSendNotification);
     column->setStepID (9);
-    type (column->pitch1->getLabel(), "C4");
+    typeInto (column->pitch1->getLabel(), "C4");
 
     auto expected = before.steps[9];
     expected.pitch1 = 72;
@@ -206,7 +192,7 @@ TEST_F (SequenceStepControl, AStepOutsideTheSequenceChangesNothing)
     for (int step : { 64, -1, 1000 })
     {
         column->setStepID (step);
-        type (column->pitch1->getLabel(), juce::String (30 + step % 7));
+        typeInto (column->pitch1->getLabel(), juce::String (30 + step % 7));
         column->skipButton->triggerClick();
         pump();
         for (int i = 0; i < SysexReader::numSteps; ++i)
@@ -220,13 +206,13 @@ TEST_F (SequenceStepControl, ShiftSwitchesAFieldToVelocityDraggingForGood)
     const auto saved = juce::ModifierKeys::currentModifiers;
 
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
-    type (*column->velocity->getLabel(), "50");
+    typeInto (*column->velocity->getLabel(), "50");
     pump();
     juce::ModifierKeys::currentModifiers = saved;
     EXPECT_TRUE (column->velocity->getVelocityBasedMode());
     EXPECT_FALSE (column->modulation->getVelocityBasedMode());
 
-    type (*column->velocity->getLabel(), "60");
+    typeInto (*column->velocity->getLabel(), "60");
     pump();
     EXPECT_TRUE (column->velocity->getVelocityBasedMode());
 }
