@@ -175,10 +175,13 @@ void PluginAudioProcessor::constructInstance()
     // everything the dispatcher reaches exists by now.
     portChoices = std::make_unique<MidiPortChoices> (*midiPorts, portRoute(), *properties, static_cast<MidiPortChoices::Owner&> (*this));
     openRememberedPorts();
+    resumeMessageThread();
 }
 
 PluginAudioProcessor::~PluginAudioProcessor()
 {
+    // Held until the last member and base are gone.
+    pauseMessageThread();
     InstanceRegistry::unregisterInstance (instanceNumber);
 
     portRoute().stopInput (PortRoute::Input::instrument);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Host/HostDetection.h"
+#include "Host/MessageThreadPause.h"
 #include "Midi/HandlerLink.h"
 #include "Midi/MidiBackend.h"
 #include "Midi/MidiPortChoices.h"
@@ -47,7 +48,8 @@ struct ProcessorEnvironment
 /** The model of one editor instance: the parameter table, the library folders and properties,
     the MIDI ports and the instrument's protocol. The work lives in the small classes it owns;
     this class is the face the host, the editor and the pages talk to. */
-class PluginAudioProcessor : public juce::AudioProcessor,
+class PluginAudioProcessor : private MessageThreadPause,
+                             public juce::AudioProcessor,
                              public juce::MidiInputCallback,
                              public juce::MultiTimer,
                              private MidiPortListener,
