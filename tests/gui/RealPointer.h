@@ -26,34 +26,40 @@ namespace RealPointer
         round trip on that connection, and Xlib keeps the events that came before its answer in
         a queue of its own, where the framework does not look until more data arrives: a move or
         a release could wait there as long as nothing else happened on the display. An event sent
-        to the program's windows now comes after them and brings the framework to read the queue. */
+        to one of the program's windows now comes after them and brings the framework to read the
+        queue (all its windows share the one connection). */
     inline void letTheProgramReadItsEvents()
     {
-        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-            if (auto* peer = juce::ComponentPeer::getPeer (i))
-                wakeTheEventLoop ((std::uintptr_t) peer->getNativeHandle());
+        if (auto* peer = juce::ComponentPeer::getPeer (0))
+            wakeTheEventLoop ((std::uintptr_t) peer->getNativeHandle());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
-    /** One xdotool command, finished and read by the program before this returns. */
-    inline void xdotool (const juce::String& arguments)
+    /** Runs xdotool with these arguments; finished and read by the program before this returns. */
+    inline void xdotool (const juce::StringArray& arguments)
     {
+        juce::StringArray command { "xdotool" };
+        command.addArray (arguments);
         juce::ChildProcess process;
-        ASSERT_TRUE (process.start ("xdotool " + arguments)) << arguments;
+        ASSERT_TRUE (process.start (command)) << arguments.joinIntoString (" ");
         while (process.isRunning())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        EXPECT_EQ (process.getExitCode(), 0u) << arguments;
+        EXPECT_EQ (process.getExitCode(), 0u) << arguments.joinIntoString (" ");
         letTheProgramReadItsEvents();
     }
 
-    /** Types the text as it stands, blanks and all, and lets the program read the keys. */
+    /** One xdotool command line ("mousemove 10 20 click 1"). */
+    inline void xdotool (const juce::String& commandLine)
+    {
+        xdotool (juce::StringArray::fromTokens (commandLine, " ", ""));
+    }
+
+    /** Types the text as it stands, blanks and all. */
     inline void typeText (const juce::String& text)
     {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (juce::StringArray { "xdotool", "type", "--delay", "30", text })) << text;
-        while (process.isRunning())
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        letTheProgramReadItsEvents();
+        juce::StringArray arguments { "type", "--delay", "30" };
+        arguments.add (text);
+        xdotool (arguments);
     }
 
     /** Moves the pointer, waits until the display has it there and lets the program read the move. */
