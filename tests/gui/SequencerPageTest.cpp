@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 #include "AnsweringDialogs.h"
+#include "BankFolder.h"
 #include "Presets/Alerts.h"
 #include "RealPointer.h"
 
@@ -26,6 +27,9 @@ protected:
     {
         instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
         auto& p = makeProcessor();
+        // A bank in step with the instrument: otherwise the librarian asks, a few seconds after
+        // the instrument's settings came, whether to fetch it, and that question takes the clicks.
+        BankFolder::write (p.getFolders().hardwareBankFolder);
         p.rescanMidiPorts();
         ASSERT_TRUE (p.openMidiOut (SimulatedInstrument::defaultPortName, false));
         ASSERT_TRUE (p.openMidiIn (SimulatedInstrument::defaultPortName, false, 1));
@@ -49,6 +53,8 @@ protected:
 
     void TearDown() override
     {
+        for (const auto& alert : alerts.getAlerts())
+            ADD_FAILURE() << "unexpected alert: " << alert.title << ": " << alert.message;
         if (window != nullptr)
             processor().editor = nullptr;
         window.reset();
@@ -68,6 +74,8 @@ protected:
         return reader.sequence;
     }
 
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse { alerts };
     std::unique_ptr<PluginAudioProcessorEditorContainer> window;
 };
 
@@ -125,8 +133,6 @@ TEST_F (SequencerPageOnScreen, SaveRandomizeAndLoadBringTheSequenceBack)
 {
     AnsweringDialogs dialogs;
     const EditorDialogs::ScopedOverride dialogsInUse (dialogs);
-    RecordingAlertSink alerts;
-    const ScopedAlertSink alertsInUse (alerts);
     const auto file = data.home().getChildFile ("Riff.seq");
 
     auto& p = processor();
@@ -154,5 +160,4 @@ TEST_F (SequencerPageOnScreen, SaveRandomizeAndLoadBringTheSequenceBack)
     ASSERT_TRUE (pumpUntil ([&] { auto s = instrumentSequence(); return s.has_value() && sameSteps (*s, before); }))
         << "the loaded sequence went to the instrument";
     EXPECT_EQ (dialogs.asked.size(), 2);
-    EXPECT_TRUE (alerts.getAlerts().empty());
 }

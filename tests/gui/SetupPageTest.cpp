@@ -1,3 +1,4 @@
+#include "BankFolder.h"
 #include "EditorTestFixture.h"
 #include "Look/ComboBoxLooks.h"
 #include "Presets/Alerts.h"
@@ -43,6 +44,8 @@ protected:
 
     PluginAudioProcessorEditor& openOnSetup (PluginAudioProcessor& p)
     {
+        // The bank in step with the instrument, so the librarian has no question to ask.
+        BankFolder::write (p.getFolders().hardwareBankFolder);
         p.getProperties().setValue ("currentPanel", "Setup");
         editors.push_back (std::make_unique<PluginAudioProcessorEditor> (&p));
         return *editors.back();
