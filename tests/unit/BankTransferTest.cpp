@@ -383,13 +383,14 @@ TEST_F (BankTransfer, AnIncompleteBankFolderBringsTheWarningOnceTheInstrumentAns
 TEST_F (BankTransfer, ASettingsReplyOfTheWrongLengthShowsAfterTheProbe)
 {
     openPage();
+    page->timings.probeMs = 2000; // the reply comes well within it, even on a loaded machine
     instrument.setAnswering (false);
     page->getBank_k->triggerClick();
     pump (5);
     instrument.sendFromInstrument (sysexFromHex ("F0 04 0C 07 " + juce::String::repeatedString ("00 ", 95) + "F7"));
-    settle();
+    ASSERT_TRUE (pumpUntil ([&] { return page->invalidSysexSize == 100; }));
+    ASSERT_TRUE (page->isTimerRunning (1)) << "the reply came before the probe's end";
     EXPECT_FALSE (page->hardwareDisconnected_l->isVisible()) << "hidden at once";
-    EXPECT_EQ (page->invalidSysexSize, 100);
     ASSERT_TRUE (pumpUntil ([&] { return ! page->isTimerRunning (1); }));
     EXPECT_EQ (page->hardwareDisconnected_l->getText(), "INVALID SYSEX : 100");
     EXPECT_TRUE (page->hardwareDisconnected_l->isVisible());
