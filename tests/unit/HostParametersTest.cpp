@@ -172,14 +172,15 @@ TEST_F (Gestures, OneGestureAtATimeEnding750msAfterTheLastMove)
 
     panelMove (22, 0.1f);
     pump (300);
+    // The move's own time lies between these two.
+    const auto beforeLastMove = juce::Time::getMillisecondCounterHiRes();
     panelMove (98, 0.2f);
-    const auto lastMove = juce::Time::getMillisecondCounterHiRes();
+    const auto afterLastMove = juce::Time::getMillisecondCounterHiRes();
     pump (1000);
 
     EXPECT_EQ (host.texts (false), (juce::StringArray { "begin 22", "end 22", "begin 98", "end 98" }));
-    const auto ended = timeOf (host, "end 98") - lastMove;
-    EXPECT_GE (ended, 740.0);
-    EXPECT_LE (ended, 900.0);
+    EXPECT_GE (timeOf (host, "end 98") - beforeLastMove, 750.0);
+    EXPECT_LE (timeOf (host, "end 98") - afterLastMove, 900.0);
     EXPECT_EQ (host.texts().size(), 6);   // two values among them
 }
 
@@ -188,17 +189,17 @@ TEST_F (Gestures, AContinuousMoveIsOneGesture)
     HostRecorder host (*processor);
 
     const auto startedAt = juce::Time::getMillisecondCounterHiRes();
-    double lastMove = startedAt;
+    double beforeLastMove = startedAt;
     for (int i = 0; juce::Time::getMillisecondCounterHiRes() - startedAt < 2000.0; ++i)
     {
+        beforeLastMove = juce::Time::getMillisecondCounterHiRes();
         panelMove (22, (float) (i % 100) / 100.0f);
-        lastMove = juce::Time::getMillisecondCounterHiRes();
         pump (50);
     }
     pump (1000);
 
     EXPECT_EQ (host.texts (false), (juce::StringArray { "begin 22", "end 22" }));
-    EXPECT_GE (timeOf (host, "end 22") - lastMove, 740.0);
+    EXPECT_GE (timeOf (host, "end 22") - beforeLastMove, 750.0);
 }
 
 TEST_F (Gestures, AKnobOfTheInstrumentReachesTheHostInAGestureAndIsNotSentBack)
