@@ -1,4 +1,3 @@
-#include "BankFolder.h"
 #include "EditorTestFixture.h"
 #include "Presets/Alerts.h"
 
@@ -25,8 +24,7 @@ protected:
     {
         instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
         auto& p = makeProcessor();
-        // The bank in step with the instrument, so the librarian has no question to ask.
-        BankFolder::write (p.getFolders().hardwareBankFolder);
+        putTheBankInStep (p);
         p.rescanMidiPorts();
         EXPECT_TRUE (p.openMidiOut (SimulatedInstrument::defaultPortName, false));
         EXPECT_TRUE (p.openMidiIn (SimulatedInstrument::defaultPortName, false, 1));

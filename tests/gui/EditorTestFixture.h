@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include "BankFolder.h"
 #include "MessageLoop.h"
 #include "Editor/EditorActions.h"
 #include "PluginEditor.h"
@@ -103,6 +104,14 @@ protected:
     }
 
     PluginAudioProcessorEditor& makeEditor() { return makeEditor (processor()); }
+
+    /** Fills the instance's hardware bank, as a first GET leaves it. With an instrument that
+        answers and an incomplete bank, the librarian asks a few seconds on whether to fetch the
+        bank, and that question would take a test's clicks. */
+    static void putTheBankInStep (PluginAudioProcessor& p)
+    {
+        BankFolder::write (p.getFolders().hardwareBankFolder);
+    }
 
     static void pump (int milliseconds)
     {

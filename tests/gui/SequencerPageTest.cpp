@@ -1,6 +1,5 @@
 #include "EditorTestFixture.h"
 #include "AnsweringDialogs.h"
-#include "BankFolder.h"
 #include "Presets/Alerts.h"
 #include "RealPointer.h"
 
@@ -27,9 +26,7 @@ protected:
     {
         instrument.setDevices ({ SimulatedInstrument::defaultPortName }, { SimulatedInstrument::defaultPortName });
         auto& p = makeProcessor();
-        // A bank in step with the instrument: otherwise the librarian asks, a few seconds after
-        // the instrument's settings came, whether to fetch it, and that question takes the clicks.
-        BankFolder::write (p.getFolders().hardwareBankFolder);
+        putTheBankInStep (p);
         p.rescanMidiPorts();
         ASSERT_TRUE (p.openMidiOut (SimulatedInstrument::defaultPortName, false));
         ASSERT_TRUE (p.openMidiIn (SimulatedInstrument::defaultPortName, false, 1));

@@ -1,4 +1,3 @@
-#include "BankFolder.h"
 #include "EditorTestFixture.h"
 #include "Look/ComboBoxLooks.h"
 #include "Presets/Alerts.h"
@@ -44,8 +43,7 @@ protected:
 
     PluginAudioProcessorEditor& openOnSetup (PluginAudioProcessor& p)
     {
-        // The bank in step with the instrument, so the librarian has no question to ask.
-        BankFolder::write (p.getFolders().hardwareBankFolder);
+        putTheBankInStep (p);
         p.getProperties().setValue ("currentPanel", "Setup");
         editors.push_back (std::make_unique<PluginAudioProcessorEditor> (&p));
         return *editors.back();
