@@ -133,7 +133,8 @@ private:
     void saveTick();
     void writeSavedPreset();
     void saveCurrentPresetAs();
-    void savePresetAsChosen (const juce::File& chosen);
+    /** Writes the current sound to the file the user agreed to, named after it (an empty file: cancelled). */
+    void savePresetAs (const juce::File& file);
     void randomizeCurrentPreset();
     void loadInitPreset();
     void stepCategory (int delta);

@@ -201,32 +201,31 @@ void PluginAudioProcessorEditor::saveCurrentPresetAs()
         suggested = "Untitled";
     suggested = suggested.replaceCharacter ('|', '!');
 
-    EditorDialogs::get().chooseFileToSave ("Save preset as ", folder.getChildFile (juce::File::createLegalFileName (suggested)),
-                                           "*.syx",
-                                           [safeThis = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)] (juce::File chosen)
-                                           {
-                                               if (safeThis != nullptr)
-                                                   safeThis->savePresetAsChosen (chosen);
-                                           });
+    EditorDialogs::get().chooseFileToWrite ("Save preset as ", folder.getChildFile (juce::File::createLegalFileName (suggested)),
+                                            "*.syx", PresetFileNames::fileForChosenFile,
+                                            [safeThis = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)] (juce::File file)
+                                            {
+                                                if (safeThis != nullptr)
+                                                    safeThis->savePresetAs (file);
+                                            });
 }
 
-void PluginAudioProcessorEditor::savePresetAsChosen (const juce::File& chosen)
+void PluginAudioProcessorEditor::savePresetAs (const juce::File& file)
 {
-    if (chosen != juce::File())
+    if (file != juce::File())
     {
         auto& prefs = filter->getProperties();
-        prefs.setValue ("CurrentWorkingDirectory", chosen.getParentDirectory().getFullPathName());
+        prefs.setValue ("CurrentWorkingDirectory", file.getParentDirectory().getFullPathName());
         prefs.saveIfNeeded();
 
-        const auto target = PresetFileNames::targetForChosenFile (chosen);
         auto preset = actions->currentPresetCopy();
-        preset.setPresetName (target.presetName);
+        preset.setPresetName (file.getFileNameWithoutExtension());
 
-        if (preset.writePresetToFile (target.file))
+        if (preset.writePresetToFile (file))
         {
             panelLibrarian->sendToPanelSound (preset);
             panelLibrarian->setRowActive (-1, panelLibrarian->hardwareBank.get());
-            actions->loadPreset (target.file, false);
+            actions->loadPreset (file, false);
         }
     }
 

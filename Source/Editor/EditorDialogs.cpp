@@ -1,4 +1,5 @@
 #include "EditorDialogs.h"
+#include "Presets/Alerts.h"
 
 namespace
 {
@@ -80,6 +81,38 @@ namespace
     private:
         std::unique_ptr<juce::FileChooser> chooser;
     };
+}
+
+void EditorDialogs::chooseFileToWrite (const juce::String& title, const juce::File& initialFile, const juce::String& filePatterns,
+                                       std::function<juce::File (const juce::File&)> fileToWrite,
+                                       std::function<void (juce::File)> onWrite)
+{
+    chooseFileToSave (title, initialFile, filePatterns, [fileToWrite, onWrite] (juce::File chosen)
+    {
+        if (onWrite == nullptr)
+            return;
+        if (chosen == juce::File())
+            return onWrite ({});
+
+        const auto target = fileToWrite != nullptr ? fileToWrite (chosen) : chosen;
+        if (target == chosen || ! target.exists())
+            return onWrite (target);
+
+        askToReplace (target, [onWrite, target] (bool replace) { onWrite (replace ? target : juce::File()); });
+    });
+}
+
+juce::File EditorDialogs::withExtension (const juce::File& chosen, const juce::String& extension)
+{
+    return chosen.hasFileExtension (extension) ? chosen : chosen.getSiblingFile (chosen.getFileName() + extension);
+}
+
+void EditorDialogs::askToReplace (const juce::File& file, std::function<void (bool)> onAnswer)
+{
+    // The words of the framework's own save dialog, so that both questions read alike.
+    Alerts::askOkCancel (AlertIcon::warning, "File already exists",
+                         "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                         std::move (onAnswer), "Overwrite", "Cancel");
 }
 
 EditorDialogs*& EditorDialogs::current()

@@ -19,6 +19,23 @@ public:
     virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                    const juce::String& filePatterns, std::function<void (juce::File)> onChosen) = 0;
 
+    /** The save dialog for a caller that writes fileToWrite (chosen) rather than the chosen file
+        itself (the name with its extension added, say). The dialog asks only about the file it
+        returns; when the file to write is another one and exists, the same question is asked
+        about it. onWrite gets the file to write once the user has agreed, or an empty file when
+        the user cancelled or declined. */
+    void chooseFileToWrite (const juce::String& title, const juce::File& initialFile, const juce::String& filePatterns,
+                            std::function<juce::File (const juce::File&)> fileToWrite,
+                            std::function<void (juce::File)> onWrite);
+
+    /** The chosen file when its name ends in the extension (in any case), else the chosen name
+        with the extension added. */
+    static juce::File withExtension (const juce::File& chosen, const juce::String& extension);
+
+    /** The question a save dialog asks before it replaces a file; onAnswer gets true for
+        "Overwrite". Asked through the alert sink in use. */
+    static void askToReplace (const juce::File& file, std::function<void (bool)> onAnswer);
+
     /** An open dialog for one existing file, starting in the folder (or at the file) given;
         onChosen gets the chosen file, or an empty file when the user cancelled. Dialogs that a
         test puts in place and that never open a file answer as if cancelled. */

@@ -25,9 +25,8 @@ namespace PresetFileNames
         return slot <= 255 ? slot : -1;
     }
 
-    SaveTarget targetForChosenFile (const juce::File& chosen)
+    juce::File fileForChosenFile (const juce::File& chosen)
     {
-        const auto folder = chosen.getParentDirectory();
         const auto chosenName = chosen.getFileNameWithoutExtension();
 
         auto name = juce::File::createLegalFileName (Converters::convertStringToAscii (chosenName).replace ("/", "#")).trim();
@@ -35,12 +34,7 @@ namespace PresetFileNames
             name = "Untitled";
 
         if (name == chosenName && chosen.hasFileExtension (".syx"))
-            return { chosen, name };
-
-        auto file = folder.getChildFile (name + ".syx");
-        for (int n = 1; file.exists(); ++n)
-            file = folder.getChildFile (name + (n == 1 ? juce::String (" copy") : " copy " + juce::String (n)) + ".syx");
-
-        return { file, name };
+            return chosen;
+        return chosen.getSiblingFile (name + ".syx");
     }
 }

@@ -322,22 +322,20 @@ void PanelLibrarian::exportBankPresetsSysex()
     if (! folder.isDirectory())
         folder = processor->getFolders().dataFolder;
 
-    EditorDialogs::get().chooseFileToSave ("Save Bank as ", folder.getChildFile ("Kolt 9 Bank.syx"), "*.syx",
-                                           [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (juce::File chosen)
-                                           {
-                                               if (safeThis != nullptr && chosen != juce::File())
-                                                   safeThis->writeBankFile (chosen);
-                                           });
+    // A name typed without its extension gets it: else the file would not show in the import's list.
+    EditorDialogs::get().chooseFileToWrite ("Save Bank as ", folder.getChildFile ("Kolt 9 Bank.syx"), "*.syx",
+                                            [] (const juce::File& chosen) { return EditorDialogs::withExtension (chosen, ".syx"); },
+                                            [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (juce::File file)
+                                            {
+                                                if (safeThis != nullptr && file != juce::File())
+                                                    safeThis->writeBankFile (file);
+                                            });
 }
 
 void PanelLibrarian::writeBankFile (juce::File file)
 {
     properties->setValue ("CurrentWorkingDirectoryBank", file.getParentDirectory().getFullPathName());
     properties->saveIfNeeded();
-
-    // A name typed without its extension would not show in the import's list.
-    if (! file.hasFileExtension ("syx"))
-        file = file.withFileExtension ("syx");
 
     if (bankMessage.isEmpty())
         return;

@@ -86,7 +86,8 @@ private:
 
     // Sequence files (PanelSequencerFiles.cpp).
     SequenceFile sequenceFileOfPage() const;
-    void saveSequenceAsChosen (const juce::File& chosen, const SequenceFile& document);
+    /** Writes the document to the file the user agreed to (nothing for an empty file). */
+    void saveSequence (const juce::File& file, const SequenceFile& document);
     void loadChosenSequence (const juce::File& chosen);
     void applySequenceFile (const SequenceFile& file);
     juce::File rememberedFolder() const;

@@ -17,13 +17,15 @@ void PanelSequencer::saveSequenceToPreset()
 {
     // What is saved is what the page shows when Save is clicked.
     const auto document = sequenceFileOfPage();
-    EditorDialogs::get().chooseFileToSave ("Save Sequence as ", rememberedFolder().getChildFile ("Kolt 9 Sequence"),
-                                           SequenceFile::filePattern,
-                                           [safeThis = juce::Component::SafePointer<PanelSequencer> (this), document] (juce::File chosen)
-                                           {
-                                               if (safeThis != nullptr)
-                                                   safeThis->saveSequenceAsChosen (chosen, document);
-                                           });
+    // A name typed without ".seq" gets it, so that Load Sequence lists the file.
+    EditorDialogs::get().chooseFileToWrite ("Save Sequence as ", rememberedFolder().getChildFile ("Kolt 9 Sequence"),
+                                            SequenceFile::filePattern,
+                                            [] (const juce::File& chosen) { return EditorDialogs::withExtension (chosen, ".seq"); },
+                                            [safeThis = juce::Component::SafePointer<PanelSequencer> (this), document] (juce::File file)
+                                            {
+                                                if (safeThis != nullptr)
+                                                    safeThis->saveSequence (file, document);
+                                            });
 }
 
 void PanelSequencer::loadSequenceFromPreset()
@@ -53,16 +55,15 @@ SequenceFile PanelSequencer::sequenceFileOfPage() const
     return file;
 }
 
-void PanelSequencer::saveSequenceAsChosen (const juce::File& chosen, const SequenceFile& document)
+void PanelSequencer::saveSequence (const juce::File& file, const SequenceFile& document)
 {
-    if (chosen == juce::File())
+    if (file == juce::File())
         return;
 
-    rememberFolderOf (chosen);
-    const auto target = SequenceFile::targetForChosenFile (chosen);
-    if (! document.write (target))
+    rememberFolderOf (file);
+    if (! document.write (file))
         Alerts::showMessage (AlertIcon::warning, "Error",
-                             "Could not save the sequence to\n" + target.getFullPathName()
+                             "Could not save the sequence to\n" + file.getFullPathName()
                                  + "\n\nCheck that the folder exists and that you may write to it.");
 }
 

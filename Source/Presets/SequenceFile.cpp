@@ -160,15 +160,3 @@ bool SequenceFile::write (const juce::File& file) const
     const auto text = toText().toStdString();
     return SafeFileWriter::replaceFileWithData (file, text.data(), text.size());
 }
-
-juce::File SequenceFile::targetForChosenFile (const juce::File& chosen)
-{
-    if (chosen.hasFileExtension (".seq"))
-        return chosen;
-
-    const auto name = chosen.getFileName();
-    auto target = chosen.getSiblingFile (name + ".seq");
-    for (int n = 1; target.exists(); ++n)
-        target = chosen.getSiblingFile (name + (n == 1 ? juce::String (" copy") : " copy " + juce::String (n)) + ".seq");
-    return target;
-}

@@ -46,9 +46,4 @@ struct SequenceFile
     /** Replaces the file with the document; false, with the old file untouched, when it could
         not be written completely. */
     bool write (const juce::File& file) const;
-
-    /** Where a sequence saved under the chosen file goes: the file itself when its name ends in
-        ".seq", else that name with ".seq" added, and " copy" with a number when such a file is
-        there already, so no file the user was not asked about is replaced. */
-    static juce::File targetForChosenFile (const juce::File& chosen);
 };

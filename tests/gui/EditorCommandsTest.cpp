@@ -550,17 +550,20 @@ TEST_F (EditorCommands, SavingIntoAnActiveSlotSendsTheModifiedSlots)
     EXPECT_TRUE (recorded->calls.contains ("loadPreset 005.syx quiet"));
 }
 
-TEST_F (EditorCommands, SaveAsWritesTheChosenFileAndNeverReplacesAnotherOne)
+TEST_F (EditorCommands, SaveAsWritesTheChosenNameAsAPlainPresetName)
 {
     auto& editor = makeEditor();
     auto folder = processor().getFolders().userPresetsFolder;
-    recorded->current = presetNamed ("Pad | Wide", 0);
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse (alerts);
+    alerts.answer = false;
 
+    // "Bss.syx" is someone else's: the plain name leads there, so that is what the question is about.
     struct Case { const char* chosen; const char* written; const char* presetName; };
     writePreset (folder.getChildFile ("Bss.syx"), "Someone else", 0);
     const Case cases[] = {
         { "Bass.syx", "Bass.syx", "Bass" },
-        { "B\xc3\xa4ss.syx", "Bss copy.syx", "Bss" },
+        { "B\xc3\xa4ss.syx", nullptr, nullptr },
         { "Lead", "Lead.syx", "Lead" },
     };
 
@@ -568,14 +571,25 @@ TEST_F (EditorCommands, SaveAsWritesTheChosenFileAndNeverReplacesAnotherOne)
     {
         recorded->current = presetNamed ("Pad | Wide", 0);
         dialogs.asked.clear();
+        alerts.clear();
+        recorded->calls.clear();
         dialogs.fileToChoose = folder.getChildFile (juce::String::fromUTF8 (c.chosen));
         editor.buttonClicked (editor.saveAs_k.get());
+        pump (50);
 
         EXPECT_EQ (dialogs.asked[0], "Save preset as |Pad ! Wide|*.syx");
+        if (c.written == nullptr)
+        {
+            ASSERT_EQ (alerts.getAlerts().size(), 1u);
+            EXPECT_TRUE (alerts.getAlerts()[0].message.contains (folder.getChildFile ("Bss.syx").getFullPathName()));
+            EXPECT_FALSE (recorded->calls.joinIntoString (",").contains ("loadPreset")) << "declined: nothing written";
+            continue;
+        }
         const auto written = folder.getChildFile (c.written);
         ASSERT_TRUE (written.existsAsFile()) << c.chosen;
         EXPECT_EQ (SysexReader (written).getPresetName(), c.presetName);
         EXPECT_TRUE (recorded->calls.contains ("loadPreset " + juce::String (c.written) + " quiet"));
+        EXPECT_TRUE (alerts.getAlerts().empty());
     }
     EXPECT_EQ (SysexReader (folder.getChildFile ("Bss.syx")).getPresetName(), "Someone else");
     EXPECT_EQ (processor().getProperties().getValue ("CurrentWorkingDirectory"), folder.getFullPathName());

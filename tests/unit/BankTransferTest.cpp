@@ -408,6 +408,8 @@ TEST_F (BankTransfer, ExportWithoutTheInstrumentSavesTheBankOfTheSlotFiles)
     page->buttonClicked (page->exportBank_k.get());
     ASSERT_EQ (dialogs.asked.size(), 1);
     EXPECT_EQ (dialogs.asked[0], "Save Bank as |Kolt 9 Bank.syx|*.syx");
+    // "Mine.syx" is there: it is replaced once the user has agreed.
+    ASSERT_TRUE (pumpUntil ([&] { return dialogs.toChoose.withFileExtension ("syx").getSize() == BankFile::dumpSize; }));
 
     juce::MemoryBlock saved;
     ASSERT_TRUE (dialogs.toChoose.withFileExtension ("syx").loadFileAsData (saved));

@@ -256,20 +256,3 @@ TEST_F (SequenceFiles, AWriteThatCannotBeDoneSaysSo)
     EXPECT_FALSE (richSequence().write (folder().getChildFile ("no such folder/New.seq")));
     EXPECT_EQ (plainFile.loadFileAsString(), "x");
 }
-
-TEST_F (SequenceFiles, AChosenNameWithoutTheExtensionGetsItWithoutReplacingAnotherFile)
-{
-    const auto f = folder();
-    f.getChildFile ("Taken.seq").replaceWithText ("x");
-    f.getChildFile ("Taken copy.seq").replaceWithText ("x");
-
-    const std::pair<const char*, const char*> cases[] = {
-        { "Bassline.seq", "Bassline.seq" },
-        { "Bassline", "Bassline.seq" },
-        { "Taken", "Taken copy 2.seq" },
-        { "Taken.seq", "Taken.seq" },
-        { "notes.txt", "notes.txt.seq" },
-    };
-    for (auto& [chosen, expected] : cases)
-        EXPECT_EQ (SequenceFile::targetForChosenFile (f.getChildFile (chosen)), f.getChildFile (expected)) << chosen;
-}
