@@ -217,7 +217,14 @@ void HardwareBank::setPresetName (int row, const juce::String& name)
     if (preset == nullptr || newName.isEmpty())
         return;
 
+    // The file as it is now: a damaged one is listed as a blank preset, which, written back,
+    // would take the place of the slot's bytes.
     const auto file = slotFiles[row];
+    const auto onDisk = file.existsAsFile() ? RefusedPresetFiles::readOrTell (file, "It was not renamed.")
+                                            : std::optional<SysexReader> (*preset);
+    if (! onDisk.has_value())
+        return;
+
     if (file.existsAsFile() && file == librarian->loadedFile)
     {
         // The loaded slot holds what the editor plays, under the new name.
@@ -233,6 +240,7 @@ void HardwareBank::setPresetName (int row, const juce::String& name)
     }
     else
     {
+        *preset = *onDisk;
         preset->setPresetName (newName);
         preset->writePresetToFile();
     }

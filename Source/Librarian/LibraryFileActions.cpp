@@ -14,6 +14,34 @@ void LibraryReport::showIfAny (const juce::String& heading) const
         Alerts::showMessage (AlertIcon::warning, "Error", heading + "\n\n" + problems.joinIntoString ("\n"));
 }
 
+namespace
+{
+    /** Whether a file may be copied as a preset: a damaged one is named in the report instead. A
+        file that is gone goes on to the copy, which says so. */
+    bool isWholePreset (const juce::File& file, LibraryReport& report)
+    {
+        if (! file.existsAsFile() || SysexReader::readPresetFile (file).has_value())
+            return true;
+        report.add ("\"" + file.getFileName() + "\" is not a valid Kolt 9 preset file: it is damaged, "
+                    "or it holds no Kolt 9 sound. It was not copied.");
+        return false;
+    }
+
+    void copyFilesInto (const juce::File& folder, const juce::StringArray& paths, bool presetsOnly, LibraryReport& report)
+    {
+        for (auto& path : paths)
+        {
+            if (! juce::File::isAbsolutePath (path))
+                continue;
+            const juce::File file (path);
+            if (presetsOnly && ! isWholePreset (file, report))
+                continue;
+            juce::File made;
+            report.add (LibraryFiles::copyIntoFolder (file, folder, file.getFileNameWithoutExtension(), made));
+        }
+    }
+}
+
 namespace LibraryFileActions
 {
     void copySlotsInto (const juce::File& folder, const std::vector<int>& slots,
@@ -23,7 +51,7 @@ namespace LibraryFileActions
         for (auto slot : slots)
         {
             const auto file = slotFiles[slot];
-            if (! file.existsAsFile())
+            if (! file.existsAsFile() || ! isWholePreset (file, report))
                 continue;
 
             auto* preset = slotPresets[slot];
@@ -36,33 +64,28 @@ namespace LibraryFileActions
         }
     }
 
-    void copyFilesInto (const juce::File& folder, const juce::StringArray& paths, LibraryReport& report)
+    void copyPresetsInto (const juce::File& folder, const juce::StringArray& paths, LibraryReport& report)
     {
-        for (auto& path : paths)
-        {
-            if (! juce::File::isAbsolutePath (path))
-                continue;
-            const juce::File file (path);
-            juce::File made;
-            report.add (LibraryFiles::copyIntoFolder (file, folder, file.getFileNameWithoutExtension(), made));
-        }
+        copyFilesInto (folder, paths, true, report);
     }
 
     void copyDroppedFilesInto (const juce::File& folder, const juce::StringArray& paths, bool skipFilesInside,
                                LibraryReport& report)
     {
-        juce::StringArray presets;
+        juce::StringArray files;
         for (auto& path : paths)
         {
+            if (! juce::File::isAbsolutePath (path))
+                continue;
             const juce::File file (path);
             if (skipFilesInside && file.isAChildOf (folder))
                 continue;
-            if (LibraryFiles::isPresetFile (file))
-                presets.add (path);
+            if (file.isDirectory())
+                report.add ("\"" + file.getFileName() + "\" is a folder: only files are copied into the library.");
             else
-                report.add ("\"" + file.getFileName() + "\" is no Kolt 9 preset file (a 756-byte .syx file).");
+                files.add (path);
         }
-        copyFilesInto (folder, presets, report);
+        copyFilesInto (folder, files, false, report);
     }
 
     void movePresetsInto (const juce::File& folder, const juce::Array<juce::File>& files, bool copy,
@@ -72,7 +95,7 @@ namespace LibraryFileActions
         {
             if (! file.existsAsFile())
                 continue;
-            if (file.getParentDirectory() == folder)
+            if (file.getParentDirectory() == folder || (copy && ! isWholePreset (file, report)))
                 continue;
 
             juce::File made;

@@ -22,7 +22,8 @@ private:
 };
 
 /** The copies and moves that drops and pastes make in the preset library. None replaces a file:
-    a taken name gets the " copy " numbering. */
+    a taken name gets the " copy " numbering. A preset is copied only when it is whole: a copy of
+    a damaged preset file is refused and named in the report, while a move takes any file. */
 namespace LibraryFileActions
 {
     /** Each slot's file into the folder, named after the slot's preset (as a legal file name,
@@ -31,12 +32,12 @@ namespace LibraryFileActions
                         const juce::Array<juce::File>& slotFiles, const juce::OwnedArray<SysexReader>& slotPresets,
                         LibraryReport& report);
 
-    /** Files into the folder under their own names (the preset table's paste). */
-    void copyFilesInto (const juce::File& folder, const juce::StringArray& paths, LibraryReport& report);
+    /** Preset files into the folder under their own names (the preset table's paste). */
+    void copyPresetsInto (const juce::File& folder, const juce::StringArray& paths, LibraryReport& report);
 
-    /** Files dragged in from the desktop: only preset files of this instrument are copied, the
-        others are named in the report. With skipFilesInside, files already anywhere inside the
-        folder are left where they are. */
+    /** Files dragged in from the desktop, whatever their type, under their own names; folders
+        are named in the report. With skipFilesInside, files already anywhere inside the folder
+        are left where they are. */
     void copyDroppedFilesInto (const juce::File& folder, const juce::StringArray& paths, bool skipFilesInside,
                                LibraryReport& report);
 

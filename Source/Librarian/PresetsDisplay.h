@@ -146,6 +146,10 @@ private:
 
     /** Moves a preset's file to its new name, then writes the preset with that name into it. */
     bool renamePresetFile (int fileIndex, const juce::String& presetName);
+    /** The preset that a file holds now, for an action that rewrites the file (the listed one
+        when the file is gone). Nothing when the file is damaged: the user is told so and what
+        did not happen, and the file keeps its bytes. */
+    std::optional<SysexReader> presetToRewrite (int fileIndex, const juce::String& consequence) const;
 
     /** A sort of the rows: the column (0 for file order) and the direction. */
     struct SortOrder

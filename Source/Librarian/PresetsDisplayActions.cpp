@@ -236,6 +236,10 @@ void PresetsDisplay::setPresetName (int fileIndex, const juce::String& newName)
 bool PresetsDisplay::renamePresetFile (int fileIndex, const juce::String& presetName)
 {
     const auto oldFile = presetFiles[fileIndex];
+    const auto onDisk = presetToRewrite (fileIndex, "It was not renamed.");
+    if (! onDisk.has_value())
+        return false;
+
     const auto wasLoaded = oldFile.existsAsFile() && oldFile == librarian->loadedFile;
 
     // The file name follows the framework's rule for a new extension: from the name's last "."
@@ -260,7 +264,7 @@ bool PresetsDisplay::renamePresetFile (int fileIndex, const juce::String& preset
 
     // Only once the file has its new name does its content change: the loaded preset takes the
     // editor's current sound with it.
-    auto preset = wasLoaded ? librarian->processor->getCurrentPresetCopy() : *presets[fileIndex];
+    auto preset = wasLoaded ? librarian->processor->getCurrentPresetCopy() : *onDisk;
     preset.setPresetName (presetName);
     const auto written = preset.writePresetToFile (target);
     presetFiles.set (fileIndex, target);
@@ -280,18 +284,19 @@ void PresetsDisplay::setCategoryId (int fileIndex, int category)
     if (! hasPreset (fileIndex))
         return;
 
-    auto preset = *presets[fileIndex];
-    preset.setPresetCategory (category);
-    if (! preset.writePresetToFile())
+    auto preset = presetToRewrite (fileIndex, "Its category was not changed.");
+    if (preset.has_value())
+        preset->setPresetCategory (category);
+    if (! preset.has_value() || ! preset->writePresetToFile())
     {
         presetTable.updateContent();   // the cell shows the category the file still has
         return;
     }
-    listing.forget (preset.getFile());
-    presets.set (fileIndex, std::make_shared<const SysexReader> (preset));
+    listing.forget (preset->getFile());
+    presets.set (fileIndex, std::make_shared<const SysexReader> (*preset));
 
-    if (preset.getFile() == librarian->loadedFile)
-        librarian->sendToPanelSound (preset);
+    if (preset->getFile() == librarian->loadedFile)
+        librarian->sendToPanelSound (*preset);
 
     if (rowMatchLoadedFile (fileIndex))
     {
@@ -299,6 +304,16 @@ void PresetsDisplay::setCategoryId (int fileIndex, int category)
         if (auto* current = librarian->processor->currentPreset.get())
             current->setPresetCategory (category);
     }
+}
+
+std::optional<SysexReader> PresetsDisplay::presetToRewrite (int fileIndex, const juce::String& consequence) const
+{
+    // The file as it is now: a damaged one is listed as a blank preset, which, written back,
+    // would take the place of the user's bytes.
+    const auto file = presetFiles[fileIndex];
+    if (! file.existsAsFile())
+        return *presets[fileIndex];
+    return RefusedPresetFiles::readOrTell (file, consequence);
 }
 
 //============================================================================== copy, paste, reveal, delete
@@ -327,7 +342,7 @@ void PresetsDisplay::pastePresets()
     copiedFiles.clear();
 
     LibraryReport report;
-    LibraryFileActions::copyFilesInto (currentFolder, sources, report);
+    LibraryFileActions::copyPresetsInto (currentFolder, sources, report);
     report.showIfAny ("Some presets could not be pasted:");
     reload();
 }

@@ -41,3 +41,15 @@ void RefusedPresetFiles::tell (const juce::File& file)
     one.add (file);
     one.tellIfAny();
 }
+
+std::optional<SysexReader> RefusedPresetFiles::readOrTell (const juce::File& file, const juce::String& consequence)
+{
+    auto preset = SysexReader::readPresetFile (file);
+    if (! preset.has_value())
+    {
+        RefusedPresetFiles one (consequence);
+        one.add (file);
+        one.tellIfAny();
+    }
+    return preset;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <optional>
+#include "Presets/SysexReader.h"
 
 /** Preset files that a user's action wanted and could not take (damaged, cut short, or holding
     no sound of the instrument), told to the user in one "Error" box that names them all. */
@@ -22,6 +24,10 @@ public:
 
     /** The box for one file, refused as it was loaded. */
     static void tell (const juce::File& file);
+
+    /** The preset the file holds now, for an action that is about to rewrite it; nothing, with
+        the box for the file ending in the consequence, when it holds none. */
+    static std::optional<SysexReader> readOrTell (const juce::File& file, const juce::String& consequence);
 
 private:
     juce::String forOne, forSeveral;

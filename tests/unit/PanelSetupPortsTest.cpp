@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "AlertTexts.h"
 #include "InstrumentTest.h"
 #include "Look/ComboBoxLooks.h"
 #include "Panels/PanelSetup.h"
@@ -24,13 +25,6 @@ namespace
         return dynamic_cast<ComboboxQuartzMonoFontRed*> (&box.getLookAndFeel()) != nullptr;
     }
 
-    juce::StringArray alertTexts (const RecordingAlertSink& sink)
-    {
-        juce::StringArray texts;
-        for (auto& a : sink.getAlerts())
-            texts.add (a.title + ": " + a.message);
-        return texts;
-    }
 }
 
 class SetupPortChoices : public InstrumentTest

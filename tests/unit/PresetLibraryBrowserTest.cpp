@@ -291,10 +291,9 @@ TEST_F (PresetLibraryBrowser, SlotsAndDesktopFilesDroppedOnAFolderAreCopiedWithC
     tree.fileDragMove ({ good.getFullPathName() }, at.x, at.y);
     tree.filesDropped ({ good.getFullPathName(), desktop.getChildFile ("readme.txt").getFullPathName() }, at.x, at.y);
 
-    EXPECT_EQ (namesIn (other), (juce::StringArray { "Bass copy 1.syx", "Bass.syx" }));
+    EXPECT_EQ (namesIn (other), (juce::StringArray { "Bass copy 1.syx", "Bass.syx", "readme.txt" }));
     EXPECT_EQ (presetNameIn (other.getChildFile ("Bass copy 1.syx")), "From the desktop");
-    EXPECT_FALSE (other.getChildFile ("readme.txt").exists());
-    ASSERT_EQ (alertTitles(), std::vector<juce::String> { "Error" });
-    EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("readme.txt"));
+    EXPECT_EQ (other.getChildFile ("readme.txt").loadFileAsString(), "not a preset") << "copied whatever its type";
+    EXPECT_TRUE (alerts.getAlerts().empty());
     EXPECT_TRUE (waitFor ([&] { return browser().getSelectedFile() == other; }));
 }

@@ -304,27 +304,35 @@ TEST_F (PresetLibraryTable, DroppedSlotsBecomePresetFilesNamedAfterTheirPresets)
     EXPECT_EQ (namesIn (folder).size(), 4);
 }
 
-TEST_F (PresetLibraryTable, OnlyPresetFilesFromTheDesktopAreCopiedIn)
+TEST_F (PresetLibraryTable, DesktopFilesOfAnyTypeAreCopiedInAndOnlyPresetFilesShow)
 {
     const auto desktop = data.home().getChildFile ("Desktop");
     const auto good = writePreset (desktop.getChildFile ("Good.syx"), "Good");
     writeBytes (desktop.getChildFile ("Short.syx"), juce::MemoryBlock (700, true));
     DamagedPresetFiles::write (desktop.getChildFile ("Foreign.syx"), DamagedPresetFiles::Damage::foreignHeader);
     desktop.getChildFile ("notes.txt").replaceWithText ("hello");
+    desktop.getChildFile ("Sounds").createDirectory();
     const auto inside = writePreset (folder.getChildFile ("Good.syx"), "Already here");
     table().loadData (folder);
 
     table().filesDropped ({ good.getFullPathName(), desktop.getChildFile ("Short.syx").getFullPathName(),
                             desktop.getChildFile ("notes.txt").getFullPathName(), inside.getFullPathName(),
-                            desktop.getChildFile ("Foreign.syx").getFullPathName() }, 0, 0);
+                            desktop.getChildFile ("Foreign.syx").getFullPathName(),
+                            desktop.getChildFile ("Sounds").getFullPathName() }, 0, 0);
 
-    EXPECT_EQ (namesIn (folder), (juce::StringArray { "Good copy 1.syx", "Good.syx" }));
+    EXPECT_EQ (namesIn (folder), (juce::StringArray { "Foreign.syx", "Good copy 1.syx", "Good.syx", "notes.txt", "Short.syx" }));
     EXPECT_EQ (presetNameIn (inside), "Already here");
+    EXPECT_EQ (folder.getChildFile ("notes.txt").loadFileAsString(), "hello");
     EXPECT_TRUE (good.existsAsFile());
-    ASSERT_EQ (alertTitles(), std::vector<juce::String> { "Error" });
-    EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("Short.syx"));
-    EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("notes.txt"));
-    EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("Foreign.syx"));
+
+    juce::StringArray listed;
+    for (auto& f : table().presetFiles)
+        listed.add (f.getFileName());
+    EXPECT_EQ (listed, (juce::StringArray { "Foreign.syx", "Good copy 1.syx", "Good.syx" })) << "the preset files, whole or not";
+
+    // A folder is no file to copy: the user is told so.
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: Some files were not copied into the library:\n\n"
+                                                        "\"Sounds\" is a folder: only files are copied into the library." });
 }
 
 TEST_F (PresetLibraryTable, LoadingADamagedPresetFileNamesItAndLoadsNothing)
