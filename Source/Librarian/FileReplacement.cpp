@@ -7,6 +7,7 @@ void FileReplacement::add (const juce::File& file, juce::MemoryBlock content)
 
 bool FileReplacement::commit()
 {
+    replaced.clear();
     std::vector<std::unique_ptr<juce::TemporaryFile>> written;
 
     for (auto& [file, content] : replacements)
@@ -30,7 +31,12 @@ bool FileReplacement::commit()
 
     bool allMoved = true;
     for (auto& temporary : written)
-        allMoved = temporary->overwriteTargetFileWithTemporary() && allMoved;
+    {
+        if (temporary->overwriteTargetFileWithTemporary())
+            replaced.push_back (temporary->getTargetFile());
+        else
+            allMoved = false;
+    }
 
     replacements.clear();
     return allMoved;

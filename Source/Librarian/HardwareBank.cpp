@@ -470,8 +470,11 @@ void HardwareBank::dropSlots (const juce::StringArray& tokens, int row)
 
     if (! replacement.commit())
     {
-        Alerts::showMessage (AlertIcon::warning, "Error",
-                             "Couldn't exchange the presets.\nThe hardware presets were left as they were.");
+        if (replacement.getReplaced().empty())
+            Alerts::showMessage (AlertIcon::warning, "Error",
+                                 "Couldn't exchange the presets.\nThe hardware presets were left as they were.");
+        else
+            reportPartExchange (plan, replacement.getReplaced());
         return;
     }
 
@@ -481,6 +484,38 @@ void HardwareBank::dropSlots (const juce::StringArray& tokens, int row)
 
     storeModifiedRows();
     panelLibrarianAutoSync();
+}
+
+void HardwareBank::reportPartExchange (const SlotDrop::Plan& plan, const std::vector<juce::File>& replaced)
+{
+    auto wasReplaced = [&] (int row) { return std::find (replaced.begin(), replaced.end(), slotFiles[row]) != replaced.end(); };
+
+    juce::StringArray changed, kept, lost;
+    for (int row = 0; row < (int) plan.takesFrom.size(); ++row)
+    {
+        if (plan.takesFrom[(size_t) row] == row)
+            continue;
+        (wasReplaced (row) ? changed : kept).add (slotLabel (row));
+
+        // A slot whose preset was replaced and reached none of the slots meant to take it.
+        bool arrived = false;
+        for (int other = 0; other < (int) plan.takesFrom.size(); ++other)
+            arrived = arrived || (other != row && plan.takesFrom[(size_t) other] == row && wasReplaced (other));
+        if (wasReplaced (row) && ! arrived)
+            lost.add (slotLabel (row));
+
+        if (wasReplaced (row) && row < numSlots)
+            rowModified[(size_t) row] = true;
+    }
+    storeModifiedRows();
+
+    // Nothing of a half-done exchange goes to the instrument by itself: its bank is still whole.
+    auto message = "Couldn't exchange all the presets.\n\nThese slots took their new presets and are marked modified: "
+                   + changed.joinIntoString (", ") + ".\nThese slots kept their own: " + kept.joinIntoString (", ") + ".";
+    if (! lost.isEmpty())
+        message << "\n\nWhat " << lost.joinIntoString (", ") << " held is in no slot any longer.";
+    message << "\n\nNothing was sent to the Kolt 9: GET brings back the bank it holds.";
+    Alerts::showMessage (AlertIcon::warning, "Error", message);
 }
 
 //============================================================================== scrolling during a drag

@@ -7,6 +7,7 @@
 
 class PanelLibrarian;
 class RefusedPresetFiles;
+namespace SlotDrop { struct Plan; }
 
 /** The file comparator of the librarian's listings: natural order of the file names (digits
     compare as numbers), without regard to case. */
@@ -125,6 +126,9 @@ private:
     void readModifiedRows();
     void dropLibraryPresets (const juce::StringArray& tokens, int row);
     void dropSlots (const juce::StringArray& tokens, int row);
+    /** An exchange some of whose files could not be replaced: the slots that changed become
+        modified, and the user is told which changed, which did not, and whose preset is lost. */
+    void reportPartExchange (const SlotDrop::Plan& plan, const std::vector<juce::File>& replaced);
     bool copyPresetIntoSlot (const juce::File& source, int row, RefusedPresetFiles& refused);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareBank)

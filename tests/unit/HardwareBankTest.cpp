@@ -2,6 +2,7 @@
 #include "AlertTexts.h"
 #include "BankFolder.h"
 #include "DamagedPresetFiles.h"
+#include "ImmutableFile.h"
 #include "InstrumentTest.h"
 #include "Librarian/SlotDrop.h"
 #include "Panels/PanelLibrarian.h"
@@ -439,6 +440,34 @@ TEST_F (HardwareBankView, AnExchangeThatCannotWriteLeavesEveryFileAsItWas)
     EXPECT_FALSE (bank().rowModified[0]);
     ASSERT_EQ (alerts.getAlerts().size(), 1u);
     EXPECT_EQ (alerts.getAlerts()[0].title, "Error");
+}
+
+TEST_F (HardwareBankView, AnExchangeThatFailsHalfwaySaysWhatChangedAndMarksIt)
+{
+    BankFolder::write (bankFolder);
+    openPage();
+    page->autoSend_k->setToggleState (true, juce::dontSendNotification);
+    // Slot 11's file can be read but not replaced: the other files of the exchange go ahead.
+    ImmutableFile stuck (BankFolder::slotFile (bankFolder, 11));
+    if (! stuck.isSet())
+        GTEST_SKIP() << "this file system or user cannot make a file immutable";
+
+    drop ("HardwareBank0 HardwareBank1", 10);
+    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 0), BankFolder::nameOfSlot (10));
+    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 10), BankFolder::nameOfSlot (0));
+    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 1), BankFolder::nameOfSlot (11));
+    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 11), BankFolder::nameOfSlot (11));
+
+    for (int slot : { 0, 1, 10 })
+        EXPECT_TRUE (bank().rowModified[(size_t) slot]) << slot;
+    EXPECT_FALSE (bank().rowModified[11]);
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: Couldn't exchange all the presets.\n\n"
+                                                        "These slots took their new presets and are marked modified: B01-P01, B01-P02, B01-P11.\n"
+                                                        "These slots kept their own: B01-P12.\n\n"
+                                                        "What B01-P02 held is in no slot any longer.\n\n"
+                                                        "Nothing was sent to the Kolt 9: GET brings back the bank it holds." });
+    waitForSends();
+    EXPECT_TRUE (slotsStored().isEmpty()) << "a half-done exchange is not sent by itself";
 }
 
 TEST_F (HardwareBankView, LibraryPresetsDroppedOnSlotsReplaceThem)
