@@ -15,8 +15,9 @@ class CategoriesEditor : public juce::Component,
                          public DragAndDropTableListBoxModel
 {
 public:
-    /** On the librarian page: its category file, and every rename reloads its preset table
-        (whose category cells and list, and then the top bar's selectors, take the new names). */
+    /** On the librarian page: its category file, and every rename reloads its preset table,
+        after which the top bar's selectors show the new names (the table keeps the instrument's
+        built-in ones). */
     explicit CategoriesEditor (PanelLibrarian* owner);
     /** onNamesChanged runs after every rename (the preset table and the top bar re-read the names). */
     CategoriesEditor (const juce::File& categoriesFile, std::function<void()> onNamesChanged);

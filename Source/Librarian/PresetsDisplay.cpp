@@ -1,5 +1,4 @@
 #include "PresetsDisplay.h"
-#include "Editor/PresetCategories.h"
 #include "Librarian/PresetsDisplayCells.h"
 #include "Look/EmbeddedFonts.h"
 #include "Panels/PanelLibrarian.h"
@@ -7,7 +6,7 @@
 
 namespace
 {
-    // The categories a preset can carry when the category file gives no names.
+    // The instrument's own names of the categories a preset can carry.
     const char* const builtInCategories[SysexReader::numCategories] = {
         "MISC", "CLASSIC", "DUO", "DRONE", "NOISE", "BASS", "LEAD", "BRASS", "WOODWIND", "SOUND FX", "KEYS",
         "ORGANS", "SYNC", "STRINGS", "PADS", "EVOLVING", "DISTORTED", "VOX", "ARP", "SEQUENCE", "PERCUSSION", "USER"
@@ -75,19 +74,10 @@ void PresetsDisplay::createTableXml()
 
 void PresetsDisplay::rebuildCategoryList()
 {
-    // The names the categories editor keeps in the category file; the built-in ones without it.
-    auto names = PresetCategories::readNames (librarian->processor->getFolders().categoriesFile);
-    if (names.isEmpty())
-        names = juce::StringArray (builtInCategories, SysexReader::numCategories);
-
-    auto list = std::make_unique<juce::XmlElement> ("CATEGORY");
-    for (int i = 0; i < juce::jmin (names.size(), SysexReader::numCategories); ++i)
-        list->createNewChildElement ("ITEM")->setAttribute ("Name", names[i]);
-
-    // Renamed categories: the rows must show the new names.
-    if (categoryList == nullptr || ! categoryList->isEquivalentTo (list.get(), false))
-        allRowsGeneration = -1;
-    categoryList = std::move (list);
+    // Built in, not read from the category file: the table shows what the instrument calls them.
+    categoryList = std::make_unique<juce::XmlElement> ("CATEGORY");
+    for (auto* name : builtInCategories)
+        categoryList->createNewChildElement ("ITEM")->setAttribute ("Name", name);
 }
 
 //============================================================================== loading

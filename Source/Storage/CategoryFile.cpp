@@ -3,6 +3,22 @@
 #include "Presets/Alerts.h"
 #include "Presets/SafeFileWriter.h"
 #include "Storage/GuardedXml.h"
+#include <mutex>
+#include <set>
+
+namespace
+{
+    /** True the first time in this run that a category file is found unreadable where it
+        cannot be mended: the top bar reads the file at every rebuild of its selectors, and the
+        user is told once. */
+    bool firstTimeUnmendable (const juce::File& file)
+    {
+        static std::mutex lock;
+        static std::set<juce::String> told;
+        const std::lock_guard<std::mutex> guard (lock);
+        return told.insert (file.getFullPathName()).second;
+    }
+}
 
 namespace CategoryFile
 {
@@ -37,7 +53,7 @@ namespace CategoryFile
             Alerts::showMessage (AlertIcon::warning, "Warning",
                                  "The preset categories could not be read, so the default categories are used again.\n"
                                  "The unreadable file was kept as \"" + keptAs.getFileName() + "\".");
-        else
+        else if (firstTimeUnmendable (file))
             Alerts::showMessage (AlertIcon::warning, "Warning",
                                  "The preset categories in \"" + file.getFullPathName() + "\" could not be read, "
                                  "so the default categories are used for now.");

@@ -11,7 +11,8 @@ namespace CategoryFile
     /** The document of the file. A missing file is written from the embedded default first. An
         unreadable one is moved aside (to "PresetCategories (unreadable).xml", or
         "... (unreadable 2).xml" and so on) and replaced by the default, and the user is told where the old file went; when it
-        cannot even be moved, the default is used without touching it. */
+        cannot even be moved, the default is used without touching it, and the user is told so
+        the first time only, however often the file is read in this run. */
     std::unique_ptr<juce::XmlElement> load (const juce::File& file);
 
     /** The document as the file holds it: the XML declaration with UTF-8, an empty line, two
