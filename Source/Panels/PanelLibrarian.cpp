@@ -67,6 +67,11 @@ PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
     for (auto* toggle : { searchSubfolders_k.get(), autoSend_k.get(), editCategories_k.get(), sortByCategory_k.get(), sortByName_k.get() })
         toggle->setClickingTogglesState (true);
 
+    // Below the page at every size the editor takes: never drawn, and never reached from the
+    // keyboard either, so that Tab and Return cannot work a control the user cannot see.
+    for (auto* offPage : { searchSubfolders_k.get(), hidePage_k.get(), editCategories_k.get() })
+        offPage->setWantsKeyboardFocus (false);
+
     categoriesEditor->setVisible (false);
     sortByName_k->setToggleState (true, juce::sendNotificationSync);
 

@@ -74,6 +74,45 @@ TEST_F (LibrarianPage, AMouseDragOfOneSlotOntoAnotherExchangesThem)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*.syx"), 256);
 }
 
+TEST_F (LibrarianPage, TheControlsBelowThePageTakeNoKeyboardFocus)
+{
+    openWindow();
+    auto& page = *editor->panelLibrarian;
+    const juce::Array<juce::Component*> offPage { page.searchSubfolders_k.get(), page.hidePage_k.get(), page.editCategories_k.get() };
+    for (auto* control : offPage)
+        EXPECT_GE (control->getY(), 750) << "below the page, as laid out";
+
+    // Tab from each place, as many steps as the page has children: never onto one of them.
+    const juce::Array<juce::Component*> starts { page.searchPresets_k.get(), page.sortByCategory_k.get(), page.sortByName_k.get() };
+    for (auto* start : starts)
+    {
+        start->grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([start] { return start->hasKeyboardFocus (false); }));
+        for (int step = 0; step < page.getNumChildComponents(); ++step)
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_NE (focused, nullptr);
+            focused->moveKeyboardFocusToSibling (true);
+            EXPECT_FALSE (offPage.contains (juce::Component::getCurrentlyFocusedComponent())) << "step " << step;
+        }
+    }
+
+    // Asked for the focus, they keep none, so Return reaches none of them.
+    const auto subfoldersBefore = page.searchSubfolders_k->getToggleState();
+    page.searchPresets_k->grabKeyboardFocus();
+    for (auto* control : offPage)
+    {
+        control->grabKeyboardFocus();
+        EXPECT_FALSE (control->hasKeyboardFocus (false));
+        window->getWindowComponent().getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+    pump (100);
+    EXPECT_EQ (page.searchSubfolders_k->getToggleState(), subfoldersBefore);
+    EXPECT_FALSE (page.editCategories_k->getToggleState());
+    EXPECT_FALSE (page.categoriesEditor->isVisible());
+    EXPECT_TRUE (page.isVisible()) << "not hidden by its hide button";
+}
+
 TEST_F (LibrarianPage, WriteTheReadmePicture)
 {
     const auto folder = Screenshots::folder();
