@@ -239,10 +239,11 @@ TEST_F (PresetLibraryMouse, WriteTheReadmePictures)
     pump (300);
 }
 
-TEST_F (PresetLibraryMouse, ACategoryRenamedInTheCategoriesEditorShowsInThePresetTable)
+TEST_F (PresetLibraryMouse, ACategoryRenamedInTheCategoriesEditorReachesTheTopBar)
 {
     openWindow();
     const auto mySounds = library().getChildFile ("My Sounds");
+    processor().getProperties().setValue ("PresetSelectorFolder", mySounds.getFullPathName());
     showFolder (mySounds);
     auto& categories = *page().categoriesEditor;
 
@@ -269,8 +270,17 @@ TEST_F (PresetLibraryMouse, ACategoryRenamedInTheCategoriesEditorShowsInThePrese
     const auto row = rowNames().indexOf ("Warm Pad");
     auto* category = dynamic_cast<PresetsDisplay::CategoryColumnCustomComponent*> (table().presetTable.getCellComponent (1, row));
     ASSERT_NE (category, nullptr);
-    EXPECT_EQ (category->comboBox.getText(), "AMBIENT PADS");
+    EXPECT_EQ (category->comboBox.getText(), "PADS") << "the table keeps the instrument's own names";
     EXPECT_TRUE (page().sharePresets_k->isEnabled());
+
+    auto& selector = *editor->categorySelector_k;
+    EXPECT_TRUE (pumpUntil ([&selector]
+    {
+        for (int i = 0; i < selector.getNumItems(); ++i)
+            if (selector.getItemText (i) == "AMBIENT PADS")
+                return true;
+        return false;
+    })) << "the top bar's category selector takes the new name";
 }
 
 TEST_F (PresetLibraryMouse, WriteTheSharingAndCategoryPictures)
