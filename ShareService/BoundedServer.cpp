@@ -80,8 +80,7 @@ bool ConnectionBounds::serve (int sock, SSL_CTX* tls, const ProcessOne& processR
 //==============================================================================
 namespace
 {
-    template <typename Server>
-    void takeWorkersFromPool (Server& server, const ConnectionBounds& bounds)
+    void takeWorkersFromPool (httplib::Server& server, const ConnectionBounds& bounds)
     {
         const auto workers = bounds.limits.maxConnections;
         server.new_task_queue = [workers] { return new ConnectionPool (workers); };

@@ -1,6 +1,7 @@
 #include "ConnectionStreams.h"
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <netdb.h>
 #include <poll.h>

@@ -28,24 +28,32 @@ namespace
     }
 
     /** Sends the head and then a body of one file part of `size` bytes (chunked or plain), until
-        all is sent or the service stops taking it; the bytes of body it sent. */
+        all is sent or the service stops taking it; the bytes of body it sent. The bytes go out
+        in batches of 256 KB, so that a small body leaves in one piece. */
     std::size_t sendBody (RawConnection& connection, const std::string& head, bool chunked, std::size_t size)
     {
-        if (! connection.send (head))
-            return 0;
-
         const std::string partHead = "--b\r\nContent-Disposition: form-data; name=\"userfile\"; filename=\"Big.syx\"\r\n"
                                      "Content-Type: text/plain\r\n\r\n";
-        const std::string filler (64 * 1024, 'x');
-        std::size_t sent = 0;
-        for (auto piece = partHead; sent < size; piece = filler.substr (0, std::min (filler.size(), size - sent)))
+        const std::string filler (16 * 1024, 'x');
+        std::string batch = head;
+        std::size_t sent = 0, batched = 0;
+        for (auto piece = partHead; sent + batched < size; piece = filler.substr (0, std::min (filler.size(), size - sent - batched)))
         {
-            if (! connection.send (chunked ? hex (piece.size()) + "\r\n" + piece + "\r\n" : piece))
-                return sent;
-            sent += piece.size();
+            batch += chunked ? hex (piece.size()) + "\r\n" + piece + "\r\n" : piece;
+            batched += piece.size();
+            if (batch.size() >= 256 * 1024)
+            {
+                if (! connection.send (batch))
+                    return sent;
+                sent += batched;
+                batch.clear();
+                batched = 0;
+            }
         }
         if (chunked)
-            connection.send ("0\r\n\r\n");
+            batch += "0\r\n\r\n";
+        if (connection.send (batch))
+            sent += batched;
         connection.endSending();
         return sent;
     }
