@@ -75,6 +75,25 @@ namespace RequestRules
         return true;
     }
 
+    std::string mailboxOf (const std::string& address)
+    {
+        auto mailbox = address;
+        std::transform (mailbox.begin(), mailbox.end(), mailbox.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+        const auto at = mailbox.find ('@');
+        const auto plus = mailbox.find ('+');
+        if (at != std::string::npos && plus != std::string::npos && plus > 0 && plus < at)
+            mailbox.erase (plus, at - plus);
+        return mailbox;
+    }
+
+    std::string maskedEmailAddress (const std::string& address)
+    {
+        const auto at = address.find ('@');
+        if (at == std::string::npos || at == 0)
+            return "(no address)";
+        return address.substr (0, 1) + "***" + address.substr (at);
+    }
+
     bool isUtf8 (const std::string& text)
     {
         const auto* s = reinterpret_cast<const unsigned char*> (text.data());

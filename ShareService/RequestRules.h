@@ -18,6 +18,13 @@ namespace RequestRules
     /** One plain address, local@domain, without blanks, quotes, lists or display names. */
     bool isAcceptableEmailAddress (const std::string& address);
 
+    /** The mailbox that an acceptable address reaches, as the bounds count it: in small letters
+        and without a "+tag" after the local part, which most mail systems deliver alike. */
+    std::string mailboxOf (const std::string& address);
+
+    /** An address as the log shows it: the first sign of its local part and its domain. */
+    std::string maskedEmailAddress (const std::string& address);
+
     /** Text for one header line: control characters (line breaks above all) become blanks,
         cut to at most maxBytes without splitting a UTF-8 character. */
     std::string singleLine (const std::string& text, std::size_t maxBytes);

@@ -27,14 +27,27 @@ struct ServiceSettings
     std::string smtpCaFile;                   // extra certificate authority for the relay
     std::string senderAddress;                // the From of every mail
 
+    // Requests: the body however it is framed, the connections served at once, the time from
+    // the connection to the whole request.
     std::size_t maxRequestBytes = 16 * 1024;
+    int maxConnections = 32;
+    std::chrono::seconds requestTimeout { 20 };
+
+    // Mails in any hour, counted per client (an IPv6 client by its /64), per recipient's mailbox
+    // and for the whole service.
     int maxFilesPerMail = 32;
     int maxMailsPerClientPerHour = 10;
-    int maxStoredFilesPerClient = 64;
-    int maxStoredFiles = 5000;
-    std::chrono::seconds uploadLifetime { 3600 };
+    int maxMailsPerRecipientPerHour = 20;
+    int maxMailsPerHour = 200;
     std::size_t maxSubjectBytes = 200;
     std::size_t maxBodyBytes = 5000;
+
+    // Uploads: per client in any hour, each client's share of the store, the store, and how long
+    // an upload that is never mailed waits (a mailed one goes with its mail).
+    int maxUploadsPerClientPerHour = 128;
+    int maxStoredFilesPerClient = 32;
+    int maxStoredFiles = 5000;
+    std::chrono::seconds uploadLifetime { 600 };
 
     bool usesTls() const { return ! tlsCertificateFile.empty() || ! tlsPrivateKeyFile.empty(); }
 

@@ -1,4 +1,7 @@
 #include "ShareServer.h"
+#include "BoundedServer.h"
+#include "ClientAddress.h"
+#include "RequestBody.h"
 #include "RequestRules.h"
 #include <httplib.h>
 #include <cstdlib>
@@ -17,19 +20,36 @@ namespace
         return pattern;
     }
 
-    std::vector<std::string> valuesOf (const httplib::Request& request, const std::string& key)
+    std::vector<std::string> valuesOf (const httplib::Params& params, const std::string& key)
     {
         std::vector<std::string> values;
-        const auto range = request.params.equal_range (key);
+        const auto range = params.equal_range (key);
         for (auto it = range.first; it != range.second; ++it)
             values.push_back (it->second);
         return values;
+    }
+
+    std::string valueOf (const httplib::Params& params, const std::string& key)
+    {
+        const auto it = params.find (key);
+        return it == params.end() ? std::string() : it->second;
+    }
+
+    const char* const notOneUpload = "The upload must be one preset file in the field \"userfile\".";
+    const char* const unreadable = "The request could not be read.";
+
+    // What a connection may carry besides the body: the library takes a request line of up to
+    // 8 KB and header lines of as much again; and the framing of a chunked or multipart body.
+    std::size_t connectionBytesFor (std::size_t maxRequestBytes)
+    {
+        return 32 * 1024 + 2 * maxRequestBytes;
     }
 }
 
 ShareServer::ShareServer (ServiceSettings s, std::unique_ptr<MailTransport> m, Log l)
     : settings (std::move (s)), mail (std::move (m)), log (std::move (l)),
-      mailRate (settings.maxMailsPerClientPerHour)
+      mailQuota ({ settings.maxMailsPerClientPerHour, settings.maxMailsPerRecipientPerHour, settings.maxMailsPerHour }),
+      uploadCounts (settings.maxUploadsPerClientPerHour)
 {
 }
 
@@ -81,11 +101,17 @@ bool ShareServer::start (std::string& error)
                                                                          settings.maxStoredFilesPerClient,
                                                                          settings.maxStoredFiles });
 
+    connections = std::make_unique<ConnectionBounds> (
+        ConnectionBounds::Limits { connectionBytesFor (settings.maxRequestBytes), settings.requestTimeout,
+                                   std::chrono::seconds (10), settings.maxConnections },
+        [this] (const std::string& peer, const std::string& reason)
+        {
+            log ("refused " + ClientAddress::forLog (ClientAddress::countingKey (peer)) + ": " + reason);
+        });
     if (settings.usesTls())
-        server = std::make_unique<httplib::SSLServer> (settings.tlsCertificateFile.c_str(),
-                                                       settings.tlsPrivateKeyFile.c_str());
+        server = std::make_unique<BoundedTlsServer> (*connections, settings.tlsCertificateFile, settings.tlsPrivateKeyFile);
     else
-        server = std::make_unique<httplib::Server>();
+        server = std::make_unique<BoundedServer> (*connections);
 
     if (! server->is_valid())
     {
@@ -93,12 +119,29 @@ bool ShareServer::start (std::string& error)
         return false;
     }
 
+    // Every request is judged by its head before the library reads a byte of its body; the
+    // routes that take a body read it themselves, within the bound.
     server->set_payload_max_length (settings.maxRequestBytes);
-    server->set_read_timeout (10, 0);
-    server->set_write_timeout (10, 0);
-    server->Post ("/upload.php", [this] (const httplib::Request& q, httplib::Response& r) { handleUpload (q, r); });
-    server->Get ("/sendEmail.php", [this] (const httplib::Request& q, httplib::Response& r) { handleSendEmail (q, r); });
-    server->Post ("/sendEmail.php", [this] (const httplib::Request& q, httplib::Response& r) { handleSendEmail (q, r); });
+    server->set_pre_routing_handler ([this] (const httplib::Request& q, httplib::Response& r)
+    {
+        return refusedByHead (q, r) ? httplib::Server::HandlerResponse::Handled : httplib::Server::HandlerResponse::Unhandled;
+    });
+    server->set_expect_100_continue_handler ([this] (const httplib::Request& q, httplib::Response& r)
+    {
+        return refusedByHead (q, r) ? r.status : 100;
+    });
+    server->Post ("/upload.php", [this] (const httplib::Request& q, httplib::Response& r, const httplib::ContentReader& body)
+    {
+        handleUpload (q, r, body);
+    });
+    server->Post ("/sendEmail.php", [this] (const httplib::Request& q, httplib::Response& r, const httplib::ContentReader& body)
+    {
+        handleSendEmailForm (q, r, body);
+    });
+    server->Get ("/sendEmail.php", [this] (const httplib::Request& q, httplib::Response& r)
+    {
+        handleSendEmail (clientOf (q), q.params, r);
+    });
     server->set_exception_handler ([this] (const httplib::Request&, httplib::Response& r, std::exception_ptr)
     {
         r.status = 500;
@@ -124,10 +167,14 @@ bool ShareServer::start (std::string& error)
 
 void ShareServer::stop()
 {
+    if (connections != nullptr)
+        connections->interrupt();
     if (server != nullptr)
         server->stop();
     if (listener.joinable())
         listener.join();
+    server = nullptr;
+    connections = nullptr;
     store = nullptr;
 
     if (! ownStorageFolder.empty())
@@ -145,68 +192,153 @@ std::string ShareServer::baseAddress() const
     return std::string (settings.usesTls() ? "https://" : "http://") + host + ":" + std::to_string (boundPort) + "/";
 }
 
-void ShareServer::refuse (httplib::Response& response, int status, const std::string& client, const std::string& reason)
+ShareServer::Client ShareServer::clientOf (const httplib::Request& request)
+{
+    return { request.remote_addr, ClientAddress::countingKey (request.remote_addr) };
+}
+
+void ShareServer::refuse (httplib::Response& response, int status, const std::string& clientKey,
+                          const std::string& reason, const std::string& detailForLog)
 {
     response.status = status;
     response.set_content (reason + "\n", "text/plain");
-    log ("refused " + client + ": " + reason);
+    log ("refused " + ClientAddress::forLog (clientKey) + ": " + reason
+         + (detailForLog.empty() ? std::string() : " (" + detailForLog + ")"));
 }
 
-void ShareServer::handleUpload (const httplib::Request& request, httplib::Response& response)
+bool ShareServer::refusedByHead (const httplib::Request& request, httplib::Response& response)
 {
-    const auto& client = request.remote_addr;
+    const auto key = clientOf (request).key;
+    const bool upload = request.path == "/upload.php", sendEmail = request.path == "/sendEmail.php";
 
-    if (! request.is_multipart_form_data() || ! request.has_file ("userfile") || request.files.size() != 1)
-        return refuse (response, 400, client, "The upload must be one preset file in the field \"userfile\".");
+    if (! upload && ! sendEmail)
+        refuse (response, 404, key, "The share service has nothing at this address.");
+    else if (sendEmail && request.method == "GET")
+        return false;               // a GET's body, if it has one, is never read
+    else if (request.method != "POST")
+        refuse (response, 405, key, "The share service does not take this method here.");
+    else if (auto refusal = RequestBody::refusalOfFraming (request, settings.maxRequestBytes))
+        refuse (response, refusal->status, key, refusal->reason);
+    else
+        return false;
+    return true;
+}
 
-    const auto file = request.get_file_value ("userfile");
-    if (! RequestRules::isAcceptableUploadName (file.filename))
-        return refuse (response, 400, client, "The file name is not acceptable.");
-    if (! RequestRules::isPresetDump (file.content))
-        return refuse (response, 415, client, "The file is no Kolt 9 preset.");
+void ShareServer::handleUpload (const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& body)
+{
+    const auto client = clientOf (request);
+    if (! request.is_multipart_form_data())
+        return refuse (response, 400, client.key, notOneUpload);
 
-    switch (store->store (client, file.filename, file.content))
+    std::vector<httplib::MultipartFormData> parts;
+    switch (RequestBody::readParts (body, settings.maxRequestBytes, parts))
     {
+        case RequestBody::Outcome::tooLarge:   return refuse (response, 413, client.key, RequestBody::tooLargeReason (settings.maxRequestBytes));
+        case RequestBody::Outcome::unreadable: return refuse (response, 400, client.key, unreadable);
+        case RequestBody::Outcome::read:       break;
+    }
+
+    if (parts.size() != 1 || parts[0].name != "userfile")
+        return refuse (response, 400, client.key, notOneUpload);
+    const auto& file = parts[0];
+    if (! RequestRules::isAcceptableUploadName (file.filename))
+        return refuse (response, 400, client.key, "The file name is not acceptable.");
+    if (! RequestRules::isPresetDump (file.content))
+        return refuse (response, 415, client.key, "The file is no Kolt 9 preset.");
+
+    {
+        std::lock_guard<std::mutex> guard (uploadCountLock);
+        if (! uploadCounts.tryTake (client.key, HourlyCounts::Clock::now()))
+            return refuse (response, 429, client.key, "Too many presets were shared from this computer. Please try again later.",
+                           "at most " + std::to_string (uploadCounts.cap) + " uploads an hour");
+    }
+
+    switch (store->store ({ client.address, client.key }, file.filename, file.content))
+    {
+        case UploadStore::StoreResult::storedInPlaceOfAnother:
+            log ("the store is full: an upload of " + ClientAddress::forLog (client.key)
+                 + " took the place of the oldest of the fullest share");
+            [[fallthrough]];
         case UploadStore::StoreResult::stored:
             response.set_content (uploadSucceeded, "text/plain");
             return;
-        case UploadStore::StoreResult::full:
-            return refuse (response, 429, client, "Too many presets are waiting to be sent. Please try again later.");
+        case UploadStore::StoreResult::clientFull:
+            return refuse (response, 429, client.key, "Too many presets from this computer are waiting to be sent. Please try again later.",
+                           "its share of the store is full");
+        case UploadStore::StoreResult::storeFull:
+            return refuse (response, 429, client.key, "Too many presets are waiting to be sent. Please try again later.",
+                           "the store is full");
         case UploadStore::StoreResult::failed:
             break;
     }
-    refuse (response, 500, client, "The share service could not store the preset.");
+    refuse (response, 500, client.key, "The share service could not store the preset.");
 }
 
-void ShareServer::handleSendEmail (const httplib::Request& request, httplib::Response& response)
+void ShareServer::handleSendEmailForm (const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& body)
 {
-    const auto& client = request.remote_addr;
-    const auto names = valuesOf (request, "files[]");
-    const auto destination = request.get_param_value ("destEmail");
-    const auto sender = request.get_param_value ("userEmail");
-    const auto subject = request.get_param_value ("Subject");
-    const auto body = request.get_param_value ("emailBody");
+    const auto client = clientOf (request);
+    auto params = request.params;
+    if (request.is_multipart_form_data())
+        return refuse (response, 415, client.key, "The e-mail request must be a URL-encoded form.");
+
+    std::string form;
+    switch (RequestBody::readAll (body, settings.maxRequestBytes, form))
+    {
+        case RequestBody::Outcome::tooLarge:   return refuse (response, 413, client.key, RequestBody::tooLargeReason (settings.maxRequestBytes));
+        case RequestBody::Outcome::unreadable: return refuse (response, 400, client.key, unreadable);
+        case RequestBody::Outcome::read:       break;
+    }
+    if (request.get_header_value ("Content-Type").rfind ("application/x-www-form-urlencoded", 0) == 0)
+        httplib::detail::parse_query_text (form, params);
+
+    handleSendEmail (client, params, response);
+}
+
+void ShareServer::handleSendEmail (const Client& client, const httplib::Params& params, httplib::Response& response)
+{
+    const auto names = valuesOf (params, "files[]");
+    const auto destination = valueOf (params, "destEmail");
+    const auto sender = valueOf (params, "userEmail");
+    const auto subject = valueOf (params, "Subject");
+    const auto body = valueOf (params, "emailBody");
 
     if (! RequestRules::isAcceptableEmailAddress (destination))
-        return refuse (response, 400, client, "The recipient's e-mail address is not valid.");
+        return refuse (response, 400, client.key, "The recipient's e-mail address is not valid.");
     if (! RequestRules::isAcceptableEmailAddress (sender))
-        return refuse (response, 400, client, "The sender's e-mail address is not valid.");
+        return refuse (response, 400, client.key, "The sender's e-mail address is not valid.");
     if (names.empty())
-        return refuse (response, 400, client, "There are no presets to send.");
+        return refuse (response, 400, client.key, "There are no presets to send.");
     if ((int) names.size() > settings.maxFilesPerMail)
-        return refuse (response, 413, client, "Too many presets for one e-mail (at most "
-                                              + std::to_string (settings.maxFilesPerMail) + ").");
+        return refuse (response, 413, client.key, "Too many presets for one e-mail (at most "
+                                                  + std::to_string (settings.maxFilesPerMail) + ").");
     if (subject.size() > settings.maxSubjectBytes || body.size() > settings.maxBodyBytes)
-        return refuse (response, 413, client, "The subject or the message is too long.");
+        return refuse (response, 413, client.key, "The subject or the message is too long.");
     if (! RequestRules::isUtf8 (subject) || ! RequestRules::isUtf8 (body))
-        return refuse (response, 400, client, "The subject or the message is not valid text.");
+        return refuse (response, 400, client.key, "The subject or the message is not valid text.");
 
-    const auto files = store->find (client, names);
+    const auto files = store->find (client.address, names);
     if (! files)
-        return refuse (response, 403, client, "The presets to send were not found. Please share them again.");
+        return refuse (response, 403, client.key, "The presets to send were not found. Please share them again.");
 
-    if (! mailRate.tryTake (client))
-        return refuse (response, 429, client, "Too many e-mails were sent from this computer. Please try again later.");
+    const auto recipient = RequestRules::maskedEmailAddress (destination);
+    const auto caps = mailQuota.caps();
+    if (const auto refusal = mailQuota.tryTake (client.key, RequestRules::mailboxOf (destination)))
+    {
+        switch (*refusal)
+        {
+            case MailQuota::Refusal::client:
+                return refuse (response, 429, client.key, "Too many e-mails were sent from this computer. Please try again later.",
+                               "at most " + std::to_string (caps.perClient) + " mails an hour from one client");
+            case MailQuota::Refusal::mailbox:
+                return refuse (response, 429, client.key, "Too many e-mails were sent to this recipient. Please try again later.",
+                               "at most " + std::to_string (caps.perMailbox) + " mails an hour to " + recipient);
+            case MailQuota::Refusal::service:
+                return refuse (response, 429, client.key, "The share service has sent all the e-mails it may send for now. Please try again later.",
+                               "at most " + std::to_string (caps.total) + " mails an hour in all");
+        }
+    }
 
     OutgoingMail outgoing;
     outgoing.to = destination;
@@ -217,16 +349,17 @@ void ShareServer::handleSendEmail (const httplib::Request& request, httplib::Res
     for (const auto& file : *files)
         outgoing.attachments.push_back ({ file.name, file.bytes });
 
+    const auto who = ClientAddress::forLog (client.key) + " to " + recipient;
     std::string error;
     if (! mail->send (outgoing, error))
     {
-        log ("mail for " + client + " failed: " + error);
+        log ("mail from " + who + " failed: " + error);
         response.status = 502;
         response.set_content ("The e-mail could not be sent. Please try again later.\n", "text/plain");
         return;
     }
 
-    store->remove (client, *files);
-    log ("mail for " + client + " sent with " + std::to_string (files->size()) + " presets");
+    store->remove (client.address, *files);
+    log ("mail from " + who + " sent with " + std::to_string (files->size()) + " presets");
     response.set_content (emailSent, "text/plain");
 }

@@ -23,25 +23,52 @@ std::filesystem::path UploadStore::newPath()
     return folder / (prefix + "-" + std::to_string (++counter) + ".syx");
 }
 
-int UploadStore::countOf (const std::string& client) const
+int UploadStore::shareOf (const std::string& countingKey) const
 {
-    int n = 0;
-    for (auto it = entries.lower_bound ({ client, {} }); it != entries.end() && it->first.first == client; ++it)
-        ++n;
-    return n;
+    const auto it = shares.find (countingKey);
+    return it == shares.end() ? 0 : it->second;
 }
 
-UploadStore::StoreResult UploadStore::store (const std::string& client, const std::string& name,
+UploadStore::Entries::iterator UploadStore::erase (Entries::iterator entry)
+{
+    std::error_code ignored;
+    std::filesystem::remove (entry->second.path, ignored);
+    if (const auto share = shares.find (entry->second.countingKey); share != shares.end() && --share->second <= 0)
+        shares.erase (share);
+    return entries.erase (entry);
+}
+
+std::optional<UploadStore::Entries::iterator> UploadStore::placeToTake (const std::string& uploaderKey)
+{
+    int fullest = 0;
+    for (const auto& [key, held] : shares)
+        fullest = std::max (fullest, held);
+    if (fullest < shareOf (uploaderKey) + 2)
+        return std::nullopt;
+
+    std::optional<Entries::iterator> oldest;
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (shareOf (it->second.countingKey) == fullest && (! oldest || it->second.storedAt < (*oldest)->second.storedAt))
+            oldest = it;
+    return oldest;
+}
+
+UploadStore::StoreResult UploadStore::store (const Uploader& uploader, const std::string& name,
                                              const std::string& bytes, Clock::time_point now)
 {
     std::lock_guard<std::mutex> guard (lock);
     expireLocked (now);
 
-    const Key key { client, name };
-    const auto existing = entries.find (key);
-    if (existing == entries.end()
-        && (countOf (client) >= limits.maxPerClient || (int) entries.size() >= limits.maxTotal))
-        return StoreResult::full;
+    const Key key { uploader.address, name };
+    auto existing = entries.find (key);
+    std::optional<Entries::iterator> displaced;
+    if (existing == entries.end())
+    {
+        if (shareOf (uploader.countingKey) >= limits.maxPerClient)
+            return StoreResult::clientFull;
+        if ((int) entries.size() >= limits.maxTotal && ! (displaced = placeToTake (uploader.countingKey)))
+            return StoreResult::storeFull;
+    }
 
     const auto path = newPath();
     {
@@ -60,16 +87,19 @@ UploadStore::StoreResult UploadStore::store (const std::string& client, const st
     {
         std::error_code ignored;
         std::filesystem::remove (existing->second.path, ignored);
-        existing->second = { path, now };
+        existing->second.path = path;
+        existing->second.storedAt = now;
+        return StoreResult::stored;
     }
-    else
-    {
-        entries.emplace (key, Entry { path, now });
-    }
-    return StoreResult::stored;
+
+    if (displaced)
+        erase (*displaced);
+    entries.emplace (key, Entry { path, now, uploader.countingKey });
+    ++shares[uploader.countingKey];
+    return displaced ? StoreResult::storedInPlaceOfAnother : StoreResult::stored;
 }
 
-std::optional<std::vector<UploadStore::StoredFile>> UploadStore::find (const std::string& client,
+std::optional<std::vector<UploadStore::StoredFile>> UploadStore::find (const std::string& address,
                                                                        const std::vector<std::string>& names,
                                                                        Clock::time_point now)
 {
@@ -80,7 +110,7 @@ std::optional<std::vector<UploadStore::StoredFile>> UploadStore::find (const std
     std::set<std::string> seen;
     for (const auto& name : names)
     {
-        const auto it = entries.find ({ client, name });
+        const auto it = entries.find ({ address, name });
         if (it == entries.end())
             return std::nullopt;
         if (! seen.insert (name).second)
@@ -95,17 +125,14 @@ std::optional<std::vector<UploadStore::StoredFile>> UploadStore::find (const std
     return files;
 }
 
-void UploadStore::remove (const std::string& client, const std::vector<StoredFile>& files)
+void UploadStore::remove (const std::string& address, const std::vector<StoredFile>& files)
 {
     std::lock_guard<std::mutex> guard (lock);
     for (const auto& file : files)
     {
-        const auto it = entries.find ({ client, file.name });
-        if (it == entries.end() || it->second.path != file.path)
-            continue;
-        std::error_code ignored;
-        std::filesystem::remove (it->second.path, ignored);
-        entries.erase (it);
+        const auto it = entries.find ({ address, file.name });
+        if (it != entries.end() && it->second.path == file.path)
+            erase (it);
     }
 }
 
@@ -118,18 +145,7 @@ void UploadStore::expire (Clock::time_point now)
 void UploadStore::expireLocked (Clock::time_point now)
 {
     for (auto it = entries.begin(); it != entries.end();)
-    {
-        if (now - it->second.storedAt >= limits.lifetime)
-        {
-            std::error_code ignored;
-            std::filesystem::remove (it->second.path, ignored);
-            it = entries.erase (it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
+        it = now - it->second.storedAt >= limits.lifetime ? erase (it) : std::next (it);
 }
 
 int UploadStore::size() const

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-/** The uploaded presets waiting to be mailed, each filed under the client that sent it and the
+/** The uploaded presets waiting to be mailed, each filed under the address that sent it and the
     name it gave. The files on disk have names of the store's own making, so no name from a
-    request ever reaches a path; each is removed once mailed or after its lifetime. */
+    request ever reaches a path; each is removed once mailed or, never mailed, after its lifetime.
+    Each client (counted as ClientAddress counts) holds a small share of the store, and once the
+    store is full a newcomer takes the place of the oldest file of whoever holds the most, so
+    that no client can keep the others out. */
 class UploadStore
 {
 public:
@@ -18,9 +21,15 @@ public:
 
     struct Limits
     {
-        std::chrono::seconds lifetime { 3600 };
-        int maxPerClient = 64;
+        std::chrono::seconds lifetime { 600 };
+        int maxPerClient = 32;
         int maxTotal = 5000;
+    };
+
+    /** Who uploads: the address whose names the files are, the key its share is counted under. */
+    struct Uploader
+    {
+        std::string address, countingKey;
     };
 
     struct StoredFile
@@ -34,19 +43,26 @@ public:
     UploadStore (std::filesystem::path folder, Limits limits);
     ~UploadStore();
 
-    enum class StoreResult { stored, full, failed };
+    enum class StoreResult
+    {
+        stored,
+        storedInPlaceOfAnother,     // the store was full: the oldest file of the fullest share went
+        clientFull,                 // the client's share is full
+        storeFull,                  // full, and no share holds more than the client's would
+        failed
+    };
 
-    /** Keeps the bytes under the client and name; a second upload of that name replaces the first. */
-    StoreResult store (const std::string& client, const std::string& name, const std::string& bytes,
+    /** Keeps the bytes under the uploader and name; a second upload of that name replaces the first. */
+    StoreResult store (const Uploader& uploader, const std::string& name, const std::string& bytes,
                        Clock::time_point now = Clock::now());
 
-    /** The client's files of these names (each once) with their bytes, or nothing when any of
-        them is not the client's or can no longer be read. */
-    std::optional<std::vector<StoredFile>> find (const std::string& client, const std::vector<std::string>& names,
+    /** The address's files of these names (each once) with their bytes, or nothing when any of
+        them is not the address's or can no longer be read. */
+    std::optional<std::vector<StoredFile>> find (const std::string& address, const std::vector<std::string>& names,
                                                  Clock::time_point now = Clock::now());
 
-    /** Forgets the client's files of these names and deletes them. */
-    void remove (const std::string& client, const std::vector<StoredFile>& files);
+    /** Forgets the address's files of these names and deletes them. */
+    void remove (const std::string& address, const std::vector<StoredFile>& files);
 
     /** Deletes every file older than its lifetime. */
     void expire (Clock::time_point now = Clock::now());
@@ -58,18 +74,25 @@ private:
     {
         std::filesystem::path path;
         Clock::time_point storedAt;
+        std::string countingKey;
     };
 
-    using Key = std::pair<std::string, std::string>;   // client, name
+    using Key = std::pair<std::string, std::string>;   // address, name
+    using Entries = std::map<Key, Entry>;
 
     std::filesystem::path newPath();
     void expireLocked (Clock::time_point now);
-    int countOf (const std::string& client) const;
+    Entries::iterator erase (Entries::iterator entry);
+    int shareOf (const std::string& countingKey) const;
+    /** The oldest file of the fullest share, when that share holds at least two more than the
+        uploader's: after the swap it still holds no fewer than the uploader. */
+    std::optional<Entries::iterator> placeToTake (const std::string& uploaderKey);
 
     const std::filesystem::path folder;
     const Limits limits;
     mutable std::mutex lock;
-    std::map<Key, Entry> entries;
+    Entries entries;
+    std::map<std::string, int> shares;                 // counting key, files held
     unsigned long long counter = 0;
     std::string prefix;
 };

@@ -1,84 +1,7 @@
-#include "ShareServer.h"
-#include "RequestRules.h"
-#include "SmtpSink.h"
-#include <gtest/gtest.h>
-#include <httplib.h>
+#include "ClientAddress.h"
+#include "HourlyCounts.h"
+#include "ShareServiceFixture.h"
 #include <fstream>
-#include <mutex>
-
-namespace
-{
-    std::string presetDump (unsigned char fill = 0x11)
-    {
-        std::string dump (RequestRules::presetDumpSize, (char) fill);
-        dump[0] = (char) 0xF0; dump[1] = 0x04; dump[2] = 0x0C; dump[3] = 0x04;
-        dump[RequestRules::presetDumpSize - 1] = (char) 0xF7;
-        return dump;
-    }
-
-    httplib::Result upload (httplib::Client& client, const std::string& name, const std::string& bytes)
-    {
-        return client.Post ("/upload.php", httplib::MultipartFormDataItems { { "userfile", bytes, name, "text/plain" } });
-    }
-
-    httplib::Result sendEmail (httplib::Client& client, const std::vector<std::string>& names,
-                               const std::string& destination = "friend@example.org")
-    {
-        httplib::Params params;
-        for (auto& name : names)
-            params.emplace ("files[]", name);
-        params.emplace ("Subject", "New sounds");
-        params.emplace ("emailBody", "Hi,\n\nhere they are.\n");
-        params.emplace ("userEmail", "me@example.net");
-        params.emplace ("destEmail", destination);
-        return client.Get ("/sendEmail.php", params, {});
-    }
-
-    int statusOf (const httplib::Result& result) { return result ? result->status : -1; }
-    std::string bodyOf (const httplib::Result& result) { return result ? result->body : std::string ("(no reply)"); }
-}
-
-/** The service on a free port of 127.0.0.1, mailing through the test's SMTP sink. */
-class ShareServiceTest : public testing::Test
-{
-protected:
-    static void SetUpTestSuite() { sink = new SmtpSink(); }
-    static void TearDownTestSuite() { delete sink; sink = nullptr; }
-
-    void SetUp() override { sink->clear(); }
-
-    ServiceSettings settingsFor (const std::string& relayUrl) const
-    {
-        ServiceSettings s;
-        s.port = 0;
-        s.smtpUrl = relayUrl;
-        s.senderAddress = "presets@share.example.com";
-        return s;
-    }
-
-    ShareServer& startServer (ServiceSettings s)
-    {
-        server = std::make_unique<ShareServer> (s, [this] (const std::string& line)
-        {
-            std::lock_guard<std::mutex> guard (logLock);
-            logLines.push_back (line);
-        });
-        std::string error;
-        EXPECT_TRUE (server->start (error)) << error;
-        client = std::make_unique<httplib::Client> ("127.0.0.1", server->port());
-        return *server;
-    }
-
-    ShareServer& startServer() { return startServer (settingsFor (sink->url())); }
-
-    static SmtpSink* sink;
-    std::unique_ptr<ShareServer> server;
-    std::unique_ptr<httplib::Client> client;
-    std::mutex logLock;
-    std::vector<std::string> logLines;
-};
-
-SmtpSink* ShareServiceTest::sink = nullptr;
 
 TEST_F (ShareServiceTest, TwoUploadedPresetsLeaveAsOneMailFromTheServiceWithTheSenderAsReplyAddress)
 {
@@ -229,41 +152,158 @@ TEST_F (ShareServiceTest, SpeaksHttpsWithTheCertificateOfItsSettings)
 }
 
 //==============================================================================
-TEST (UploadStore, FilesLiveTheirLifetimeAndEachClientHasItsBound)
+TEST_F (ShareServiceTest, ManyClientsMailingOneRecipientMeetItsCapThenTheServicesCap)
+{
+    auto s = settingsFor (sink->url());
+    s.maxMailsPerRecipientPerHour = 3;
+    s.maxMailsPerHour = 5;
+    startServer (s);
+
+    // Each mail from a client of its own (127.0.0.2 and up), as from many computers.
+    int nextClient = 2;
+    auto mailFromANewClient = [&] (const std::string& recipient)
+    {
+        auto from = clientFrom ("127.0.0." + std::to_string (nextClient++));
+        EXPECT_EQ (bodyOf (upload (*from, "Pad.syx", presetDump())), "uploadSucceed");
+        return statusOf (sendEmail (*from, { "Pad.syx" }, recipient));
+    };
+
+    const struct
+    {
+        const char* recipient;
+        int status;
+    } attempts[] = {
+        { "victim@example.org", 200 },     { "victim@example.org", 200 },    { "Victim+news@Example.org", 200 },
+        { "victim@example.org", 429 },     { "VICTIM+x@example.org", 429 },  // one mailbox, however it is spelt
+        { "other@example.org", 200 },      { "third@example.org", 200 },     // five mails: the service's cap
+        { "fourth@example.org", 429 },     { "fifth@example.org", 429 },
+    };
+    for (const auto& attempt : attempts)
+        EXPECT_EQ (mailFromANewClient (attempt.recipient), attempt.status) << attempt.recipient;
+    EXPECT_EQ (sink->mails().size(), 5u);
+
+    EXPECT_EQ (logLinesWith ("at most 3 mails an hour to v***@example.org").size(), 1u);
+    EXPECT_EQ (logLinesWith ("at most 3 mails an hour to V***@example.org").size(), 1u);
+    EXPECT_EQ (logLinesWith ("at most 5 mails an hour in all").size(), 2u);
+    for (const auto& text : { "victim@example.org", "127.0.0.2", "New sounds", "here they are" })
+        EXPECT_TRUE (logLinesWith (text).empty()) << "the log shows no address, subject or message in full: " << text;
+}
+
+TEST_F (ShareServiceTest, ClientsThatFillTheStoreLeaveRoomForAnother)
+{
+    auto s = settingsFor (sink->url());
+    s.maxStoredFilesPerClient = 2;
+    s.maxStoredFiles = 4;
+    s.maxUploadsPerClientPerHour = 4;
+    startServer (s);
+    auto first = clientFrom ("127.0.0.2"), second = clientFrom ("127.0.0.3"), third = clientFrom ("127.0.0.4");
+
+    EXPECT_EQ (bodyOf (upload (*first, "A.syx", presetDump())), "uploadSucceed");
+    EXPECT_EQ (bodyOf (upload (*first, "B.syx", presetDump())), "uploadSucceed");
+    EXPECT_EQ (statusOf (upload (*first, "C.syx", presetDump())), 429) << "its share is full";
+    EXPECT_EQ (bodyOf (upload (*second, "A.syx", presetDump())), "uploadSucceed");
+    EXPECT_EQ (bodyOf (upload (*second, "B.syx", presetDump())), "uploadSucceed");
+
+    // The store is full; a newcomer takes the place of the oldest upload of a fullest share.
+    EXPECT_EQ (bodyOf (upload (*third, "Mine.syx", presetDump())), "uploadSucceed");
+    EXPECT_EQ (bodyOf (sendEmail (*third, { "Mine.syx" })), "emailSent");
+    EXPECT_EQ (statusOf (sendEmail (*first, { "A.syx" })), 403);
+    EXPECT_EQ (bodyOf (sendEmail (*first, { "B.syx" })), "emailSent");
+
+    // Four uploads an hour per client, whether they were kept or not.
+    EXPECT_EQ (bodyOf (upload (*first, "D.syx", presetDump())), "uploadSucceed");
+    EXPECT_EQ (statusOf (upload (*first, "E.syx", presetDump())), 429);
+    EXPECT_EQ (logLinesWith ("refused 127.0.0.x: Too many presets were shared from this computer").size(), 1u);
+    EXPECT_EQ (logLinesWith ("its share of the store is full").size(), 1u);
+}
+
+//==============================================================================
+TEST (UploadStore, EachClientHoldsASmallShareAndNoneKeepsTheOthersOut)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("kolt9-store-" + std::to_string (getpid()));
     std::filesystem::create_directories (folder);
     {
-        UploadStore store (folder, { std::chrono::seconds (60), 2, 3 });
+        UploadStore store (folder, { std::chrono::seconds (60), 2, 4 });
         const auto t0 = UploadStore::Clock::now();
+        auto at = [t0] (int second) { return t0 + std::chrono::seconds (second); };
+        using Result = UploadStore::StoreResult;
+        const UploadStore::Uploader a { "10.0.0.1", "10.0.0.1" }, b { "10.0.0.2", "10.0.0.2" },
+                                    c { "10.0.0.3", "10.0.0.3" }, d { "10.0.0.4", "10.0.0.4" }, e { "10.0.0.5", "10.0.0.5" };
 
-        EXPECT_EQ (store.store ("a", "One.syx", "1", t0), UploadStore::StoreResult::stored);
-        EXPECT_EQ (store.store ("a", "Two.syx", "2", t0), UploadStore::StoreResult::stored);
-        EXPECT_EQ (store.store ("a", "Three.syx", "3", t0), UploadStore::StoreResult::full);
-        EXPECT_EQ (store.store ("a", "Two.syx", "2b", t0), UploadStore::StoreResult::stored) << "a replacement is no new file";
-        EXPECT_EQ (store.store ("b", "One.syx", "b1", t0), UploadStore::StoreResult::stored);
-        EXPECT_EQ (store.store ("c", "One.syx", "c1", t0), UploadStore::StoreResult::full) << "the store's own bound";
+        EXPECT_EQ (store.store (a, "One.syx", "1", at (0)), Result::stored);
+        EXPECT_EQ (store.store (a, "Two.syx", "2", at (1)), Result::stored);
+        EXPECT_EQ (store.store (a, "Three.syx", "3", at (1)), Result::clientFull);
+        EXPECT_EQ (store.store (a, "Two.syx", "2b", at (2)), Result::stored) << "a replacement is no new file";
+        EXPECT_EQ (store.store (b, "One.syx", "b1", at (2)), Result::stored);
+        EXPECT_EQ (store.store (c, "One.syx", "c1", at (3)), Result::stored);
 
-        auto found = store.find ("a", { "Two.syx", "One.syx", "Two.syx" }, t0);
+        EXPECT_EQ (store.store (d, "One.syx", "d1", at (4)), Result::storedInPlaceOfAnother);
+        EXPECT_FALSE (store.find (a.address, { "One.syx" }, at (4)).has_value()) << "the oldest file of the fullest share";
+        EXPECT_EQ (store.store (e, "One.syx", "e1", at (5)), Result::storeFull) << "no share holds two more than a newcomer's";
+
+        auto found = store.find (a.address, { "Two.syx", "Two.syx" }, at (5));
         ASSERT_TRUE (found.has_value());
-        ASSERT_EQ (found->size(), 2u);
+        ASSERT_EQ (found->size(), 1u);
         EXPECT_EQ ((*found)[0].bytes, "2b");
-        EXPECT_EQ ((*found)[1].bytes, "1");
-        EXPECT_EQ (store.find ("b", { "One.syx" }, t0)->at (0).bytes, "b1") << "names are the client's own";
+        EXPECT_EQ (store.find (b.address, { "One.syx" }, at (5))->at (0).bytes, "b1") << "names are the address's own";
 
-        const auto later = t0 + std::chrono::seconds (60);
-        EXPECT_FALSE (store.find ("a", { "One.syx" }, later).has_value());
+        EXPECT_FALSE (store.find (b.address, { "One.syx" }, at (64)).has_value());
         EXPECT_EQ (store.size(), 0);
         EXPECT_TRUE (std::filesystem::is_empty (folder)) << "expired files are deleted";
     }
+    {
+        // Two hosts of one IPv6 network: one share, each its own names.
+        UploadStore store (folder, { std::chrono::seconds (60), 2, 10 });
+        const UploadStore::Uploader one { "2001:db8::1", "2001:db8::/64" }, two { "2001:db8::2", "2001:db8::/64" };
+        EXPECT_EQ (store.store (one, "Pad.syx", "1"), UploadStore::StoreResult::stored);
+        EXPECT_EQ (store.store (two, "Pad.syx", "2"), UploadStore::StoreResult::stored);
+        EXPECT_EQ (store.store (two, "Lead.syx", "3"), UploadStore::StoreResult::clientFull);
+        EXPECT_EQ (store.find (one.address, { "Pad.syx" })->at (0).bytes, "1");
+    }
     std::filesystem::remove_all (folder);
+}
+
+TEST (HourlyCounts, EachKeyHasItsCapWithinAnyHour)
+{
+    using std::chrono::minutes;
+    HourlyCounts counts (2);
+    const auto t0 = HourlyCounts::Clock::now();
+    EXPECT_TRUE (counts.tryTake ("a", t0));
+    EXPECT_TRUE (counts.tryTake ("a", t0 + minutes (10)));
+    EXPECT_FALSE (counts.tryTake ("a", t0 + minutes (59)));
+    EXPECT_TRUE (counts.tryTake ("b", t0 + minutes (59))) << "each key its own";
+    EXPECT_TRUE (counts.tryTake ("a", t0 + minutes (60))) << "the first has left the hour";
+    EXPECT_FALSE (counts.tryTake ("a", t0 + minutes (61)));
+}
+
+TEST (ClientAddress, IPv6ClientsCountByTheir64AndTheLogShowsNoAddressInFull)
+{
+    const struct
+    {
+        const char* remote;
+        const char* key;
+        const char* logged;
+    } cases[] = {
+        { "203.0.113.7",          "203.0.113.7",       "203.0.113.x" },
+        { "::ffff:203.0.113.7",   "203.0.113.7",       "203.0.113.x" },
+        { "2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64", "2001:db8:1:2::/64" },
+        { "2001:db8:1:2:ffff::1", "2001:db8:1:2::/64", "2001:db8:1:2::/64" },
+        { "2001:db8:1:3::1",      "2001:db8:1:3::/64", "2001:db8:1:3::/64" },
+        { "fe80::1%eth0",         "fe80::/64",         "fe80::/64" },
+        { "",                     "",                  "(a client without an IP address)" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (ClientAddress::countingKey (c.remote), c.key) << c.remote;
+        EXPECT_EQ (ClientAddress::forLog (ClientAddress::countingKey (c.remote)), c.logged) << c.remote;
+    }
 }
 
 TEST (ServiceSettings, ComeFromTheFileAndTheEnvironmentWhichWins)
 {
     const auto file = std::filesystem::temp_directory_path() / ("kolt9-share-" + std::to_string (getpid()) + ".conf");
     std::ofstream (file) << "# relay\nsmtp_url = smtp://mail.example.com:587\nsender_address = presets@example.com\n"
-                            "port = 9000\nmax_mails_per_client_per_hour = 4\n";
+                            "port = 9000\nmax_mails_per_client_per_hour = 4\nmax_mails_per_recipient_per_hour = 7\n";
 
     std::map<std::string, std::string> environment { { "KOLT9_SHARE_PORT", "9100" },
                                                      { "KOLT9_SHARE_SMTP_PASSWORD", "from-env" } };
@@ -279,6 +319,8 @@ TEST (ServiceSettings, ComeFromTheFileAndTheEnvironmentWhichWins)
     EXPECT_EQ (settings->smtpUrl, "smtp://mail.example.com:587");
     EXPECT_EQ (settings->port, 9100);
     EXPECT_EQ (settings->maxMailsPerClientPerHour, 4);
+    EXPECT_EQ (settings->maxMailsPerRecipientPerHour, 7);
+    EXPECT_EQ (settings->maxMailsPerHour, 200);
     EXPECT_EQ (settings->smtpPassword, "from-env");
     EXPECT_FALSE (settings->problem().has_value());
 
@@ -290,6 +332,37 @@ TEST (ServiceSettings, ComeFromTheFileAndTheEnvironmentWhichWins)
     ServiceSettings bad;
     EXPECT_FALSE (bad.set ("port", "70000", error));
     EXPECT_FALSE (bad.set ("no_such_key", "1", error));
+}
+
+TEST (ServiceSettings, TheExampleFileGivesEveryBoundItsDefault)
+{
+    // The example as it stands, but for the password file, which this machine does not have.
+    const auto file = std::filesystem::temp_directory_path() / ("kolt9-share-example-" + std::to_string (getpid()) + ".conf");
+    {
+        std::ifstream in (KOLT9_SHARE_SERVICE_EXAMPLE_SETTINGS);
+        std::ofstream out (file);
+        for (std::string line; std::getline (in, line);)
+            if (line.rfind ("smtp_password_file", 0) != 0)
+                out << line << "\n";
+    }
+    std::string error;
+    const auto example = ServiceSettings::load (file, [] (const std::string&) { return std::optional<std::string>(); }, error);
+    std::filesystem::remove (file);
+    ASSERT_TRUE (example.has_value()) << error;
+    const ServiceSettings defaults;
+    EXPECT_EQ (example->maxRequestBytes, defaults.maxRequestBytes);
+    EXPECT_EQ (example->maxConnections, defaults.maxConnections);
+    EXPECT_EQ (example->requestTimeout, defaults.requestTimeout);
+    EXPECT_EQ (example->maxFilesPerMail, defaults.maxFilesPerMail);
+    EXPECT_EQ (example->maxMailsPerClientPerHour, defaults.maxMailsPerClientPerHour);
+    EXPECT_EQ (example->maxMailsPerRecipientPerHour, defaults.maxMailsPerRecipientPerHour);
+    EXPECT_EQ (example->maxMailsPerHour, defaults.maxMailsPerHour);
+    EXPECT_EQ (example->maxSubjectBytes, defaults.maxSubjectBytes);
+    EXPECT_EQ (example->maxBodyBytes, defaults.maxBodyBytes);
+    EXPECT_EQ (example->maxUploadsPerClientPerHour, defaults.maxUploadsPerClientPerHour);
+    EXPECT_EQ (example->maxStoredFilesPerClient, defaults.maxStoredFilesPerClient);
+    EXPECT_EQ (example->maxStoredFiles, defaults.maxStoredFiles);
+    EXPECT_EQ (example->uploadLifetime, defaults.uploadLifetime);
 }
 
 TEST (RequestRules, EmailAddresses)
@@ -305,6 +378,14 @@ TEST (RequestRules, EmailAddresses)
     };
     for (auto [address, ok] : cases)
         EXPECT_EQ (RequestRules::isAcceptableEmailAddress (address), ok) << address;
+}
+
+TEST (RequestRules, OneMailboxHoweverItIsSpeltAndMaskedInTheLog)
+{
+    for (const auto* spelling : { "friend@example.org", "Friend@Example.ORG", "friend+presets@example.org" })
+        EXPECT_EQ (RequestRules::mailboxOf (spelling), "friend@example.org") << spelling;
+    EXPECT_EQ (RequestRules::mailboxOf ("+x@example.org"), "+x@example.org");
+    EXPECT_EQ (RequestRules::maskedEmailAddress ("friend@example.org"), "f***@example.org");
 }
 
 TEST (RequestRules, SingleLineHeaderText)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+/** A test's own TCP connection to the service on 127.0.0.1, from a loopback address of its
+    choice, for requests that an HTTP client would not send. */
+class RawConnection
+{
+public:
+    RawConnection (int port, const std::string& fromAddress = "127.0.0.1");
+    ~RawConnection();
+
+    /** False once the service has closed the connection (or reset it). */
+    bool send (const std::string& bytes);
+
+    /** What the service sent until it closed the connection, or until the time ran out;
+        closedByService() tells which. */
+    std::string receiveUntilClosed (int timeoutMs = 30000);
+    bool closedByService() const { return closed; }
+
+    /** True when the service has neither sent anything nor closed the connection by now. */
+    bool isQuiet();
+
+    /** Ends the sending side, as a body without a length ends. */
+    void endSending();
+
+    /** A small send buffer, so that the bytes the service never reads stay few. */
+    void useSmallSendBuffer();
+
+private:
+    int fd = -1;
+    bool closed = false;
+};

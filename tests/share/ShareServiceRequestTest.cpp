@@ -1,0 +1,197 @@
+#include "RawConnection.h"
+#include "ServiceProcess.h"
+#include "ShareServiceFixture.h"
+#include <sstream>
+#include <thread>
+
+namespace
+{
+    constexpr std::size_t tenMegabytes = 10 * 1024 * 1024;
+
+    std::string statusLineOf (const std::string& reply)
+    {
+        return reply.substr (0, reply.find ("\r\n"));
+    }
+
+    std::string hex (std::size_t n)
+    {
+        std::ostringstream text;
+        text << std::hex << n;
+        return text.str();
+    }
+
+    /** The head of an upload, with the framing lines given. */
+    std::string uploadHead (const std::string& framing)
+    {
+        return "POST /upload.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+               + framing + "\r\n";
+    }
+
+    /** Sends the head and then a body of one file part of `size` bytes (chunked or plain), until
+        all is sent or the service stops taking it; the bytes of body it sent. The bytes go out
+        in batches of 256 KB, so that a small body leaves in one piece. */
+    std::size_t sendBody (RawConnection& connection, const std::string& head, bool chunked, std::size_t size)
+    {
+        const std::string partHead = "--b\r\nContent-Disposition: form-data; name=\"userfile\"; filename=\"Big.syx\"\r\n"
+                                     "Content-Type: text/plain\r\n\r\n";
+        const std::string filler (16 * 1024, 'x');
+        std::string batch = head;
+        std::size_t sent = 0, batched = 0;
+        for (auto piece = partHead; sent + batched < size; piece = filler.substr (0, std::min (filler.size(), size - sent - batched)))
+        {
+            batch += chunked ? hex (piece.size()) + "\r\n" + piece + "\r\n" : piece;
+            batched += piece.size();
+            if (batch.size() >= 256 * 1024)
+            {
+                if (! connection.send (batch))
+                    return sent;
+                sent += batched;
+                batch.clear();
+                batched = 0;
+            }
+        }
+        if (chunked)
+            batch += "0\r\n\r\n";
+        if (connection.send (batch))
+            sent += batched;
+        connection.endSending();
+        return sent;
+    }
+}
+
+// The service as its own process, so that its peak memory is its own.
+TEST (ShareServiceProgram, TenMegabyteBodiesAreRefusedHoweverFramedWithoutBeingHeld)
+{
+    ServiceProcess service ("smtp_url = smtp://127.0.0.1:1\nsender_address = presets@example.com\n");
+    httplib::Client client ("127.0.0.1", service.port());
+    ASSERT_EQ (bodyOf (upload (client, "Pad.syx", presetDump())), "uploadSucceed");
+    const auto peakBefore = service.peakMemoryKb();
+    ASSERT_GT (peakBefore, 0);
+
+    const struct
+    {
+        const char* what;
+        const char* framing;
+        bool chunked;
+    } ways[] = {
+        { "chunked",                   "Transfer-Encoding: chunked\r\n", true },
+        { "without a length",          "",                               false },
+        { "with a false small length", "Content-Length: 200\r\n",        false },
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.what);
+        RawConnection connection (service.port());
+        connection.useSmallSendBuffer();
+        std::size_t sent = 0;
+        std::thread sender ([&] { sent = sendBody (connection, uploadHead (way.framing), way.chunked, tenMegabytes); });
+        const auto reply = connection.receiveUntilClosed (60000);
+        sender.join();
+
+        EXPECT_TRUE (connection.closedByService());
+        EXPECT_LT (sent, tenMegabytes) << "the service stopped taking the body";
+        // The refusal may be lost to the reset of a connection closed on bytes never read.
+        if (! reply.empty())
+        {
+            EXPECT_EQ (reply.rfind ("HTTP/1.1 4", 0), 0u) << statusLineOf (reply);
+        }
+    }
+
+    EXPECT_LT (service.peakMemoryKb() - peakBefore, 32 * 1024) << "kB more at the peak";
+    EXPECT_EQ (bodyOf (upload (client, "Pad.syx", presetDump())), "uploadSucceed") << "and the service goes on";
+}
+
+TEST_F (ShareServiceTest, TheHeadOfARequestDecidesBeforeItsBodyIsRead)
+{
+    startServer();
+    const std::string form = "Content-Type: multipart/form-data; boundary=b\r\n";
+    const std::string bigLength = "Content-Length: 10485760\r\n";
+
+    // Nothing but the head is sent: each answer comes without waiting for a body.
+    const struct
+    {
+        const char* what;
+        std::string head;
+        const char* status;
+    } cases[] = {
+        { "an upload without a length",        uploadHead (""),                                                   "411" },
+        { "an upload above the bound",         uploadHead (bigLength),                                            "413" },
+        { "the same, asking to continue",      uploadHead (bigLength + "Expect: 100-continue\r\n"),               "413" },
+        { "a form to mail above the bound",    "POST /sendEmail.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                               + bigLength + "\r\n",                                              "413" },
+        { "another transfer coding",           uploadHead ("Transfer-Encoding: gzip, chunked\r\n"),               "501" },
+        { "a length and a chunked body",       uploadHead ("Content-Length: 10\r\nTransfer-Encoding: chunked\r\n"), "400" },
+        { "two lengths",                       uploadHead ("Content-Length: 10\r\nContent-Length: 20\r\n"),       "400" },
+        { "a PUT",                             "PUT /upload.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "405" },
+        { "another address",                   "POST /index.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "404" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RawConnection connection (server->port());
+        ASSERT_TRUE (connection.send (c.head));
+        const auto reply = connection.receiveUntilClosed();
+        EXPECT_TRUE (connection.closedByService());
+        EXPECT_EQ (statusLineOf (reply).substr (0, 12), std::string ("HTTP/1.1 ") + c.status) << statusLineOf (reply);
+    }
+    EXPECT_EQ (logLinesWith ("refused 127.0.0.x: ").size(), std::size (cases)) << "each refusal is logged";
+}
+
+TEST_F (ShareServiceTest, AChunkedBodyGrowingPastTheBoundIsRefusedAndTheConnectionClosed)
+{
+    startServer();
+    for (const auto* head : { "POST /sendEmail.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                              "Transfer-Encoding: chunked\r\n\r\n",
+                              "POST /upload.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                              "Transfer-Encoding: chunked\r\n\r\n" })
+    {
+        SCOPED_TRACE (head);
+        RawConnection connection (server->port());
+        sendBody (connection, head, true, 20 * 1024);
+        const auto reply = connection.receiveUntilClosed();
+        EXPECT_TRUE (connection.closedByService());
+        EXPECT_EQ (statusLineOf (reply), "HTTP/1.1 413 Payload Too Large");
+        EXPECT_NE (reply.find ("The request is too large (at most 16384 bytes)."), std::string::npos) << reply;
+    }
+}
+
+TEST_F (ShareServiceTest, ASlowSenderIsCutOffOnceItsRequestHasTakenItsTime)
+{
+    auto s = settingsFor (sink->url());
+    s.requestTimeout = std::chrono::seconds (1);
+    startServer (s);
+
+    RawConnection connection (server->port());
+    ASSERT_TRUE (connection.send ("POST /upload.php HTTP/1.1\r\nX-Slow: "));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (! connection.closedByService() && std::chrono::steady_clock::now() < giveUp)
+    {
+        connection.send ("x");                   // a byte now and then, never the whole head
+        connection.receiveUntilClosed (200);
+    }
+    EXPECT_TRUE (connection.closedByService());
+    EXPECT_EQ (logLinesWith ("the request took longer than 1 s to arrive").size(), 1u);
+}
+
+TEST_F (ShareServiceTest, ConnectionsBeyondTheBoundAreClosedAtOnce)
+{
+    auto s = settingsFor (sink->url());
+    s.maxConnections = 2;
+    s.requestTimeout = std::chrono::seconds (300);
+    startServer (s);
+
+    {
+        RawConnection idle1 (server->port()), idle2 (server->port()), third (server->port(), "127.0.0.2");
+        third.receiveUntilClosed();
+        EXPECT_TRUE (third.closedByService());
+        EXPECT_TRUE (idle1.isQuiet() && idle2.isQuiet()) << "the two served stay open";
+        EXPECT_EQ (logLinesWith ("refused 127.0.0.x: too many connections at once (at most 2)").size(), 1u);
+    }
+
+    // Once they are gone, the service serves again.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    std::string reply;
+    while ((reply = bodyOf (upload (*client, "Pad.syx", presetDump()))) != "uploadSucceed" && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (reply, "uploadSucceed");
+}
