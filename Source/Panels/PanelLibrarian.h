@@ -173,7 +173,6 @@ private:
     bool isTransferring() const { return isTimerRunning (3); }
 
     std::unique_ptr<juce::ThreadPool> bankWriter;
-    std::unique_ptr<juce::Thread> bankSender;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelLibrarian)
 };

@@ -11,22 +11,6 @@
 
 namespace
 {
-    /** Sends the restore's bank on a thread of its own: a whole bank takes a minute on the cable. */
-    class BankSender : public juce::Thread
-    {
-    public:
-        BankSender (PluginAudioProcessor& p, juce::MemoryBlock b) : juce::Thread ("bank sender"), processor (p), bank (std::move (b)) {}
-
-        void run() override
-        {
-            processor.sendMidiMessage (juce::MidiMessage (bank.getData(), (int) bank.getSize()));
-        }
-
-    private:
-        PluginAudioProcessor& processor;
-        juce::MemoryBlock bank;
-    };
-
     juce::File folderOf (const juce::String& path)
     {
         return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
@@ -405,13 +389,10 @@ void PanelLibrarian::startRestore (juce::MemoryBlock bank)
 
 void PanelLibrarian::restoreTick()
 {
+    // The bank holds the cable for about a minute: it leaves from the processor's own sending
+    // thread, and whatever the page sends meanwhile follows it.
     if (tickCount == 1)
-    {
-        if (bankSender != nullptr)
-            bankSender->stopThread (-1);
-        bankSender = std::make_unique<BankSender> (*processor, bankMessage);
-        bankSender->startThread();
-    }
+        processor->sendMidiMessage (juce::MidiMessage (bankMessage.getData(), (int) bankMessage.getSize()));
     if (tickCount > 20)
         setProgressText ("Restoring bank");
 

@@ -481,3 +481,53 @@ TEST_F (BankTransfer, ImportSendsOnlyAWholeBankOfThisInstrumentAndReadsItBack)
         processor.reset();
     }
 }
+
+TEST_F (BankTransfer, ABankOnTheWireHoldsUpNeitherTheMessageThreadNorThePagesEnd)
+{
+    // The restore's bank holds the cable (here until released), and meanwhile the restore
+    // either comes to its end and runs GET on the message thread, or the editor closes.
+    for (bool getRuns : { true, false })
+    {
+        SCOPED_TRACE (getRuns ? "GET after the restore" : "closed during the restore");
+        openPage();
+        page->timings.restoreTicks = getRuns ? 6 : 100000;
+        page->timings.probeMs = 5000;   // GET keeps probing while the test looks
+        ChoosingDialogs dialogs;
+        EditorDialogs::ScopedOverride inUse (dialogs);
+        dialogs.toChoose = data.home().getChildFile ("Chosen.syx");
+        const auto bank = numberedBank();
+        dialogs.toChoose.replaceWithData (bank.getData(), bank.getSize());
+        alerts.answer = true;
+        instrument.holdMessagesFrom (BankFile::dumpSize);
+
+        page->buttonClicked (page->importBank_k.get());
+        ASSERT_TRUE (pumpUntil ([&] { return instrument.isHoldingMessage(); }, 10000));
+        if (getRuns)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return page->isTimerRunning (1) && instrument.isHoldingMessage(); }, 10000))
+                << "GET's messages wait behind the bank, not the message thread";
+        }
+
+        processor->setPageLink (nullptr);
+        page = nullptr;
+        EXPECT_TRUE (instrument.isHoldingMessage()) << "the page went without waiting for the bank";
+
+        // The bank goes out whole, and what was sent meanwhile follows it in order.
+        instrument.releaseHeldMessages();
+        auto isBank = [] (const juce::MidiMessage& m) { return m.getRawDataSize() == BankFile::dumpSize; };
+        ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x04 }) == (getRuns ? 1 : 0)
+                                             && countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+        const auto sent = instrument.sentMessages();
+        const auto sentBank = std::find_if (sent.begin(), sent.end(), isBank);
+        ASSERT_NE (sentBank, sent.end());
+        EXPECT_EQ (juce::MemoryBlock (sentBank->getRawData(), (size_t) sentBank->getRawDataSize()), bank);
+        if (getRuns)
+        {
+            EXPECT_LT (sentBank - sent.begin(), std::find_if (sent.begin(), sent.end(), [] (auto& m) { return m.isAllNotesOff(); }) - sent.begin());
+        }
+        EXPECT_TRUE (instrument.unexpectedMessages().empty());
+
+        alerts.clear();
+        processor.reset();
+    }
+}
