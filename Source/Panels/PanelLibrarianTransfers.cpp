@@ -168,32 +168,38 @@ void PanelLibrarian::instrumentSettingsReply (int length)
 
 void PanelLibrarian::bankReceived (const juce::MemoryBlock& bankDump)
 {
-    // A bank that comes after its transfer gave up is not taken: the user was told it failed.
-    if (! isTransferring())
-        return;
-
-    stopTimer (3);
-    setProgressText ("Writing bank");
+    // Every whole bank is what the instrument holds, asked for or not: one that comes after its
+    // transfer gave up, during a restore, or sent from the instrument's own menu.
+    const bool answersTransfer = isTransferring();
+    if (answersTransfer)
+    {
+        stopTimer (3);
+        setProgressText ("Writing bank");
+    }
 
     if (bankWriter == nullptr)
         bankWriter = std::make_unique<juce::ThreadPool> (1);
 
-    bankWriter->addJob ([safeThis = juce::Component::SafePointer<PanelLibrarian> (this), folder = hardwareBank->bankFolder, bankDump]
+    bankWriter->addJob ([safeThis = juce::Component::SafePointer<PanelLibrarian> (this), folder = hardwareBank->bankFolder, bankDump, answersTransfer]
     {
         const auto written = BankFile::replaceSlotFiles (folder, bankDump);
-        juce::MessageManager::callAsync ([safeThis, written, bankDump]
+        juce::MessageManager::callAsync ([safeThis, written, bankDump, answersTransfer]
         {
             if (safeThis != nullptr)
-                safeThis->bankWritten (written, bankDump);
+                safeThis->bankWritten (written, bankDump, answersTransfer);
         });
     });
 }
 
-void PanelLibrarian::bankWritten (bool written, const juce::MemoryBlock& bankDump)
+void PanelLibrarian::bankWritten (bool written, const juce::MemoryBlock& bankDump, bool answersTransfer)
 {
+    // A bank that came unasked leaves a transfer or a restore under way to go on.
+    const bool endsTransfer = answersTransfer || ! (isTimerRunning (1) || isTransferring() || isTimerRunning (6));
+
     if (! written)
     {
-        endTransfer();
+        if (endsTransfer)
+            endTransfer();
         hardwareBank->reloadFolder();
         Alerts::showMessage (AlertIcon::warning, "Error",
                              "Couldn't write the presets of the Kolt 9 to the hardware bank folder.\n"
@@ -205,11 +211,14 @@ void PanelLibrarian::bankWritten (bool written, const juce::MemoryBlock& bankDum
     hardwareBank->rowModified.fill (false);
     hardwareBank->storeModifiedRows();
     hardwareBank->inSync = true;
-    handleCommandMessage (2);
+    hardwareBank->reloadFolder();
+    hardwareDisconnected_l->setVisible (false);
     presetListChanged = true;
     processor->requestGlobal();
 
-    if (exportPending)
+    if (! endsTransfer)
+        return;
+    if (answersTransfer && exportPending)
         startTimer (4, 1);
     else
         endTransfer();

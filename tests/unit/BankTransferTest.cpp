@@ -301,14 +301,61 @@ TEST_F (BankTransfer, ABankThatNeverComesEndsWithAMessageAndTheOldBank)
     EXPECT_FALSE (page->hardwareBank->inSync);
     ASSERT_EQ (alerts.getAlerts().size(), 1u);
     EXPECT_TRUE (alerts.getAlerts()[0].message.startsWith ("The Kolt 9 did not send its presets in time."));
+}
 
-    // It comes after all: too late to be taken.
-    alerts.clear();
-    instrument.sendFromInstrument (juce::MidiMessage (numberedBank().getData(), BankFile::dumpSize));
-    settle();
-    pump (100);
-    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 4), BankFolder::nameOfSlot (4));
-    EXPECT_FALSE (page->hardwareBank->inSync);
+TEST_F (BankTransfer, EveryWholeBankBecomesTheSlotFilesAskedForOrNot)
+{
+    enum class When { afterTheTimeOut, duringARestore, fromTheInstrumentsMenu };
+    const std::pair<When, const char*> cases[] = {
+        { When::afterTheTimeOut, "after GET gave up" }, { When::duringARestore, "during a restore" },
+        { When::fromTheInstrumentsMenu, "sent from the instrument's menu" },
+    };
+    for (auto [when, what] : cases)
+    {
+        SCOPED_TRACE (what);
+        openPage();
+        ChoosingDialogs dialogs;
+        EditorDialogs::ScopedOverride inUse (dialogs);
+        if (when == When::afterTheTimeOut)
+        {
+            page->timings.transferTicks = 15;
+            getWithTheBankHeldBack();
+            ASSERT_TRUE (pumpUntil ([&] { return idle(); }));
+        }
+        else if (when == When::duringARestore)
+        {
+            page->timings.restoreTicks = 100000;
+            const auto restored = BankFile::fromSlotFiles (bankFolder);
+            dialogs.toChoose = data.home().getChildFile ("Restored.syx");
+            dialogs.toChoose.replaceWithData (restored.getData(), restored.getSize());
+            alerts.answer = true;
+            page->buttonClicked (page->importBank_k.get());
+            ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+        }
+        // The instrument's bank replaces the slots the editor changed and did not send.
+        page->hardwareBank->rowModified[4] = true;
+        alerts.clear();
+
+        const auto bank = numberedBank();
+        instrument.sendFromInstrument (juce::MidiMessage (bank.getData(), BankFile::dumpSize));
+        ASSERT_TRUE (pumpUntil ([&] { return page->hardwareBank->inSync; }));
+
+        juce::MemoryBlock slotFile;
+        ASSERT_TRUE (BankFolder::slotFile (bankFolder, 4).loadFileAsData (slotFile));
+        EXPECT_EQ (std::memcmp (bytesOf (slotFile) + 23, bytesOf (bank) + 23 + 796 * 4, 732), 0);
+        EXPECT_EQ (page->hardwareBank->getNumRows(), 256);
+        EXPECT_FALSE (page->hardwareBank->rowModified[4]);
+        EXPECT_EQ (page->bankMessage, bank);
+        EXPECT_TRUE (alerts.getAlerts().empty());
+        // A restore under way goes on.
+        EXPECT_EQ (page->isTimerRunning (6), when == When::duringARestore);
+        EXPECT_EQ (page->progressWindow->isVisible(), when == When::duringARestore);
+
+        alerts.clear();
+        processor->setPageLink (nullptr);
+        page = nullptr;
+        processor.reset();
+    }
 }
 
 TEST_F (BankTransfer, AShortBankIsReportedAndNeverTakenAndAfterCancelOnlyReloads)
