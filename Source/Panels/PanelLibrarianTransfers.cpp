@@ -94,14 +94,16 @@ void PanelLibrarian::progressTick()
     if (restorePending)
         text = "Restoring bank";
 
-    // The first three ticks show no figure: the dump has hardly begun.
+    setProgressText (text);
+
+    // The first three ticks show the text: the dump has hardly begun. Then the bar shows how
+    // much of it has come, as a percentage in place of the text.
     if (tickCount > 2 && progressWindow != nullptr)
     {
         const auto received = (double) processor->getProtocolState().partialSysexByteCount.load();
         progressWindow->progress = juce::jlimit (0.0, 1.0, received / (double) BankFile::dumpSize);
-        text << " " << juce::roundToInt (progressWindow->progress * 100.0) << "%";
+        progressWindow->progressBar->setPercentageDisplay (true);
     }
-    setProgressText (text);
 
     if (++tickCount < timings.transferTicks)
         return;

@@ -392,14 +392,39 @@ TEST_F (BankTransfer, AShortBankIsReportedAndNeverTakenAndAfterCancelOnlyReloads
     }
 }
 
-TEST_F (BankTransfer, TheProgressShowsFiguresFromTheFourthTick)
+TEST_F (BankTransfer, TheBarShowsItsTextThenAPercentageFromTheFourthTick)
 {
+    /** Keeps the text that a progress bar draws. */
+    struct DrawnText : juce::LookAndFeel_V4
+    {
+        void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int, int, double, const juce::String& text) override { shown = text; }
+        juce::String shown;
+    } look;
+
     openPage();
     getWithTheBankHeldBack();
+    page->stopTimer (3);   // the test ticks it
     processor->getProtocolState().partialSysexByteCount = 101900;
-    ASSERT_TRUE (pumpUntil ([&] { return page->tickCount >= 4; }));
+    auto& bar = *page->progressWindow->progressBar;
+    bar.setLookAndFeel (&look);
+    auto drawn = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 100, 20, true);
+        juce::Graphics g (image);
+        bar.paintEntireComponent (g, false);
+        return look.shown;
+    };
+
+    for (int tick = 1; tick <= 3; ++tick)
+    {
+        page->timerCallback (3);
+        EXPECT_EQ (drawn(), "Loading") << tick;
+    }
+    page->timerCallback (3);
     EXPECT_NEAR (page->progressWindow->progress, 0.5, 1e-9);
-    EXPECT_EQ (page->progressWindow->text, "Loading 50%");
+    EXPECT_EQ (page->progressWindow->text, "Loading");
+    EXPECT_TRUE (pumpUntil ([&] { return drawn() == "50%"; })) << drawn();   // the bar moves to its value
+    bar.setLookAndFeel (nullptr);
 }
 
 TEST_F (BankTransfer, AnIncompleteBankFolderBringsTheWarningOnceTheInstrumentAnswers)
