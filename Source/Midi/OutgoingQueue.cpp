@@ -71,9 +71,3 @@ void OutgoingQueue::finish()
     changed.notify_all();
     thread.join();
 }
-
-bool OutgoingQueue::isBusy() const
-{
-    std::scoped_lock guard (lock);
-    return sending || ! waiting.empty();
-}

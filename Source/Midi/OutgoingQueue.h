@@ -30,14 +30,11 @@ public:
         messages sent afterwards are dropped. Not from the output itself. */
     void finish();
 
-    /** Whether a message is waiting or going out. */
-    bool isBusy() const;
-
 private:
     void run();
 
     Output output;
-    mutable std::mutex lock;
+    std::mutex lock;
     std::condition_variable changed;
     std::deque<juce::MidiMessage> waiting;
     bool sending = false, finishing = false, finished = false;

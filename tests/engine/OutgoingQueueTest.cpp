@@ -74,7 +74,6 @@ TEST (OutgoingQueue, NoCallerWaitsForALongMessageAndTheOrderIsKept)
     ASSERT_TRUE (output.waitFor ([&] { return output.onTheWire; }));
     queue.send (shortOne (2));
     queue.send (shortOne (3));
-    EXPECT_TRUE (queue.isBusy());
     {
         std::scoped_lock guard (output.lock);
         EXPECT_EQ (output.sent, std::vector<int> { 1 }) << "the later ones wait behind the long one";
@@ -98,7 +97,6 @@ TEST (OutgoingQueue, FinishLetsWhatWasSentGoOutThenDropsTheRest)
     queue.finish();
     releaser.join();
     EXPECT_EQ (output.sent, (std::vector<int> { -1, 9 }));
-    EXPECT_FALSE (queue.isBusy());
 
     queue.send (shortOne (10));
     queue.send (longOne());
