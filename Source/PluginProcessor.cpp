@@ -123,6 +123,7 @@ void PluginAudioProcessor::constructInstance()
 
     // Sending needs the properties ("sysex_id", "midi_channel_in") and the mapping.
     midiPorts = std::make_unique<MidiPorts> (*midiBackend, static_cast<MidiPortListener&> (*this));
+    outgoingQueue = std::make_unique<OutgoingQueue> ([this] (const juce::MidiMessage& m) { portRoute().send (m); });
     outgoing = std::make_unique<OutgoingMessages> (OutgoingMessages::Context {
         static_cast<MidiMessageSender&> (*this), p, parameters, *controllerMapping, protocolState, hostKind,
         [this] { return isSendingParameterChanges(); } });
@@ -203,6 +204,8 @@ PluginAudioProcessor::~PluginAudioProcessor()
     // Only the instance that drives the instrument tells it goodbye.
     if (instanceIsActive)
         cancellGet();
+    // The goodbye, and a message still on the wire, go out before the ports close.
+    outgoingQueue->finish();
     midiPorts->closeAll();
     // After the goodbye, which travels through the handler too.
     handlerLink.reset();
@@ -579,7 +582,7 @@ void PluginAudioProcessor::sendMidiMessage (const juce::MidiMessage& message)
     // Only the active instance of the process drives the instrument.
     if (! instanceIsActive)
         return;
-    portRoute().send (message);
+    outgoingQueue->send (message);
 }
 
 bool PluginAudioProcessor::createAndSendSysex (const juce::String& hexText) { return outgoing->createAndSendSysex (hexText); }

@@ -11,6 +11,7 @@
 #include "Midi/HandlerLink.h"
 #include "Midi/MidiBackend.h"
 #include "Midi/MidiPortChoices.h"
+#include "Midi/OutgoingQueue.h"
 #include "Parameters/GlobalSettingsTable.h"
 #include "Parameters/ParametersManager.h"
 #include "Presets/SysexReader.h"
@@ -377,6 +378,8 @@ private:
     ProtocolState protocolState;
     PageEvents pageEvents;
     std::unique_ptr<MidiPorts> midiPorts;
+    // Every message to the instrument passes here, so that no sender waits for a bank on the wire.
+    std::unique_ptr<OutgoingQueue> outgoingQueue;
     TransportMode transportMode = TransportMode::directAccess;
     std::unique_ptr<HandlerLink> handlerLink;
     std::unique_ptr<MidiPortChoices> portChoices;

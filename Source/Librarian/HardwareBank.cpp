@@ -163,34 +163,30 @@ void HardwareBank::panelLibrarianAutoSync()
 bool HardwareBank::loadHardwarePreset (int slot)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    const auto previousRow = activeRow;
     activeRow = slot;
 
     if (! juce::isPositiveAndBelow (slot, numSlots) || ! isComplete() || ! slotFiles[slot].existsAsFile())
         return true;
 
+    // Only the editor's copy of a refused slot is damaged: the slot itself is still the one
+    // chosen, on the panel's bank as well.
     auto& processor = *librarian->processor;
-    if (! processor.loadPreset (slotFiles[slot], false))
-    {
-        activeRow = previousRow;
-        return false;
-    }
-    librarian->loadedFile = slotFiles[slot];
+    const bool loaded = processor.loadPreset (slotFiles[slot], false);
+    if (loaded)
+        librarian->loadedFile = slotFiles[slot];
     processor.getParametersManager().setValue (bankNumId, (float) (slot / 16));
     librarian->setRowActive (slot, this);
     bankTable.scrollToEnsureRowIsOnscreen (activeRow);
-    return true;
+    return loaded;
 }
 
 bool HardwareBank::chooseSlot (int slot)
 {
-    if (! loadHardwarePreset (slot))
-    {
+    const bool loaded = loadHardwarePreset (slot);
+    if (! loaded)
         RefusedPresetFiles::tell (slotFiles[slot]);
-        return false;
-    }
     sendProgramChange (slot);
-    return true;
+    return loaded;
 }
 
 void HardwareBank::sendProgramChange (int slot)

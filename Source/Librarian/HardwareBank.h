@@ -38,11 +38,13 @@ public:
     void reloadFolder();
     void loadData (const juce::File& folder);
     /** Makes the slot the active row and, with a complete bank, loads its file into the editor
-        without sending it. False, with nothing changed, when the slot's file holds no preset. */
+        without sending it. False when the slot's file holds no preset: nothing is loaded, but
+        the slot is the active one all the same. */
     bool loadHardwarePreset (int slot);
     /** The user's choice of a slot (a double-click or Return on its row, a preset button of the
         panel, the preset selector): loads it and selects it on the instrument. A slot file that
-        holds no preset is named to the user, and nothing else happens: false. */
+        holds no preset is named to the user and loads nothing, and the slot is still selected
+        on the instrument, whose own slot is fine: false. */
     bool chooseSlot (int slot);
     /** Selects the slot on the instrument (bank select and program change) and makes it the
         current program and the active row. */

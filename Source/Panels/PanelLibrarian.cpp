@@ -92,10 +92,9 @@ PanelLibrarian::~PanelLibrarian()
         stopTimer (id);
     slotSender.cancel();
     stopTimer (6);
-    // A bank being written or sent is finished first: its files and its message stay whole.
+    // A bank being written is finished first, so its files stay whole (a bank being sent is the
+    // processor's and goes on without the page).
     bankWriter = nullptr;
-    if (bankSender != nullptr)
-        bankSender->stopThread (-1);
 
     for (auto* scrollBar : listScrollBars())
         scrollBar->setLookAndFeel (nullptr);

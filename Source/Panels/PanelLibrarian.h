@@ -72,7 +72,8 @@ public:
     void instrumentAnswered();
     /** Its global settings arrived, of this length (828 when well formed). */
     void instrumentSettingsReply (int length);
-    /** A bank dump of the right length arrived; it is taken while a GET or an export waits for one. */
+    /** A bank dump of the right length arrived: it becomes the slot files, whether a GET or an
+        export asked for it or not. */
     void bankReceived (const juce::MemoryBlock& bankDump);
     /** A bank dump of another length arrived. */
     void invalidBankDump (int length);
@@ -166,14 +167,13 @@ private:
     void bankFileChosen (const juce::File& file);
     void startRestore (juce::MemoryBlock bank);
     void writeBankFile (juce::File file);
-    void bankWritten (bool written, const juce::MemoryBlock& bankDump);
+    void bankWritten (bool written, const juce::MemoryBlock& bankDump, bool answersTransfer);
     void endTransfer();
     void setProgressText (const juce::String& text);
     void showLabel (const juce::String& text);
     bool isTransferring() const { return isTimerRunning (3); }
 
     std::unique_ptr<juce::ThreadPool> bankWriter;
-    std::unique_ptr<juce::Thread> bankSender;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelLibrarian)
 };

@@ -11,22 +11,6 @@
 
 namespace
 {
-    /** Sends the restore's bank on a thread of its own: a whole bank takes a minute on the cable. */
-    class BankSender : public juce::Thread
-    {
-    public:
-        BankSender (PluginAudioProcessor& p, juce::MemoryBlock b) : juce::Thread ("bank sender"), processor (p), bank (std::move (b)) {}
-
-        void run() override
-        {
-            processor.sendMidiMessage (juce::MidiMessage (bank.getData(), (int) bank.getSize()));
-        }
-
-    private:
-        PluginAudioProcessor& processor;
-        juce::MemoryBlock bank;
-    };
-
     juce::File folderOf (const juce::String& path)
     {
         return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
@@ -110,14 +94,16 @@ void PanelLibrarian::progressTick()
     if (restorePending)
         text = "Restoring bank";
 
-    // The first three ticks show no figure: the dump has hardly begun.
+    setProgressText (text);
+
+    // The first three ticks show the text: the dump has hardly begun. Then the bar shows how
+    // much of it has come, as a percentage in place of the text.
     if (tickCount > 2 && progressWindow != nullptr)
     {
         const auto received = (double) processor->getProtocolState().partialSysexByteCount.load();
         progressWindow->progress = juce::jlimit (0.0, 1.0, received / (double) BankFile::dumpSize);
-        text << " " << juce::roundToInt (progressWindow->progress * 100.0) << "%";
+        progressWindow->progressBar->setPercentageDisplay (true);
     }
-    setProgressText (text);
 
     if (++tickCount < timings.transferTicks)
         return;
@@ -184,32 +170,38 @@ void PanelLibrarian::instrumentSettingsReply (int length)
 
 void PanelLibrarian::bankReceived (const juce::MemoryBlock& bankDump)
 {
-    // A bank that comes after its transfer gave up is not taken: the user was told it failed.
-    if (! isTransferring())
-        return;
-
-    stopTimer (3);
-    setProgressText ("Writing bank");
+    // Every whole bank is what the instrument holds, asked for or not: one that comes after its
+    // transfer gave up, during a restore, or sent from the instrument's own menu.
+    const bool answersTransfer = isTransferring();
+    if (answersTransfer)
+    {
+        stopTimer (3);
+        setProgressText ("Writing bank");
+    }
 
     if (bankWriter == nullptr)
         bankWriter = std::make_unique<juce::ThreadPool> (1);
 
-    bankWriter->addJob ([safeThis = juce::Component::SafePointer<PanelLibrarian> (this), folder = hardwareBank->bankFolder, bankDump]
+    bankWriter->addJob ([safeThis = juce::Component::SafePointer<PanelLibrarian> (this), folder = hardwareBank->bankFolder, bankDump, answersTransfer]
     {
         const auto written = BankFile::replaceSlotFiles (folder, bankDump);
-        juce::MessageManager::callAsync ([safeThis, written, bankDump]
+        juce::MessageManager::callAsync ([safeThis, written, bankDump, answersTransfer]
         {
             if (safeThis != nullptr)
-                safeThis->bankWritten (written, bankDump);
+                safeThis->bankWritten (written, bankDump, answersTransfer);
         });
     });
 }
 
-void PanelLibrarian::bankWritten (bool written, const juce::MemoryBlock& bankDump)
+void PanelLibrarian::bankWritten (bool written, const juce::MemoryBlock& bankDump, bool answersTransfer)
 {
+    // A bank that came unasked leaves a transfer or a restore under way to go on.
+    const bool endsTransfer = answersTransfer || ! (isTimerRunning (1) || isTransferring() || isTimerRunning (6));
+
     if (! written)
     {
-        endTransfer();
+        if (endsTransfer)
+            endTransfer();
         hardwareBank->reloadFolder();
         Alerts::showMessage (AlertIcon::warning, "Error",
                              "Couldn't write the presets of the Kolt 9 to the hardware bank folder.\n"
@@ -221,11 +213,14 @@ void PanelLibrarian::bankWritten (bool written, const juce::MemoryBlock& bankDum
     hardwareBank->rowModified.fill (false);
     hardwareBank->storeModifiedRows();
     hardwareBank->inSync = true;
-    handleCommandMessage (2);
+    hardwareBank->reloadFolder();
+    hardwareDisconnected_l->setVisible (false);
     presetListChanged = true;
     processor->requestGlobal();
 
-    if (exportPending)
+    if (! endsTransfer)
+        return;
+    if (answersTransfer && exportPending)
         startTimer (4, 1);
     else
         endTransfer();
@@ -403,13 +398,10 @@ void PanelLibrarian::startRestore (juce::MemoryBlock bank)
 
 void PanelLibrarian::restoreTick()
 {
+    // The bank holds the cable for about a minute: it leaves from the processor's own sending
+    // thread, and whatever the page sends meanwhile follows it.
     if (tickCount == 1)
-    {
-        if (bankSender != nullptr)
-            bankSender->stopThread (-1);
-        bankSender = std::make_unique<BankSender> (*processor, bankMessage);
-        bankSender->startThread();
-    }
+        processor->sendMidiMessage (juce::MidiMessage (bankMessage.getData(), (int) bankMessage.getSize()));
     if (tickCount > 20)
         setProgressText ("Restoring bank");
 

@@ -414,6 +414,45 @@ TEST_F (EditorCommands, ChoosingADamagedPresetFileInTheSelectorNamesItAndLoadsNo
     }
 }
 
+TEST_F (EditorCommands, ADamagedSlotChosenInTheBankSelectorLoadsNothingAndIsStillSelected)
+{
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse (alerts);
+    auto& p = processor();
+    const auto bankFolder = p.getFolders().hardwareBankFolder;
+    putTheBankInStep (p);
+    p.getProperties().setValue ("PresetSelectorFolder", bankFolder.getFullPathName());
+    auto& editor = makeEditor();
+    editor.updateCategoryAndPresetSelectorsV1();
+
+    const auto slotFile = BankFolder::slotFile (bankFolder, 37);
+    int id = 0;
+    for (int i = 0; i < p.presetSelectorSysexs.size(); ++i)
+        if (p.presetSelectorSysexs[i]->getFile() == slotFile)
+            id = i + 1;
+    ASSERT_GT (id, 0);
+
+    for (auto damage : DamagedPresetFiles::both)
+    {
+        SCOPED_TRACE (DamagedPresetFiles::nameOf (damage));
+        BankFolder::write (bankFolder, 37, 1);
+        DamagedPresetFiles::damage (slotFile, damage);
+        p.getProtocolState().currentProgramNumber = 3;
+        recorded->calls.clear();
+        alerts.clear();
+
+        editor.presetSelector_k->setId (id, juce::dontSendNotification);
+        editor.changeListenerCallback (editor.presetSelector_k.get());
+
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"037.syx\" is not a valid Kolt 9 preset file: "
+                                                            "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
+        EXPECT_TRUE (recorded->calls.isEmpty()) << recorded->calls.joinIntoString (",");
+        // The instrument's own slot is fine: it is selected there.
+        EXPECT_EQ (p.getCurrentProgramNumber(), 37);
+        EXPECT_EQ (editor.panelLibrarian->hardwareBank->activeRow, 37);
+    }
+}
+
 TEST_F (EditorCommands, TheCategoryArrowsStepWithinTheList)
 {
     auto& editor = makeEditor();

@@ -91,6 +91,10 @@ struct SimulatedInstrument::State
     std::atomic<int> wireBytesPerSecond { 0 };
     std::thread thread;
 
+    // Long messages to the instrument that stay on the wire until released.
+    int holdFrom = 0, holding = 0;
+    std::condition_variable holdChanged;
+
     State()
     {
         panelSound = makePresetDump (0x04, 0, presetWordsNamed ("Simulated Panel"));
@@ -119,7 +123,18 @@ struct SimulatedInstrument::State
             quit = true;
         }
         repliesChanged.notify_all();
+        holdChanged.notify_all();
         thread.join();
+    }
+
+    // Called with `lock` held; gives it up while a long message is held on the wire.
+    void waitWhileHeld (std::unique_lock<std::mutex>& guard, const juce::MidiMessage& m)
+    {
+        if (holdFrom <= 0 || m.getRawDataSize() < holdFrom)
+            return;
+        ++holding;
+        holdChanged.wait_for (guard, std::chrono::seconds (20), [this] { return holdFrom <= 0 || quit; });
+        --holding;
     }
 
     // Called with `lock` held.
@@ -431,7 +446,8 @@ namespace
 
         void sendMessageNow (const juce::MidiMessage& m) override
         {
-            std::scoped_lock guard (state->lock);
+            std::unique_lock guard (state->lock);
+            state->waitWhileHeld (guard, m);
             state->sent.push_back (m);
             if (name == state->instrumentOutput)
                 state->receive (m);
@@ -534,6 +550,24 @@ void SimulatedInstrument::sendFromInstrument (const juce::MidiMessage& message)
 void SimulatedInstrument::setWireSpeed (int bytesPerSecond)
 {
     state->wireBytesPerSecond = bytesPerSecond;
+}
+
+void SimulatedInstrument::holdMessagesFrom (int bytes)
+{
+    std::scoped_lock guard (state->lock);
+    state->holdFrom = bytes;
+    state->holdChanged.notify_all();
+}
+
+void SimulatedInstrument::releaseHeldMessages()
+{
+    holdMessagesFrom (0);
+}
+
+bool SimulatedInstrument::isHoldingMessage() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->holding > 0;
 }
 
 void SimulatedInstrument::setAnswering (bool shouldAnswer)

@@ -301,14 +301,61 @@ TEST_F (BankTransfer, ABankThatNeverComesEndsWithAMessageAndTheOldBank)
     EXPECT_FALSE (page->hardwareBank->inSync);
     ASSERT_EQ (alerts.getAlerts().size(), 1u);
     EXPECT_TRUE (alerts.getAlerts()[0].message.startsWith ("The Kolt 9 did not send its presets in time."));
+}
 
-    // It comes after all: too late to be taken.
-    alerts.clear();
-    instrument.sendFromInstrument (juce::MidiMessage (numberedBank().getData(), BankFile::dumpSize));
-    settle();
-    pump (100);
-    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 4), BankFolder::nameOfSlot (4));
-    EXPECT_FALSE (page->hardwareBank->inSync);
+TEST_F (BankTransfer, EveryWholeBankBecomesTheSlotFilesAskedForOrNot)
+{
+    enum class When { afterTheTimeOut, duringARestore, fromTheInstrumentsMenu };
+    const std::pair<When, const char*> cases[] = {
+        { When::afterTheTimeOut, "after GET gave up" }, { When::duringARestore, "during a restore" },
+        { When::fromTheInstrumentsMenu, "sent from the instrument's menu" },
+    };
+    for (auto [when, what] : cases)
+    {
+        SCOPED_TRACE (what);
+        openPage();
+        ChoosingDialogs dialogs;
+        EditorDialogs::ScopedOverride inUse (dialogs);
+        if (when == When::afterTheTimeOut)
+        {
+            page->timings.transferTicks = 15;
+            getWithTheBankHeldBack();
+            ASSERT_TRUE (pumpUntil ([&] { return idle(); }));
+        }
+        else if (when == When::duringARestore)
+        {
+            page->timings.restoreTicks = 100000;
+            const auto restored = BankFile::fromSlotFiles (bankFolder);
+            dialogs.toChoose = data.home().getChildFile ("Restored.syx");
+            dialogs.toChoose.replaceWithData (restored.getData(), restored.getSize());
+            alerts.answer = true;
+            page->buttonClicked (page->importBank_k.get());
+            ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+        }
+        // The instrument's bank replaces the slots the editor changed and did not send.
+        page->hardwareBank->rowModified[4] = true;
+        alerts.clear();
+
+        const auto bank = numberedBank();
+        instrument.sendFromInstrument (juce::MidiMessage (bank.getData(), BankFile::dumpSize));
+        ASSERT_TRUE (pumpUntil ([&] { return page->hardwareBank->inSync; }));
+
+        juce::MemoryBlock slotFile;
+        ASSERT_TRUE (BankFolder::slotFile (bankFolder, 4).loadFileAsData (slotFile));
+        EXPECT_EQ (std::memcmp (bytesOf (slotFile) + 23, bytesOf (bank) + 23 + 796 * 4, 732), 0);
+        EXPECT_EQ (page->hardwareBank->getNumRows(), 256);
+        EXPECT_FALSE (page->hardwareBank->rowModified[4]);
+        EXPECT_EQ (page->bankMessage, bank);
+        EXPECT_TRUE (alerts.getAlerts().empty());
+        // A restore under way goes on.
+        EXPECT_EQ (page->isTimerRunning (6), when == When::duringARestore);
+        EXPECT_EQ (page->progressWindow->isVisible(), when == When::duringARestore);
+
+        alerts.clear();
+        processor->setPageLink (nullptr);
+        page = nullptr;
+        processor.reset();
+    }
 }
 
 TEST_F (BankTransfer, AShortBankIsReportedAndNeverTakenAndAfterCancelOnlyReloads)
@@ -345,14 +392,39 @@ TEST_F (BankTransfer, AShortBankIsReportedAndNeverTakenAndAfterCancelOnlyReloads
     }
 }
 
-TEST_F (BankTransfer, TheProgressShowsFiguresFromTheFourthTick)
+TEST_F (BankTransfer, TheBarShowsItsTextThenAPercentageFromTheFourthTick)
 {
+    /** Keeps the text that a progress bar draws. */
+    struct DrawnText : juce::LookAndFeel_V4
+    {
+        void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int, int, double, const juce::String& text) override { shown = text; }
+        juce::String shown;
+    } look;
+
     openPage();
     getWithTheBankHeldBack();
+    page->stopTimer (3);   // the test ticks it
     processor->getProtocolState().partialSysexByteCount = 101900;
-    ASSERT_TRUE (pumpUntil ([&] { return page->tickCount >= 4; }));
+    auto& bar = *page->progressWindow->progressBar;
+    bar.setLookAndFeel (&look);
+    auto drawn = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 100, 20, true);
+        juce::Graphics g (image);
+        bar.paintEntireComponent (g, false);
+        return look.shown;
+    };
+
+    for (int tick = 1; tick <= 3; ++tick)
+    {
+        page->timerCallback (3);
+        EXPECT_EQ (drawn(), "Loading") << tick;
+    }
+    page->timerCallback (3);
     EXPECT_NEAR (page->progressWindow->progress, 0.5, 1e-9);
-    EXPECT_EQ (page->progressWindow->text, "Loading 50%");
+    EXPECT_EQ (page->progressWindow->text, "Loading");
+    EXPECT_TRUE (pumpUntil ([&] { return drawn() == "50%"; })) << drawn();   // the bar moves to its value
+    bar.setLookAndFeel (nullptr);
 }
 
 TEST_F (BankTransfer, AnIncompleteBankFolderBringsTheWarningOnceTheInstrumentAnswers)
@@ -480,6 +552,56 @@ TEST_F (BankTransfer, ImportSendsOnlyAWholeBankOfThisInstrumentAndReadsItBack)
         alerts.clear();
         processor->setPageLink (nullptr);
         page = nullptr;
+        processor.reset();
+    }
+}
+
+TEST_F (BankTransfer, ABankOnTheWireHoldsUpNeitherTheMessageThreadNorThePagesEnd)
+{
+    // The restore's bank holds the cable (here until released), and meanwhile the restore
+    // either comes to its end and runs GET on the message thread, or the editor closes.
+    for (bool getRuns : { true, false })
+    {
+        SCOPED_TRACE (getRuns ? "GET after the restore" : "closed during the restore");
+        openPage();
+        page->timings.restoreTicks = getRuns ? 6 : 100000;
+        page->timings.probeMs = 5000;   // GET keeps probing while the test looks
+        ChoosingDialogs dialogs;
+        EditorDialogs::ScopedOverride inUse (dialogs);
+        dialogs.toChoose = data.home().getChildFile ("Chosen.syx");
+        const auto bank = numberedBank();
+        dialogs.toChoose.replaceWithData (bank.getData(), bank.getSize());
+        alerts.answer = true;
+        instrument.holdMessagesFrom (BankFile::dumpSize);
+
+        page->buttonClicked (page->importBank_k.get());
+        ASSERT_TRUE (pumpUntil ([&] { return instrument.isHoldingMessage(); }, 10000));
+        if (getRuns)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return page->isTimerRunning (1) && instrument.isHoldingMessage(); }, 10000))
+                << "GET's messages wait behind the bank, not the message thread";
+        }
+
+        processor->setPageLink (nullptr);
+        page = nullptr;
+        EXPECT_TRUE (instrument.isHoldingMessage()) << "the page went without waiting for the bank";
+
+        // The bank goes out whole, and what was sent meanwhile follows it in order.
+        instrument.releaseHeldMessages();
+        auto isBank = [] (const juce::MidiMessage& m) { return m.getRawDataSize() == BankFile::dumpSize; };
+        ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x04 }) == (getRuns ? 1 : 0)
+                                             && countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+        const auto sent = instrument.sentMessages();
+        const auto sentBank = std::find_if (sent.begin(), sent.end(), isBank);
+        ASSERT_NE (sentBank, sent.end());
+        EXPECT_EQ (juce::MemoryBlock (sentBank->getRawData(), (size_t) sentBank->getRawDataSize()), bank);
+        if (getRuns)
+        {
+            EXPECT_LT (sentBank - sent.begin(), std::find_if (sent.begin(), sent.end(), [] (auto& m) { return m.isAllNotesOff(); }) - sent.begin());
+        }
+        EXPECT_TRUE (instrument.unexpectedMessages().empty());
+
+        alerts.clear();
         processor.reset();
     }
 }

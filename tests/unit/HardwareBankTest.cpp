@@ -290,28 +290,39 @@ TEST_F (HardwareBankView, ReturnLoadsAndSelectsTheSlot)
     EXPECT_EQ (sentHex().joinIntoString (","), "B0 00 00,B0 20 00,C0 4D");
 }
 
-TEST_F (HardwareBankView, ChoosingADamagedSlotFileNamesItAndChangesNothing)
+TEST_F (HardwareBankView, ChoosingADamagedSlotFileNamesItLoadsNothingAndStillSelectsTheSlot)
 {
     BankFolder::write (bankFolder);
     openPage();
-    for (auto damage : DamagedPresetFiles::both)
-    {
-        SCOPED_TRACE (DamagedPresetFiles::nameOf (damage));
-        BankFolder::write (bankFolder, 78, 1);
-        DamagedPresetFiles::damage (BankFolder::slotFile (bankFolder, 78), damage);
-        bank().returnKeyPressed (77);
-        clearSent();
-        alerts.clear();
+    const juce::MouseEvent doubleClick (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                        &bank(), &bank(), juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false);
+    const std::pair<const char*, std::function<void (int)>> gestures[] = {
+        { "double-click", [&] (int row) { bank().cellDoubleClicked (row, 2, doubleClick); } },
+        { "Return", [&] (int row) { bank().returnKeyPressed (row); } },
+    };
 
-        bank().returnKeyPressed (78);
+    for (auto& [gesture, choose] : gestures)
+        for (auto damage : DamagedPresetFiles::both)
+        {
+            SCOPED_TRACE (juce::String (gesture) + ", " + DamagedPresetFiles::nameOf (damage));
+            BankFolder::write (bankFolder, 78, 1);
+            DamagedPresetFiles::damage (BankFolder::slotFile (bankFolder, 78), damage);
+            bank().returnKeyPressed (20);
+            clearSent();
+            alerts.clear();
 
-        EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"078.syx\" is not a valid Kolt 9 preset file: "
-                                                            "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
-        EXPECT_EQ (currentSoundName(), BankFolder::nameOfSlot (77));
-        EXPECT_EQ (page->loadedFile, BankFolder::slotFile (bankFolder, 77));
-        EXPECT_EQ (bank().activeRow, 77);
-        EXPECT_TRUE (sentHex().isEmpty()) << "the instrument is not switched to it";
-    }
+            choose (78);
+
+            EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"078.syx\" is not a valid Kolt 9 preset file: "
+                                                                "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
+            EXPECT_EQ (currentSoundName(), BankFolder::nameOfSlot (20)) << "nothing loaded into the panel";
+            EXPECT_EQ (page->loadedFile, BankFolder::slotFile (bankFolder, 20));
+            // Only the editor's copy is damaged: the instrument goes to its slot.
+            EXPECT_EQ (sentHex().joinIntoString (","), "B0 00 00,B0 20 00,C0 4E");
+            EXPECT_EQ (bank().activeRow, 78);
+            EXPECT_EQ (processor->getCurrentProgramNumber(), 78);
+            EXPECT_EQ (processor->getParametersManager().getValue (174), 4.0f);
+        }
 }
 
 //============================================================================== drags

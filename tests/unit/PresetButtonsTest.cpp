@@ -93,7 +93,7 @@ TEST_F (PresetButtons, APresetButtonLoadsAndSelectsTheSlotOfTheCurrentBank)
     }
 }
 
-TEST_F (PresetButtons, APresetButtonOnADamagedSlotFileNamesItAndChangesNothing)
+TEST_F (PresetButtons, APresetButtonOnADamagedSlotFileNamesItLoadsNothingAndStillSelectsTheSlot)
 {
     RecordingAlertSink alerts;
     ScopedAlertSink alertsInUse { alerts };
@@ -114,9 +114,14 @@ TEST_F (PresetButtons, APresetButtonOnADamagedSlotFileNamesItAndChangesNothing)
         EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"036.syx\" is not a valid Kolt 9 preset file: "
                                                             "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
         EXPECT_EQ (processor->getCurrentPresetCopy().getPresetName(), BankFolder::nameOfSlot (32));
-        EXPECT_EQ (processor->getCurrentProgramNumber(), 32);
-        EXPECT_EQ (channelMessagesSent(), "");
+        EXPECT_EQ (processor->getCurrentProgramNumber(), 36);
+        EXPECT_EQ (page->hardwareBank->activeRow, 36);
+        EXPECT_EQ (channelMessagesSent(), "0=0 32=0 PC 36");
+        panel->updateParametersFromFilter();
+        EXPECT_EQ (litButton(), 5);
         button ("5").setToggleState (false, juce::dontSendNotification);
+        button ("1").setToggleState (true, juce::sendNotificationSync);
+        button ("1").setToggleState (false, juce::dontSendNotification);
     }
 }
 
