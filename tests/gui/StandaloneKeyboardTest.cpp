@@ -1,0 +1,160 @@
+#include "EditorTestFixture.h"
+#include "Librarian/PresetsDisplayCells.h"
+#include "Librarian/Presetsbrowser.h"
+#include "MainWindow.h"
+#include "RealPointer.h"
+
+// The standalone's window as the window manager runs it, with the real pointer and keyboard
+// (xdotool): names typed into the library's cells and into the editor's prompts. Each menu and
+// prompt is driven as a user does it: the pointer clicks, then the keys are typed at once.
+
+namespace
+{
+    using RealPointer::moveTo;
+    using RealPointer::typeText;
+    using RealPointer::waitFor;
+    using RealPointer::xdotool;
+
+    /** The item with that text of the pop-up menu in front, if one is open. */
+    juce::Component* menuItem (const juce::String& text)
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        auto* menu = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+        if (menu == nullptr || menu->getName() != "menu" || ! menu->isShowing())
+            return nullptr;
+        for (auto* item : menu->getChildren())
+            if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+                return item;
+        return nullptr;
+    }
+
+    /** Closes whatever a failed case left open, so the next case starts on the window. */
+    void closeEveryPrompt()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* c = modal.getModalComponent (i))
+                c->exitModalState (0);
+        MessageLoop::runUntil ([&modal] { return modal.getNumModalComponents() == 0; }, 5000);
+    }
+}
+
+class StandaloneKeyboard : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        const auto folders = data.folders();
+        mySounds = folders.presetsLibraryFolder.getChildFile ("My Sounds");
+        for (auto* name : { "Warm Pad", "Deep Bass", "Acid Line" })
+        {
+            SysexReader preset;
+            preset.setPresetName (name);
+            ASSERT_TRUE (mySounds.createDirectory());
+            ASSERT_TRUE (preset.writePresetToFile (mySounds.getChildFile (juce::String (name) + ".syx")));
+        }
+        ASSERT_TRUE (folders.presetsLibraryFolder.getChildFile ("Live Set").createDirectory());
+
+        // No instrument answers here: the window that says so must not take the keys.
+        folders.createDataAndBankFolders();
+        folders.seedPropertiesFilesIfMissing();
+        juce::PropertiesFile prefs (folders.propertiesFile (LibraryFolders::standalonePropertiesName), {});
+        prefs.setValue ("MidiPortWarnings", false);
+        ASSERT_TRUE (prefs.save());
+
+        window = std::make_unique<MainWindow> (instrument.processorEnvironment());
+        auto* container = dynamic_cast<PluginAudioProcessorEditorContainer*> (window->getEditor());
+        ASSERT_NE (container, nullptr);
+        editor = container->getEditor();
+        // As a user's first click would, on a display where no window had the focus before; the
+        // window manager takes no such request before it has mapped the window.
+        ASSERT_TRUE (pumpUntil ([this]
+        {
+            if (! window->isActiveWindow())
+                window->toFront (true);
+            return window->isShowing() && window->isActiveWindow();
+        })) << "the window manager has given the window the focus";
+
+        editor->showLibrarian_k->setToggleState (true, juce::sendNotificationSync);
+        ASSERT_TRUE (pumpUntil ([this] { return ! browser().isStillLoading() && browser().tree->getNumRowsInTree() > 2; }));
+        browser().setSelectedFile (mySounds);
+        ASSERT_TRUE (pumpUntil ([this] { return table().currentFolder == mySounds && table().getNumRows() == 3; }));
+    }
+
+    void TearDown() override
+    {
+        closeEveryPrompt();
+        window = nullptr;
+        pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 5000);
+    }
+
+    PanelLibrarian& page() { return *editor->panelLibrarian; }
+    PresetsDisplay& table() { return *page().presetsDisplay; }
+    Presetsbrowser& browser() { return *page().presetsBrowser; }
+
+    int rowOf (const juce::String& name)
+    {
+        int row = 0;
+        for (auto* item : table().rowsElement->getChildIterator())
+        {
+            if (item->getStringAttribute ("name") == name)
+                return row;
+            ++row;
+        }
+        return -1;
+    }
+
+    juce::Point<int> screenCentreOfCell (int row, int column)
+    {
+        auto& t = table().presetTable;
+        return t.localPointToGlobal (t.getCellPosition (column, row, true).getCentre());
+    }
+
+    /** Right-clicks there and clicks the menu's item, as a user picks it. */
+    void chooseFromMenuAt (juce::Point<int> where, const juce::String& itemText)
+    {
+        moveTo (where);
+        xdotool ("click 3");
+        juce::Component* item = nullptr;
+        ASSERT_TRUE (waitFor ([&] { return (item = menuItem (itemText)) != nullptr; })) << "the menu offers " << itemText;
+        const auto menuShown = juce::Time::getMillisecondCounter();
+        moveTo (*item);
+        // A menu takes no click in its first quarter of a second.
+        waitFor ([menuShown] { return juce::Time::getMillisecondCounter() > menuShown + 300; });
+        xdotool ("click 1");
+    }
+
+    std::unique_ptr<MainWindow> window;
+    PluginAudioProcessorEditor* editor = nullptr;
+    juce::File mySounds;
+};
+
+TEST_F (StandaloneKeyboard, EveryRenameFromTheCellsMenuRenames)
+{
+    // After a rename the name's label keeps the focus it took back from its field: the next try
+    // is the one that went wrong, so the name is renamed several times in a row.
+    juce::String name = "Acid Line";
+    for (int attempt = 1; attempt <= 4; ++attempt)
+    {
+        SCOPED_TRACE ("rename " + std::to_string (attempt));
+        const auto row = rowOf (name);
+        ASSERT_GE (row, 0) << name;
+        chooseFromMenuAt (screenCentreOfCell (row, 2), "Rename");
+        auto* cell = dynamic_cast<PresetsDisplay::ValueCustomComponent*> (table().presetTable.getCellComponent (2, row));
+        ASSERT_NE (cell, nullptr);
+        ASSERT_TRUE (waitFor ([&] { return cell->nameLabel.isBeingEdited(); })) << "the name's field opens";
+
+        // The field opens with the name selected: what is typed replaces it.
+        const auto newName = "Acid Line " + juce::String (attempt);
+        typeText (newName);
+        xdotool ("key Return");
+        ASSERT_TRUE (waitFor ([&] { return mySounds.getChildFile (newName + ".syx").existsAsFile(); }))
+            << "the file is renamed; the keyboard was on "
+            << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+        EXPECT_FALSE (mySounds.getChildFile (name + ".syx").exists());
+        ASSERT_TRUE (waitFor ([&] { return rowOf (newName) >= 0; }));
+        EXPECT_EQ (SysexReader (mySounds.getChildFile (newName + ".syx")).getPresetName(), newName);
+        name = newName;
+    }
+    EXPECT_EQ (table().getNumRows(), 3);
+}
