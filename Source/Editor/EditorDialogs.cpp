@@ -1,4 +1,5 @@
 #include "EditorDialogs.h"
+#include "PromptWindows.h"
 
 namespace
 {
@@ -27,6 +28,7 @@ namespace
                                       if (onChosen != nullptr)
                                           onChosen (fc.getResult());
                                   });
+            PromptWindows::startTypingInFileNameField();
         }
 
         void chooseFileToOpen (const juce::String& title, const juce::File& startingPlace,
@@ -39,6 +41,7 @@ namespace
                                       if (onChosen != nullptr)
                                           onChosen (fc.getResult());
                                   });
+            PromptWindows::startTypingInFileNameField();
         }
 
         void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initialText,
@@ -63,6 +66,8 @@ namespace
                 }
             }
 
+            PromptWindows::showWholeTextBlocks (*window);
+            PromptWindows::startTypingInField (*window, *window->getTextEditor ("text"));
             window->enterModalState (true, juce::ModalCallbackFunction::create ([window, onAnswered] (int result)
             {
                 const auto text = window->getTextEditorContents ("text");

@@ -12,8 +12,13 @@ namespace
 {
     using RealPointer::moveTo;
     using RealPointer::typeText;
-    using RealPointer::waitFor;
     using RealPointer::xdotool;
+
+    /** Long enough for a loaded machine: a wait ends as soon as what it waits for has come. */
+    bool waitFor (std::function<bool()> condition)
+    {
+        return RealPointer::waitFor (std::move (condition), 20000);
+    }
 
     /** The item with that text of the pop-up menu in front, if one is open. */
     juce::Component* menuItem (const juce::String& text)
@@ -26,6 +31,13 @@ namespace
             if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
                 return item;
         return nullptr;
+    }
+
+    /** The prompt in front, when it is one of the framework's alert windows. */
+    juce::AlertWindow* promptInFront()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        return modal.getNumModalComponents() > 0 ? dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (0)) : nullptr;
     }
 
     /** Closes whatever a failed case left open, so the next case starts on the window. */
@@ -110,6 +122,19 @@ protected:
         return t.localPointToGlobal (t.getCellPosition (column, row, true).getCentre());
     }
 
+    juce::Point<int> screenCentreOfFolder (const juce::File& folder)
+    {
+        auto& tree = *browser().tree;
+        for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+            if (auto* item = tree.getItemOnRow (row); item != nullptr && item->getUniqueName() == folder.getFullPathName())
+            {
+                const auto area = item->getItemPosition (true);
+                return tree.localPointToGlobal (juce::Point<int> (area.getX() + 40, area.getCentreY()));
+            }
+        ADD_FAILURE() << "the tree does not show " << folder.getFullPathName();
+        return {};
+    }
+
     /** Right-clicks there and clicks the menu's item, as a user picks it. */
     void chooseFromMenuAt (juce::Point<int> where, const juce::String& itemText)
     {
@@ -157,4 +182,92 @@ TEST_F (StandaloneKeyboard, EveryRenameFromTheCellsMenuRenames)
         name = newName;
     }
     EXPECT_EQ (table().getNumRows(), 3);
+}
+
+TEST_F (StandaloneKeyboard, ThePromptsTakeTheKeyboardAtOnceAndShowTheirWholeText)
+{
+    const auto library = mySounds.getParentDirectory();
+    const auto liveSet = library.getChildFile ("Live Set");
+    const auto deepBass = mySounds.getChildFile ("Deep Bass.syx");
+
+    struct Case
+    {
+        const char* title;
+        std::function<void()> open;
+        const char* typed;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        { "New Folder", [&] { moveTo (*page().newFolder_k); xdotool ("click 1"); },
+          // In the folder selected then, which the tree's rescans may have changed meanwhile.
+          "Zed", [&] { return ! library.findChildFiles (juce::File::findDirectories, true, "Zed").isEmpty(); } },
+        { "Rename Folder", [&] { chooseFromMenuAt (screenCentreOfFolder (liveSet), "Rename"); },
+          "Gig Set", [&] { return liveSet.getSiblingFile ("Gig Set").isDirectory() && ! liveSet.exists(); } },
+        { "Rename", [&]
+          {
+              // The top bar renames the preset loaded last: a double click on its row loads it.
+              moveTo (screenCentreOfCell (rowOf ("Deep Bass"), 2));
+              xdotool ("click --repeat 2 --delay 80 1");
+              ASSERT_TRUE (waitFor ([&] { return page().loadedFile == deepBass; }));
+              moveTo (*editor->presetSelector_k);
+              xdotool ("click 3");
+          },
+          "Night Bass", [&] { return SysexReader (deepBass).getPresetName() == "Night Bass"; } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        browser().setSelectedFile (mySounds);
+        ASSERT_TRUE (waitFor ([&] { return table().currentFolder == mySounds; }));
+        c.open();
+
+        // Once the window manager has put the prompt in front, the keys go to it.
+        juce::AlertWindow* prompt = nullptr;
+        ASSERT_TRUE (waitFor ([&] { return (prompt = promptInFront()) != nullptr && prompt->isShowing() && prompt->hasKeyboardFocus (true); }));
+        EXPECT_EQ (prompt->getName(), c.title);
+
+        auto* field = prompt->getTextEditor ("text");
+        ASSERT_NE (field, nullptr);
+        for (auto* child : prompt->getChildren())
+            if (auto* block = dynamic_cast<juce::TextEditor*> (child); block != nullptr && block != field)
+            {
+                const auto shownHeight = block->getHeight() - block->getBorder().getTopAndBottom() - block->getTopIndent();
+                EXPECT_LE (block->getTextHeight(), shownHeight) << "every line of \"" << block->getText() << "\" shows";
+                EXPECT_LE (block->getBottom(), field->getY()) << "the text stands clear of the field";
+            }
+
+        typeText (c.typed);
+        xdotool ("key Return");
+        EXPECT_TRUE (waitFor ([&] { return c.done(); })) << "\"" << c.typed << "\" and Return reached the prompt";
+        closeEveryPrompt();
+    }
+}
+
+TEST_F (StandaloneKeyboard, TheSaveDialogTakesTheFileNameAtOnceAndEscapeStillCancels)
+{
+    window->getProcessor().getProperties().setValue ("CurrentWorkingDirectory", mySounds.getFullPathName());
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    const auto openSaveAs = [&]
+    {
+        moveTo (*editor->saveAs_k);
+        xdotool ("click 1");
+        juce::FileChooserDialogBox* dialog = nullptr;
+        EXPECT_TRUE (waitFor ([&]
+        {
+            dialog = modal.getNumModalComponents() > 0 ? dynamic_cast<juce::FileChooserDialogBox*> (modal.getModalComponent (0)) : nullptr;
+            return dialog != nullptr && dialog->isShowing() && dialog->hasKeyboardFocus (true);
+        })) << "the window manager has put the dialog in front";
+        return dialog != nullptr;
+    };
+
+    ASSERT_TRUE (openSaveAs());
+    xdotool ("key Escape");
+    ASSERT_TRUE (waitFor ([&] { return modal.getNumModalComponents() == 0; })) << "Escape closes the dialog";
+
+    ASSERT_TRUE (openSaveAs());
+    // The field holds the preset's name, selected: what is typed replaces it.
+    typeText ("Keeper");
+    xdotool ("key Return");
+    EXPECT_TRUE (waitFor ([&] { return mySounds.getChildFile ("Keeper.syx").existsAsFile(); })) << "\"Keeper\" and Return saved the preset";
 }
