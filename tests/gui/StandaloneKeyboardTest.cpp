@@ -66,6 +66,7 @@ protected:
             ASSERT_TRUE (preset.writePresetToFile (mySounds.getChildFile (juce::String (name) + ".syx")));
         }
         ASSERT_TRUE (folders.presetsLibraryFolder.getChildFile ("Live Set").createDirectory());
+        BankFolder::write (folders.hardwareBankFolder);
 
         // No instrument answers here: the window that says so must not take the keys.
         folders.createDataAndBankFolders();
@@ -149,39 +150,63 @@ protected:
         xdotool ("click 1");
     }
 
+    /** Right-click, "Rename", the new name typed at once over the selected one, Return. */
+    void renameFromMenu (juce::TableListBox& table, int row, int column, const juce::String& newName, const std::function<bool()>& renamed)
+    {
+        ASSERT_GE (row, 0);
+        chooseFromMenuAt (table.localPointToGlobal (table.getCellPosition (column, row, true).getCentre()), "Rename");
+        auto* cell = table.getCellComponent (column, row);
+        ASSERT_NE (cell, nullptr);
+        const auto beingEdited = [cell]
+        {
+            for (auto* child : cell->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isBeingEdited())
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE (waitFor (beingEdited)) << "the name's field opens";
+
+        typeText (newName);
+        xdotool ("key Return");
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_TRUE (waitFor (renamed)) << "renamed to " << newName << "; the keyboard was on "
+                                        << (focused != nullptr ? typeid (*focused).name() : "nothing");
+    }
+
     std::unique_ptr<MainWindow> window;
     PluginAudioProcessorEditor* editor = nullptr;
     juce::File mySounds;
 };
 
-TEST_F (StandaloneKeyboard, EveryRenameFromTheCellsMenuRenames)
+TEST_F (StandaloneKeyboard, EveryRenameFromATablesMenuRenames)
 {
-    // After a rename the name's label keeps the focus it took back from its field: the next try
-    // is the one that went wrong, so the name is renamed several times in a row.
+    // After a rename the name's label keeps the focus it took back from its field, and the next
+    // try is the one that went wrong: each table's names are renamed several times in a row.
     juce::String name = "Acid Line";
-    for (int attempt = 1; attempt <= 4; ++attempt)
+    for (int attempt = 1; attempt <= 3; ++attempt)
     {
-        SCOPED_TRACE ("rename " + std::to_string (attempt));
-        const auto row = rowOf (name);
-        ASSERT_GE (row, 0) << name;
-        chooseFromMenuAt (screenCentreOfCell (row, 2), "Rename");
-        auto* cell = dynamic_cast<PresetsDisplay::ValueCustomComponent*> (table().presetTable.getCellComponent (2, row));
-        ASSERT_NE (cell, nullptr);
-        ASSERT_TRUE (waitFor ([&] { return cell->nameLabel.isBeingEdited(); })) << "the name's field opens";
-
-        // The field opens with the name selected: what is typed replaces it.
+        SCOPED_TRACE ("library, rename " + std::to_string (attempt));
         const auto newName = "Acid Line " + juce::String (attempt);
-        typeText (newName);
-        xdotool ("key Return");
-        ASSERT_TRUE (waitFor ([&] { return mySounds.getChildFile (newName + ".syx").existsAsFile(); }))
-            << "the file is renamed; the keyboard was on "
-            << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+        renameFromMenu (table().presetTable, rowOf (name), 2, newName,
+                        [&] { return mySounds.getChildFile (newName + ".syx").existsAsFile(); });
+        if (HasFatalFailure())
+            return;
         EXPECT_FALSE (mySounds.getChildFile (name + ".syx").exists());
-        ASSERT_TRUE (waitFor ([&] { return rowOf (newName) >= 0; }));
         EXPECT_EQ (SysexReader (mySounds.getChildFile (newName + ".syx")).getPresetName(), newName);
+        ASSERT_TRUE (waitFor ([&] { return rowOf (newName) >= 0; }));
         name = newName;
     }
     EXPECT_EQ (table().getNumRows(), 3);
+
+    auto& bank = *page().hardwareBank;
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        SCOPED_TRACE ("hardware bank, rename " + std::to_string (attempt));
+        const auto newName = "Slot Three " + juce::String (attempt);
+        renameFromMenu (bank.bankTable, 3, 2, newName, [&] { return BankFolder::presetNameIn (bank.bankFolder, 3) == newName; });
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 TEST_F (StandaloneKeyboard, ThePromptsTakeTheKeyboardAtOnceAndShowTheirWholeText)
