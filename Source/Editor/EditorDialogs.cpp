@@ -1,4 +1,5 @@
 #include "EditorDialogs.h"
+#include "PromptWindows.h"
 #include "Presets/Alerts.h"
 
 namespace
@@ -28,6 +29,7 @@ namespace
                                       if (onChosen != nullptr)
                                           onChosen (fc.getResult());
                                   });
+            PromptWindows::startTypingInFileNameField();
         }
 
         void chooseFileToOpen (const juce::String& title, const juce::File& startingPlace,
@@ -40,6 +42,7 @@ namespace
                                       if (onChosen != nullptr)
                                           onChosen (fc.getResult());
                                   });
+            PromptWindows::startTypingInFileNameField();
         }
 
         void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initialText,
@@ -64,6 +67,8 @@ namespace
                 }
             }
 
+            PromptWindows::showWholeTextBlocks (*window);
+            PromptWindows::startTypingInField (*window, *window->getTextEditor ("text"));
             window->enterModalState (true, juce::ModalCallbackFunction::create ([window, onAnswered] (int result)
             {
                 const auto text = window->getTextEditorContents ("text");

@@ -1,4 +1,5 @@
 #include "CategoriesEditor.h"
+#include "Librarian/InWindowMenu.h"
 #include "Panels/PanelLibrarian.h"
 #include "PluginProcessor.h"
 #include "Presets/Alerts.h"
@@ -152,7 +153,7 @@ void CategoriesEditor::cellClicked (int row, int, const juce::MouseEvent& event)
     {
         juce::PopupMenu menu;
         menu.addItem (1, "Rename");
-        menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+        menu.showMenuAsync (inEditorWindow (juce::PopupMenu::Options().withMousePosition(), *this),
                             [safeThis = juce::Component::SafePointer<CategoriesEditor> (this), row] (int result)
                             {
                                 if (result == 1 && safeThis != nullptr)

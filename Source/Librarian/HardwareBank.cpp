@@ -1,5 +1,6 @@
 #include "HardwareBank.h"
 #include "Librarian/FileReplacement.h"
+#include "Librarian/InWindowMenu.h"
 #include "Librarian/SlotDrop.h"
 #include "Look/EmbeddedFonts.h"
 #include "Panels/PanelLibrarian.h"
@@ -303,7 +304,7 @@ void HardwareBank::cellClicked (int row, int column, const juce::MouseEvent& eve
     {
         juce::PopupMenu menu;
         menu.addItem (1, "Rename");
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (cell),
+        menu.showMenuAsync (inEditorWindow (juce::PopupMenu::Options().withTargetComponent (cell), *cell),
                             [safeThis = juce::Component::SafePointer<HardwareBank> (this), safeCell = juce::Component::SafePointer<juce::Component> (cell)] (int chosen)
                             {
                                 if (chosen == 1 && safeThis != nullptr && safeCell != nullptr)

@@ -1,5 +1,6 @@
 // What the user does with the preset table: cells and their menus, loading, renaming, category
 // changes, copy and paste, delete, and drops.
+#include "Librarian/InWindowMenu.h"
 #include "Librarian/LibraryDragText.h"
 #include "Librarian/LibraryFileActions.h"
 #include "Librarian/PresetsDisplayCells.h"
@@ -143,7 +144,7 @@ void PresetsDisplay::showCellMenu (bool categoryMenu)
 
     auto* cell = categoryMenu ? static_cast<juce::Component*> (menuCategoryCell) : menuNameCell;
     const auto row = categoryMenu ? menuCategoryCell->rowNumber : menuNameCell->rowNumber;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (cell).withMinimumWidth (100).withMaximumNumColumns (3),
+    menu.showMenuAsync (inEditorWindow (juce::PopupMenu::Options().withTargetComponent (cell).withMinimumWidth (100).withMaximumNumColumns (3), *cell),
                         [safeThis = juce::Component::SafePointer<PresetsDisplay> (this), row, categoryMenu] (int result)
                         {
                             if (safeThis != nullptr)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** What the editor's prompts need beyond the framework's windows: the keyboard in their text
+    field from the start, and their texts shown whole. Message thread only. */
+namespace PromptWindows
+{
+    /** Makes the field the control that takes the keyboard when the prompt's window is focused.
+        The window manager focuses a new window only once it has mapped it, after the prompt has
+        asked for the focus; the framework then hands the keys to the window's first control in
+        focus order, which would be the alert's buttons or the file chooser's box itself. */
+    void startTypingInField (juce::Component& window, juce::TextEditor& field);
+
+    /** The alert sizes each text block for the lines its text takes at the block's width less
+        8 pixels, but the block wraps its text sooner: by its border and indent, and by a scroll
+        bar that it keeps from being laid out narrower first. A line that just fits breaks, and
+        its end falls below the block, against the field. Without the scroll bar and the indent
+        the block breaks no sooner than the alert measured. */
+    void showWholeTextBlocks (juce::AlertWindow& window);
+
+    /** The file chooser launched last, when it is the framework's own dialog, starts typing in
+        its file name field; a dialog of the desktop's own is left as it is. */
+    void startTypingInFileNameField();
+}
