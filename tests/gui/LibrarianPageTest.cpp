@@ -122,6 +122,11 @@ TEST_F (LibrarianPage, WriteTheReadmePicture)
 
     openWindow();
     auto& page = *editor->panelLibrarian;
+    auto& browser = *page.presetsBrowser;
+    ASSERT_TRUE (pumpUntil ([&] { return ! browser.isStillLoading() && browser.tree->getNumRowsInTree() > 3; }));
+    const auto pads = processor().getFolders().factoryPresetsFolder().getChildFile ("Pads");
+    browser.setSelectedFile (pads);
+    ASSERT_TRUE (pumpUntil ([&] { return page.presetsDisplay->currentFolder == pads && page.presetsDisplay->getNumRows() > 0; }));
     for (int slot : { 4, 5, 9 })
         bank().rowModified[(size_t) slot] = true;
     bank().loadHardwarePreset (2);
