@@ -72,8 +72,7 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor* pr
     if (filter->isStandalone())
     {
         // The standalone application gives way to an open plug-in editor: probe for one each second.
-        probe = std::make_unique<SingleInstanceProbe> (SingleInstancePipe::path(),
-                                                       [this] { showAlreadyRunningPlugin(); });
+        probe = std::make_unique<SingleInstanceProbe> ([this] { showAlreadyRunningPlugin(); });
         startTimer (3, 1000);
     }
     else
