@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "Editor/BoxToFront.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/EditorLayout.h"
 #include "Editor/EmbeddedImages.h"
@@ -266,6 +267,7 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
     for (auto id : { 3, 4, 5, 6 })
         stopTimer (id);
     probe = nullptr;
+    alreadyRunningBoxToFront = nullptr;
     pluginPipe.reset();
 
     for (auto* tab : { showEditor_k.get(), showSequencer_k.get(), showSetup_k.get(), showLibrarian_k.get(), showMapping_k.get() })
@@ -374,4 +376,6 @@ void PluginAudioProcessorEditor::showAlreadyRunningPlugin()
     EditorDialogs::get().showMessage ("Zorv Kolt 9 : Plugin version is already running !",
                                       "This application will now quit.",
                                       [] { EditorDialogs::get().quitApplication(); });
+    // The user may be at work in the plug-in's host right now.
+    alreadyRunningBoxToFront = BoxToFront::forTheModalBox();
 }
