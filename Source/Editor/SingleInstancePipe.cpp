@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 #include "Presets/Alerts.h"
 #include "Storage/PrivateFolder.h"
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,6 +18,15 @@ namespace SingleInstancePipe
         {
             return processId > 0 && (kill (processId, 0) == 0 || errno == EPERM);
         }
+
+        /** Whether any process (in any process namespace) holds the pipe's reading end. */
+        bool isReadBySomeone (const juce::String& pipePath)
+        {
+            const auto end = open ((pipePath + "_in").toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (end >= 0)
+                close (end);
+            return end >= 0 || errno != ENXIO;
+        }
     }
 
     juce::String path()
@@ -25,7 +35,7 @@ namespace SingleInstancePipe
         return folder == juce::File() ? juce::String() : folder.getChildFile (prefix + juce::String ((int) getpid())).getFullPathName();
     }
 
-    juce::StringArray pathsOfRunningProcesses()
+    juce::StringArray allPaths()
     {
         juce::StringArray paths;
         const auto folder = PrivateFolder::forCurrentUser();
@@ -38,11 +48,11 @@ namespace SingleInstancePipe
             const auto pipePath = folder.getChildFile (name).getFullPathName();
 
             // A process that ended without closing its editor left its pipe behind.
-            if (processRuns (name.fromLastOccurrenceOf (".", false, false).getIntValue()))
-                paths.add (pipePath);
-            else
+            if (! processRuns (name.fromLastOccurrenceOf (".", false, false).getIntValue()) && ! isReadBySomeone (pipePath))
                 for (auto* end : { "_in", "_out" })
                     juce::File (pipePath + end).deleteFile();
+            else
+                paths.add (pipePath);
         }
         return paths;
     }
@@ -106,7 +116,7 @@ bool SingleInstanceProbe::probeOnce (const juce::String& pipePath, int timeoutMs
 
 bool SingleInstanceProbe::findsAPlugInEditor (int timeoutMs)
 {
-    for (auto& pipePath : SingleInstancePipe::pathsOfRunningProcesses())
+    for (auto& pipePath : SingleInstancePipe::allPaths())
         if (probeOnce (pipePath, timeoutMs))
             return true;
     return false;

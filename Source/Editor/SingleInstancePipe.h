@@ -18,8 +18,9 @@ namespace SingleInstancePipe
         no such folder. */
     juce::String path();
 
-    /** The pipes of the processes that still run, in that folder (none without the folder). */
-    juce::StringArray pathsOfRunningProcesses();
+    /** The pipes of every process in that folder (none without the folder). A pipe that its
+        process left behind when it ended is removed. */
+    juce::StringArray allPaths();
 }
 
 /** The plug-in side of the pipe: one per process, shared by every open plug-in editor through

@@ -193,10 +193,14 @@ TEST_F (EditorPipe, ThePipeLastsWhileAnyPlugInEditorIsOpen)
 
 TEST_F (EditorPipe, TheStandaloneGivesWayWhileAPlugInEditorIsOpenInAnyProcess)
 {
-    // Two hosts, each with a plug-in editor open; the first closes its editor.
+    // A pipe that a host left behind when it ended, and two hosts, each with a plug-in editor
+    // open; the first closes its editor.
+    const auto leftBehind = juce::File (SingleInstancePipe::path()).getSiblingFile (juce::String (SingleInstancePipe::pipeName) + ".0");
+    for (auto* end : { "_in", "_out" })
+        ASSERT_EQ (mkfifo ((leftBehind.getFullPathName() + end).toRawUTF8(), 0600), 0);
     PlugInProcess first (runtimeFolder, "first", false), second (runtimeFolder, "second", false);
     ASSERT_TRUE (first.started && second.started);
-    ASSERT_TRUE (pumpUntil ([] { return SingleInstancePipe::pathsOfRunningProcesses().size() == 2; }, 20000));
+    ASSERT_TRUE (pumpUntil ([] { return SingleInstancePipe::allPaths().size() == 2; }, 20000));
     ASSERT_TRUE (first.close()) << first.output;
 
     // The standalone application refuses while the second editor is open ...
@@ -218,10 +222,12 @@ TEST_F (EditorPipe, TheStandaloneGivesWayWhileAPlugInEditorIsOpenInAnyProcess)
     standalone.getProperties().setValue ("MidiPortWarnings", false);
     auto& runs = makeEditor (standalone);
     pump (1300);   // past its first probe
+    EXPECT_FALSE (SingleInstanceProbe::findsAPlugInEditor (50));
     EXPECT_TRUE (dialogs.messages.isEmpty());
     EXPECT_TRUE (runs.isTimerRunning (3));
     EXPECT_TRUE (standalone.instanceIsActive);
-    EXPECT_TRUE (SingleInstancePipe::pathsOfRunningProcesses().isEmpty()) << "each process took its own pipe with it";
+    EXPECT_TRUE (SingleInstancePipe::allPaths().isEmpty()) << "each process took its own pipe with it";
+    EXPECT_FALSE (juce::File (leftBehind.getFullPathName() + "_in").exists()) << "the one left behind is gone too";
 }
 
 TEST_F (EditorPipe, TheAlreadyRunningBoxComesUpInFrontAndTakesTheKeyboard)
