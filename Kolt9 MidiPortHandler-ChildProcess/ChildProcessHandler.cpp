@@ -8,27 +8,29 @@
 ChildProcessHandler::ChildProcessHandler (MidiBackend& backend, std::function<void()> quitFunction,
                                           int retryBudgetMs, int timeoutMs, int pingIntervalMs)
     : quitProgram (std::move (quitFunction)),
-      ports (backend, *this, retryBudgetMs),
-      connection (*this, timeoutMs, pingIntervalMs)
+      connection (*this, timeoutMs, pingIntervalMs),
+      ports (backend, *this, retryBudgetMs)
 {
 }
 
 ChildProcessHandler::~ChildProcessHandler()
 {
+    // What the inputs hand on until they are closed still reaches the editor.
+    ports.closeAll();
     connection.close();
 }
 
-juce::String ChildProcessHandler::pipePathFrom (const juce::String& commandLine)
+juce::String ChildProcessHandler::pipePathFrom (const juce::String& argument)
 {
-    const auto path = ChildProcessConnection::pipePathFromCommandLine (commandLine, identifier);
+    const auto path = ChildProcessConnection::pipePathFromCommandLine (argument, identifier);
     if (! juce::File::isAbsolutePath (path) || ! PrivateFolder::isPrivate (juce::File (path).getParentDirectory().getFullPathName()))
         return {};
     return path;
 }
 
-bool ChildProcessHandler::start (const juce::String& commandLine)
+bool ChildProcessHandler::start (const juce::String& argument)
 {
-    const auto path = pipePathFrom (commandLine);
+    const auto path = pipePathFrom (argument);
     return path.isNotEmpty() && connection.connect (path);
 }
 

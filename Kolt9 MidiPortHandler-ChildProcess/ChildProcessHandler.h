@@ -17,12 +17,13 @@ public:
                          int timeoutMs = ChildProcessConnection::defaultTimeoutMs, int pingIntervalMs = 1000);
     ~ChildProcessHandler() override;
 
-    /** The pipe named by "--Kolt9EditorUID:" + path, when it lies in a folder only this user can
-        enter; empty otherwise. */
-    static juce::String pipePathFrom (const juce::String& commandLine);
+    /** The pipe named by the argument "--Kolt9EditorUID:" + path (the argument as the editor
+        passed it, blanks and all), when it lies in a folder only this user can enter; empty
+        otherwise. */
+    static juce::String pipePathFrom (const juce::String& argument);
 
-    /** Joins the editor's pipe; false when the command line names none or it cannot be joined. */
-    bool start (const juce::String& commandLine);
+    /** Joins the editor's pipe; false when the argument names none or it cannot be joined. */
+    bool start (const juce::String& argument);
 
     void systemRequestedQuit();
 
@@ -34,8 +35,10 @@ private:
     void relayPartialSysex (int numBytesSoFar) override;
 
     std::function<void()> quitProgram;
-    HandlerPorts ports;
+    // The ports go first: a MIDI message that arrives while they close still finds the
+    // connection it is relayed on.
     ChildProcessConnection connection;
+    HandlerPorts ports;
 };
 
 /** The child's rule of one at a time, for the current user only: an exclusive lock on a file in

@@ -7,6 +7,11 @@ HandlerPorts::HandlerPorts (MidiBackend& backend, Relay& r, int budget)
 
 HandlerPorts::~HandlerPorts()
 {
+    closeAll();
+}
+
+void HandlerPorts::closeAll()
+{
     ports.closeAll();
 }
 

@@ -34,6 +34,8 @@ public:
     /** Plays the message at once; dropped while no output is open. Any thread. */
     void sendToOutput (const juce::MidiMessage& message);
     void closeInstrumentInputAndOutput();
+    /** Closes every port; a message an input hands on meanwhile still goes to the relay. */
+    void closeAll();
 
 private:
     bool tryForAWhile (const std::function<bool()>& open) const;

@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "Editor/BoxToFront.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/EditorLayout.h"
 #include "Editor/EmbeddedImages.h"
@@ -72,8 +73,7 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor* pr
     if (filter->isStandalone())
     {
         // The standalone application gives way to an open plug-in editor: probe for one each second.
-        probe = std::make_unique<SingleInstanceProbe> (SingleInstancePipe::path(),
-                                                       [this] { showAlreadyRunningPlugin(); });
+        probe = std::make_unique<SingleInstanceProbe> ([this] { showAlreadyRunningPlugin(); });
         startTimer (3, 1000);
     }
     else
@@ -267,6 +267,7 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
     for (auto id : { 3, 4, 5, 6 })
         stopTimer (id);
     probe = nullptr;
+    alreadyRunningBoxToFront = nullptr;
     pluginPipe.reset();
 
     for (auto* tab : { showEditor_k.get(), showSequencer_k.get(), showSetup_k.get(), showLibrarian_k.get(), showMapping_k.get() })
@@ -375,4 +376,6 @@ void PluginAudioProcessorEditor::showAlreadyRunningPlugin()
     EditorDialogs::get().showMessage ("Zorv Kolt 9 : Plugin version is already running !",
                                       "This application will now quit.",
                                       [] { EditorDialogs::get().quitApplication(); });
+    // The user may be at work in the plug-in's host right now.
+    alreadyRunningBoxToFront = BoxToFront::forTheModalBox();
 }

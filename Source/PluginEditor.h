@@ -21,6 +21,7 @@
 
 class PluginAudioProcessor;
 class SingleInstanceProbe;
+class BoxToFront;
 
 /** The whole GUI of one instance, designed at 1440 x 852 and laid out in proportion to its
     size: the six pages, the top bar with its tabs, selectors and action buttons, and the
@@ -115,6 +116,7 @@ public:
 private:
     juce::Image topBarImage, frameBottomImage, frameLeftImage, frameRightImage;
     std::unique_ptr<SingleInstanceProbe> probe;
+    std::unique_ptr<BoxToFront> alreadyRunningBoxToFront;
     std::optional<juce::SharedResourcePointer<PluginEditorPipe>> pluginPipe;
     int saveRepliesBefore = 0;
     int soundsLoaded = 0; // presets the processor has loaded into the panel while this editor is open

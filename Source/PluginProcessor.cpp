@@ -363,7 +363,11 @@ void PluginAudioProcessor::restoreActiveFlag (bool savedActive)
         // Honoured even when alone: a host may restore a project's instances one at a time.
         // An instance alone when its editor opens becomes active again (decideActiveRole).
         instanceIsActive = false;
-        onMessageThread ([this] { portRoute().closeOutput(); });
+        onMessageThread ([this]
+        {
+            stopKeyboardControllerThru();
+            portRoute().closeOutput();
+        });
     }
 }
 
@@ -409,7 +413,15 @@ void PluginAudioProcessor::decideActiveRole()
 void PluginAudioProcessor::enterInactiveState()
 {
     portRoute().stopInput (PortRoute::Input::instrument);
+    stopKeyboardControllerThru();
     instanceIsActive = false;
+}
+
+void PluginAudioProcessor::stopKeyboardControllerThru()
+{
+    // Through a handler the keyboard controller plays on the handler's output without passing
+    // here, so the port itself stops (and the handler lets go of it).
+    portRoute().stopInput (PortRoute::Input::keyboardController);
 }
 
 void PluginAudioProcessor::becomeActive (bool sendPanelSound)
@@ -432,6 +444,12 @@ void PluginAudioProcessor::becomeActive (bool sendPanelSound)
             if (output.isNotEmpty())
                 openMidiOut (output, false);
         }
+
+        // The keyboard controller was stopped when the instance gave way.
+        const auto keyboard = properties->getValue ("KbControllerInput");
+        if (keyboard.isNotEmpty() && keyboard != "None" && keyboard != properties->getValue ("DefaultMidiInput")
+            && hostKind != HostKind::proTools)
+            openMidiIn (keyboard, false, 2);
         pageEvents.callOnMessageThread ([] (PageLink& link) { link.instanceBecameActive(); });
 
         if (! sendPanelSound)
@@ -481,10 +499,15 @@ juce::String PluginAudioProcessor::getCurrentOutputName() const { return portCho
 
 juce::String PluginAudioProcessor::getOpenInputName (int which) const
 {
-    return midiPorts->getOpenInputName (which == 2 ? MidiPorts::Input::keyboardController : MidiPorts::Input::instrument);
+    return portRoute().getOpenInputName (which == 2 ? PortRoute::Input::keyboardController : PortRoute::Input::instrument);
 }
 
-juce::String PluginAudioProcessor::getOpenOutputName() const { return midiPorts->getOpenOutputName(); }
+juce::String PluginAudioProcessor::getOpenOutputName() const { return portRoute().getOpenOutputName(); }
+
+bool PluginAudioProcessor::hasPortAnswersToCome() const
+{
+    return handlerLink != nullptr && handlerLink->hasAnswersToCome();
+}
 
 bool PluginAudioProcessor::isInstrumentInputOpen() const
 {
@@ -512,7 +535,7 @@ bool PluginAudioProcessor::openMidiOut (const juce::String& name, bool connect)
 
 void PluginAudioProcessor::closeKeyboardControllerInput()
 {
-    midiPorts->closeInput (MidiPorts::Input::keyboardController);
+    portRoute().closeInput (PortRoute::Input::keyboardController);
 }
 
 bool PluginAudioProcessor::waitForHostMidi (int timeoutMs)
@@ -704,6 +727,16 @@ void PluginAudioProcessor::handlerLost (const juce::StringArray& lostPorts)
                                      ? juce::String ("The MIDI port handler has stopped: no MIDI port can be opened until the plug-in starts again.")
                                      : "The MIDI port handler has stopped, so these ports are closed:\n" + lostPorts.joinIntoString ("\n")
                                            + "\n\nThey open again the next time the plug-in starts.");
+        pageEvents.callOnMessageThread ([] (PageLink& link) { link.refillMidiPortChoices(); });
+    });
+}
+
+void PluginAudioProcessor::answerArrivedLate (std::function<void()> handOver)
+{
+    onMessageThread ([this, handOver = std::move (handOver)]
+    {
+        handOver();
+        // The setup page shows whether the port it asked for is open.
         pageEvents.callOnMessageThread ([] (PageLink& link) { link.refillMidiPortChoices(); });
     });
 }

@@ -210,6 +210,9 @@ public:
         holds none (never opened, or its last opening failed). */
     juce::String getOpenInputName (int which) const;
     juce::String getOpenOutputName() const;
+    /** Whether the MIDI port handler has still to answer a port this instance asked for (or its
+        answer is on its way to the message thread); never in direct access. */
+    bool hasPortAnswersToCome() const;
     /** Whether the instrument's messages can arrive: its input is open, or the host's MIDI
         stands for it ("DAW"). */
     bool isInstrumentInputOpen() const;
@@ -325,6 +328,8 @@ public:
 private:
     void constructInstance();
     void becomeActive (bool sendPanelSound);
+    /** An instance that gives way forwards nothing of the keyboard controller to the instrument. */
+    void stopKeyboardControllerThru();
     void restoreActiveFlag (bool savedActive);
     void restorePreset (const juce::MemoryBlock& dump);
     void applyRestoredSound (const SysexReader& sound);
@@ -348,6 +353,7 @@ private:
     void midiFromHandler (const juce::MidiMessage& message) override;
     void partialSysexFromHandler (int numBytesSoFar) override;
     void handlerLost (const juce::StringArray& lostPorts) override;
+    void answerArrivedLate (std::function<void()> handOver) override;
     /** The ports open here, or through the MIDI port handler. */
     PortRoute& portRoute() const;
 

@@ -32,6 +32,7 @@ namespace
         void midiFromHandler (const juce::MidiMessage&) override { arrived(); }
         void partialSysexFromHandler (int) override {}
         void handlerLost (const juce::StringArray&) override {}
+        void answerArrivedLate (std::function<void()> handOver) override { handOver(); }
         void midiPortMessage (MidiInputPort&, const juce::MidiMessage&) override { arrived(); }
         void midiPortPartialSysex (MidiInputPort&, const juce::uint8*, int, double) override {}
 
@@ -63,7 +64,12 @@ namespace
                 link->start();
                 route = link.get();
             }
-            ok = route->openOutput (EchoMidiBackend::name) && route->openInput (PortRoute::Input::instrument, EchoMidiBackend::name);
+            ok = route->openOutput (EchoMidiBackend::name, {}) != PortRoute::Answer::failed
+                 && route->openInput (PortRoute::Input::instrument, EchoMidiBackend::name, {}) != PortRoute::Answer::failed;
+            // A loaded machine may answer after the moment an open waits.
+            for (int i = 0; i < 1000 && link != nullptr && link->hasAnswersToCome(); ++i)
+                juce::Thread::sleep (5);
+            ok = ok && route->isOutputOpen() && route->isInputOpen (PortRoute::Input::instrument);
         }
 
         ScopedTempDataFolder data;

@@ -11,9 +11,6 @@ namespace
     constexpr int connectTimeLimitMs = 5000;    // and however long the tries themselves take
     constexpr int processEndWaitMs = 1000;
 
-    int slotIndex (PortRoute::Input slot) { return slot == PortRoute::Input::instrument ? 0 : 1; }
-    int roleOf (PortRoute::Input slot) { return slot == PortRoute::Input::instrument ? 1 : 2; }
-
     juce::String newPipePath()
     {
         const auto folder = PrivateFolder::forCurrentUser();
@@ -87,9 +84,34 @@ bool HandlerLink::start()
     return connected;
 }
 
+void HandlerLink::warn (const juce::String& title, const juce::String& text) const
+{
+    if (settings.warnings)
+        Alerts::showMessage (AlertIcon::warning, title, text);
+}
+
+bool HandlerLink::canStartHandler (const juce::File& program)
+{
+    if (const auto report = PrivateFolder::problemReport ("The plug-in cannot start its MIDI port handler, so no MIDI port opens.");
+        report.isNotEmpty())
+    {
+        warn (PrivateFolder::problemTitle, report);
+        return false;
+    }
+
+    if (const auto problem = HandlerFiles::folderProblem (program.getParentDirectory()); problem.isNotEmpty())
+    {
+        warn ("Zorv Kolt 9 : Could not start Kolt 9 MidiPortHandler !", problem);
+        return false;
+    }
+    return true;
+}
+
 bool HandlerLink::startPipeServer()
 {
     const auto file = getProgramFile();
+    if (! canStartHandler (file))
+        return false;
     pipePath = newPipePath();
 
     if (pipePath.isNotEmpty() && HandlerFiles::install (file, settings.programs.pipeServer))
@@ -114,16 +136,17 @@ bool HandlerLink::startPipeServer()
 
     pipe.close();
     endProcess (false);
-    if (settings.warnings)
-        Alerts::showMessage (AlertIcon::warning, "Zorv Kolt 9 : Could not connect to Kolt 9 MidiPortHandler !",
-                             "Please make sure that the file \n" + file.getFullPathName() + " is present on your computer."
-                             "\n\nThis warning can be disabled in preferences, by clicking on the Zorv logo.");
+    warn ("Zorv Kolt 9 : Could not connect to Kolt 9 MidiPortHandler !",
+          "Please make sure that the file \n" + file.getFullPathName() + " is present on your computer."
+          "\n\nThis warning can be disabled in preferences, by clicking on the Zorv logo.");
     return false;
 }
 
 bool HandlerLink::startChildProcess()
 {
     const auto file = getProgramFile();
+    if (! canStartHandler (file))
+        return false;
     pipePath = newPipePath();
 
     if (pipePath.isEmpty() || ! HandlerFiles::install (file, settings.programs.childProcess) || ! child.create (pipePath))
@@ -196,138 +219,207 @@ void HandlerLink::reportLost()
     if (ending || lost.exchange (true))
         return;
 
-    juce::StringArray ports;
+    juce::StringArray lostPorts;
     {
-        std::scoped_lock guard (namesLock);
-        if (inputOpen[0])
-            ports.add ("MIDI input '" + inputNames[0] + "'");
-        if (inputOpen[1])
-            ports.add ("MIDI input '" + inputNames[1] + "'");
-        if (outputOpen)
-            ports.add ("MIDI output '" + outputName + "'");
+        std::scoped_lock guard (stateLock);
+        const char* kinds[] = { "MIDI input", "MIDI input", "MIDI output" };
+        for (int i = 0; i < 3; ++i)
+        {
+            if (ports[i].open)
+                lostPorts.add (juce::String (kinds[i]) + " '" + ports[i].name + "'");
+            ports[i] = {};
+        }
     }
-    inputOpen[0] = inputOpen[1] = outputOpen = false;
     {
+        // Nothing will be answered any more.
         std::scoped_lock guard (replyLock);
+        requests.clear();
         replyChanged.notify_all();
     }
     notify();
 
-    owner.handlerLost (ports);
+    owner.handlerLost (lostPorts);
 }
 
 //==============================================================================
-bool HandlerLink::request (const std::function<bool()>& sendIt, bool fireAndForget)
+bool HandlerLink::hasAnswersToCome() const
+{
+    std::scoped_lock guard (replyLock);
+    return ! requests.empty() || lateAnswersOnTheirWay > 0;
+}
+
+void HandlerLink::setPortState (Port port, juce::uint64 number, const juce::String& name, bool opening, bool open)
+{
+    std::scoped_lock guard (stateLock);
+    auto& state = ports[port];
+    if (number < state.latestRequest)
+        return;
+    state = { open || opening ? name : juce::String(), opening, open, number };
+}
+
+PortRoute::Answer HandlerLink::request (Port port, const juce::String& name, bool closes,
+                                        const std::function<bool()>& sendIt, LateAnswer lateAnswer)
 {
     if (! isConnected())
-        return false;
+        return Answer::failed;
 
     // Replies carry no name: the handler answers every request once, in order. The reply lock is
     // not held while sending, so the connection's thread can always take an answer in.
     juce::uint64 number;
+    bool waitsBehindAnother;
     {
         std::scoped_lock ordered (requestLock);
+        {
+            std::scoped_lock guard (replyLock);
+            number = requestsSent + 1;
+            waitsBehindAnother = ! requests.empty();
+            requests[number] = { port, name, closes, std::move (lateAnswer), ! closes, {} };
+        }
+        // The handler lets go of the port its role held before it tries the new one.
+        setPortState (port, number, name, ! closes, false);
+
         if (! sendIt())
-            return false;
+        {
+            std::scoped_lock guard (replyLock);
+            requests.erase (number);
+            setPortState (port, number, {}, false, false);
+            return Answer::failed;
+        }
         std::scoped_lock guard (replyLock);
-        number = ++requestsSent;
+        requestsSent = number;
     }
-    if (fireAndForget)
-        return true;
 
     std::unique_lock guard (replyLock);
-    const auto answered = replyChanged.wait_for (guard, std::chrono::milliseconds (settings.replyTimeoutMs),
-                                                 [&] { return lost || replies.count (number) > 0; });
-    const auto opened = answered && ! lost && replies[number];
-    replies.erase (replies.begin(), replies.upper_bound (number));
-    return opened;
+    auto waiting = [&] { auto found = requests.find (number); return found != requests.end() && ! found->second.answer.has_value(); };
+    if (! closes && ! waitsBehindAnother)
+        replyChanged.wait_for (guard, std::chrono::milliseconds (settings.replyWaitMs), [&] { return lost || ! waiting(); });
+
+    auto found = requests.find (number);
+    if (found == requests.end())
+        return Answer::failed;   // the handler is gone
+
+    if (found->second.answer.has_value())
+    {
+        const auto opened = *found->second.answer;
+        requests.erase (found);
+        return opened ? Answer::opened : Answer::failed;
+    }
+
+    // The answer comes later: replyArrived hands it over.
+    found->second.requesterWaits = false;
+    return Answer::toCome;
 }
 
 void HandlerLink::replyArrived (bool opened)
 {
+    std::scoped_lock guard (replyLock);
+    auto found = requests.find (++repliesReceived);
+    if (found == requests.end())
+        return;
+
+    auto& answered = found->second;
+    setPortState (answered.port, found->first, answered.name, false, opened && ! answered.closes);
+
+    if (answered.requesterWaits)
     {
-        std::scoped_lock guard (replyLock);
-        replies[++repliesReceived] = opened;
-        // Answers nobody waits for any more do not pile up.
-        while (replies.size() > 64)
-            replies.erase (replies.begin());
+        answered.answer = opened;
+        replyChanged.notify_all();
+        return;
     }
+
+    if (answered.lateAnswer != nullptr)
+    {
+        ++lateAnswersOnTheirWay;
+        owner.answerArrivedLate ([this, handOver = std::move (answered.lateAnswer), opened]
+        {
+            --lateAnswersOnTheirWay;
+            handOver (opened);
+        });
+    }
+    requests.erase (found);
     replyChanged.notify_all();
 }
 
-bool HandlerLink::openInput (Input slot, const juce::String& name)
+PortRoute::Answer HandlerLink::openInput (Input slot, const juce::String& name, LateAnswer lateAnswer)
 {
-    const auto role = roleOf (slot);
-    const auto opened = request ([&] { return sendOpenRequest (PipeServerMessages::openInputText (name, role),
-                                                               ChildProcessMessages::openInput (name, role)); }, false);
-
-    // The handler lets go of the port it held in that role whether or not the new one opens.
-    {
-        std::scoped_lock guard (namesLock);
-        inputNames[slotIndex (slot)] = opened ? name : juce::String();
-    }
-    inputOpen[slotIndex (slot)] = opened;
-    if (opened && slot == Input::instrument)
+    // What the instrument's input relays reaches the instance again once it is asked for.
+    if (slot == Input::instrument)
         inputStopped = false;
-    return opened;
+
+    const auto role = slot == Input::instrument ? 1 : 2;
+    return request (portOf (slot), name, false,
+                    [&] { return sendOpenRequest (PipeServerMessages::openInputText (name, role), ChildProcessMessages::openInput (name, role)); },
+                    std::move (lateAnswer));
 }
 
-bool HandlerLink::openOutput (const juce::String& name)
+PortRoute::Answer HandlerLink::openOutput (const juce::String& name, LateAnswer lateAnswer)
 {
-    const auto opened = request ([&] { return sendOpenRequest (PipeServerMessages::openOutputText (name),
-                                                               ChildProcessMessages::openOutput (name)); }, false);
-    {
-        std::scoped_lock guard (namesLock);
-        outputName = opened ? name : juce::String();
-    }
-    outputOpen = opened;
-    return opened;
+    return request (output, name, false,
+                    [&] { return sendOpenRequest (PipeServerMessages::openOutputText (name), ChildProcessMessages::openOutput (name)); },
+                    std::move (lateAnswer));
 }
 
 void HandlerLink::closeInput (Input slot)
 {
     // The protocol has no close: a request for "None" closes the port of that role (and, for the
     // instrument's input, fails once the handler has looked for such a device).
-    const auto role = roleOf (slot);
-    request ([&] { return sendOpenRequest (PipeServerMessages::openInputText ("None", role),
-                                           ChildProcessMessages::openInput ("None", role)); }, true);
-    {
-        std::scoped_lock guard (namesLock);
-        inputNames[slotIndex (slot)].clear();
-    }
-    inputOpen[slotIndex (slot)] = false;
+    const auto role = slot == Input::instrument ? 1 : 2;
+    request (portOf (slot), {}, true,
+             [&] { return sendOpenRequest (PipeServerMessages::openInputText ("None", role), ChildProcessMessages::openInput ("None", role)); },
+             {});
 }
 
 void HandlerLink::closeOutput()
 {
-    // The handler keeps its output; nothing more is sent to it from here.
-    outputOpen = false;
+    // No device has an empty name: the handler lets go of its output, then finds nothing to open.
+    request (output, {}, true,
+             [&] { return sendOpenRequest (PipeServerMessages::openOutputText ({}), ChildProcessMessages::openOutput ({})); },
+             {});
 }
 
 void HandlerLink::stopInput (Input slot)
 {
+    if (slot == Input::keyboardController)
+        return closeInput (slot);
+
     // Waits for a message being handed on, so none arrives once this returns.
-    if (slot == Input::instrument)
-    {
-        std::unique_lock guard (deliveryLock);
-        inputStopped = true;
-    }
+    std::unique_lock guard (deliveryLock);
+    inputStopped = true;
 }
 
 bool HandlerLink::isInputOpen (Input slot) const
 {
-    return isConnected() && inputOpen[slotIndex (slot)];
+    std::scoped_lock guard (stateLock);
+    return isConnected() && ports[portOf (slot)].open;
 }
 
 bool HandlerLink::isOutputOpen() const
 {
-    return isConnected() && outputOpen;
+    std::scoped_lock guard (stateLock);
+    return isConnected() && ports[output].open;
+}
+
+juce::String HandlerLink::getOpenInputName (Input slot) const
+{
+    std::scoped_lock guard (stateLock);
+    return isConnected() ? ports[portOf (slot)].name : juce::String();
+}
+
+juce::String HandlerLink::getOpenOutputName() const
+{
+    std::scoped_lock guard (stateLock);
+    return isConnected() ? ports[output].name : juce::String();
 }
 
 void HandlerLink::send (const juce::MidiMessage& message)
 {
-    if (! isOutputOpen())
-        return;
+    {
+        // A message sent while the output is being opened is played once it is: the handler
+        // takes its requests and messages in order.
+        std::scoped_lock guard (stateLock);
+        if (! isConnected() || ! (ports[output].open || ports[output].opening))
+            return;
+    }
 
     if (settings.mode == TransportMode::pipeConnection)
         sendMessageToPipe (PipeServerMessages::Type::midi, juce::MemoryBlock (message.getRawData(), (size_t) message.getRawDataSize()));

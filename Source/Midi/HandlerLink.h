@@ -7,6 +7,7 @@
 #include "MidiPorts.h"
 #include <condition_variable>
 #include <map>
+#include <optional>
 #include <shared_mutex>
 
 /** How an instance reaches the MIDI ports, chosen once from the property "pluginMIDIPort". */
@@ -22,9 +23,12 @@ enum class TransportMode
     sends it every message for the instrument and hands what it relays to the owner, and tells
     it to quit at the end.
 
-    An open request waits for the handler's answer, so a port the handler could not open is
-    reported as failed. A handler that stops (it ended, was killed, or its pipe broke) is
-    noticed at once: the ports count as closed and the owner is told once. */
+    An open request waits a moment for the handler's answer, so a port the handler could not
+    open is reported as failed. The handler tries a busy device for about a second, and
+    answers its requests in order: an answer that does not come within the moment (or that
+    waits behind another one) goes to the requester later, on the message thread, so no caller
+    waits long. A handler that stops (it ended, was killed, or its pipe broke) is noticed at
+    once: the ports count as closed and the owner is told once. */
 class HandlerLink : public PortRoute,
                     private FramedPipe::Listener,
                     private ChildProcessConnection::Listener,
@@ -42,6 +46,9 @@ public:
         virtual void partialSysexFromHandler (int numBytesSoFar) = 0;
         /** The handler has gone; the ports named were open through it. Any thread, at most once. */
         virtual void handlerLost (const juce::StringArray& lostPorts) = 0;
+        /** Runs an open's answer that came after its requester stopped waiting, on the message
+            thread (not at all once the owner has gone). Called on the connection's thread. */
+        virtual void answerArrivedLate (std::function<void()> handOver) = 0;
     };
 
     static constexpr const char* propertyKey = "pluginMIDIPort";
@@ -59,8 +66,9 @@ public:
         HandlerPrograms programs;
         /** "MidiPortWarnings": whether a handler that cannot be reached is reported. */
         bool warnings = true;
-        /** How long an open request waits for the handler's answer (the handler itself tries for about 1 s). */
-        int replyTimeoutMs = 3000;
+        /** How long an open request waits for the handler's answer before it leaves the answer
+            to come later (the handler itself tries a busy device for about 1 s). */
+        int replyWaitMs = 100;
     };
 
     /** Writes the pipe-server program into the data folder unless an intact copy is there. */
@@ -77,18 +85,26 @@ public:
     TransportMode getMode() const { return settings.mode; }
     juce::File getProgramFile() const;
     bool isConnected() const { return connected && ! lost; }
+    /** Whether an answer of the handler is still to come, or has come and is on its way to its
+        requester on the message thread. */
+    bool hasAnswersToCome() const;
 
     //============================================================================== PortRoute
-    bool openInput (Input slot, const juce::String& name) override;
-    bool openOutput (const juce::String& name) override;
+    Answer openInput (Input slot, const juce::String& name, LateAnswer lateAnswer) override;
+    Answer openOutput (const juce::String& name, LateAnswer lateAnswer) override;
     void closeInput (Input slot) override;
+    /** The handler lets go of its output too: an open request that names no device. */
     void closeOutput() override;
     /** Nothing on the wire: the device watch opens each remembered port again right after,
         and each open lets go of the port its role held. */
     void closeAll() override {}
+    /** The instrument's input: what it relays is dropped here. The keyboard controller's input
+        plays on the handler's output without passing here, so the handler lets go of it. */
     void stopInput (Input slot) override;
     bool isInputOpen (Input slot) const override;
     bool isOutputOpen() const override;
+    juce::String getOpenInputName (Input slot) const override;
+    juce::String getOpenOutputName() const override;
     void send (const juce::MidiMessage& message) override;
 
     //============================================================================== the wire
@@ -102,16 +118,45 @@ public:
     void childMessageReceived (const juce::MemoryBlock& payload);
 
 private:
+    /** The three ports the handler holds for the instance, by index. */
+    enum Port { instrumentInput = 0, keyboardInput = 1, output = 2 };
+    static Port portOf (Input slot) { return slot == Input::instrument ? instrumentInput : keyboardInput; }
+
+    /** What the instance knows of one of the handler's ports. */
+    struct PortState
+    {
+        juce::String name;
+        bool opening = false, open = false;
+        juce::uint64 latestRequest = 0;   // only the answer to the latest request sets the state
+    };
+
+    /** One request the handler has still to answer. */
+    struct Request
+    {
+        Port port;
+        juce::String name;
+        bool closes = false;        // a request that only lets go of the port
+        LateAnswer lateAnswer;
+        bool requesterWaits = true;
+        std::optional<bool> answer;
+    };
+
     bool startPipeServer();
     bool startChildProcess();
+    /** The plain reasons a handler is not started at all; false (after telling the user, when
+        the warnings allow it) when one holds. */
+    bool canStartHandler (const juce::File& program);
+    void warn (const juce::String& title, const juce::String& text) const;
     void sendQuit();
     void endProcess (bool letItTakeItsLeave);
 
     bool sendOpenRequest (const juce::String& pipeText, const juce::ValueTree& childTree);
     bool sendText (const juce::String& text);
-    /** Sends an open request and, unless fireAndForget, waits for the handler's answer. */
-    bool request (const std::function<bool()>& sendIt, bool fireAndForget);
+    /** Sends a request for a port and, for an open that waits behind no other answer, waits a
+        moment for its answer. */
+    Answer request (Port port, const juce::String& name, bool closes, const std::function<bool()>& sendIt, LateAnswer lateAnswer);
     void replyArrived (bool opened);
+    void setPortState (Port port, juce::uint64 number, const juce::String& name, bool opening, bool open);
     /** Hands a message from the instrument's input on, unless that input is stopped. */
     void deliver (const std::function<void()>& handOn);
     void reportLost();
@@ -133,15 +178,17 @@ private:
     ChildProcessConnection child;
 
     std::atomic<bool> connected { false }, lost { false }, ending { false };
-    std::atomic<bool> inputOpen[2] {}, outputOpen { false }, inputStopped { false };
-    mutable std::mutex namesLock;
-    juce::String inputNames[2], outputName;
+    std::atomic<bool> inputStopped { false };
+    mutable std::mutex stateLock;
+    PortState ports[3];
 
     std::shared_mutex deliveryLock;
-    std::mutex requestLock, replyLock;
+    std::mutex requestLock;
+    mutable std::mutex replyLock;
     std::condition_variable replyChanged;
     juce::uint64 requestsSent = 0, repliesReceived = 0;
-    std::map<juce::uint64, bool> replies;
+    std::map<juce::uint64, Request> requests;
+    std::atomic<int> lateAnswersOnTheirWay { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (HandlerLink)
 };

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace HandlerFiles
 {
@@ -65,19 +66,45 @@ namespace HandlerFiles
         return dataFolder.getChildFile ("Kolt 9 MidiPortHandlerChildProcess" + bitness());
     }
 
+    namespace
+    {
+        /** The file opened for reading when it is a regular file of the current user's,
+            executable by its owner only and writable by no one else, holding exactly the
+            program's bytes; -1 otherwise. What is checked is what was opened, so a file put in
+            its place afterwards changes nothing. */
+        int openIfIntact (const juce::File& file, const HandlerProgram& program)
+        {
+            if (program.isEmpty())
+                return -1;
+
+            Descriptor in (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            struct stat info {};
+            if (in.fd < 0 || fstat (in.fd, &info) != 0)
+                return -1;
+
+            const auto ownersAlone = S_ISREG (info.st_mode) && info.st_uid == getuid()
+                                     && (info.st_mode & S_IXUSR) != 0 && (info.st_mode & 077) == 0;
+            if (! ownersAlone || (size_t) info.st_size != program.size || ! holdsExactly (in.fd, program))
+                return -1;
+
+            return std::exchange (in.fd, -1);
+        }
+    }
+
     bool isIntact (const juce::File& file, const HandlerProgram& program)
     {
-        if (program.isEmpty())
-            return false;
+        return Descriptor (openIfIntact (file, program)).fd >= 0;
+    }
 
-        Descriptor in (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    juce::String folderProblem (const juce::File& folder)
+    {
         struct stat info {};
-        if (in.fd < 0 || fstat (in.fd, &info) != 0)
-            return false;
+        if (stat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+            && info.st_uid == getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+            return {};
 
-        const auto ownersAlone = S_ISREG (info.st_mode) && info.st_uid == getuid()
-                                 && (info.st_mode & S_IXUSR) != 0 && (info.st_mode & 077) == 0;
-        return ownersAlone && (size_t) info.st_size == program.size && holdsExactly (in.fd, program);
+        return "The folder \n" + folder.getFullPathName() + "\nmay be changed by other users, so the MIDI port handler is not"
+               " started from it.\n\nMake it writable by you alone (chmod go-w) and start the plug-in again.";
     }
 
     bool install (const juce::File& file, const HandlerProgram& program)
@@ -112,10 +139,18 @@ namespace HandlerFiles
     std::unique_ptr<juce::ChildProcess> start (const juce::File& file, const HandlerProgram& program,
                                                const juce::StringArray& arguments)
     {
-        if (! isIntact (file, program))
+        if (folderProblem (file.getParentDirectory()).isNotEmpty())
             return nullptr;
 
-        juce::StringArray command (file.getFullPathName());
+        // The checked descriptor itself is run, through its name in /proc: the program started
+        // is the one that was read, whatever happens to the file's name meanwhile. It closes
+        // on exec, so no other program inherits it.
+        const Descriptor checked (openIfIntact (file, program));
+        const auto self = juce::File ("/proc/self/fd");
+        if (checked.fd < 0 || ! self.isDirectory())
+            return nullptr;
+
+        juce::StringArray command (self.getChildFile (juce::String (checked.fd)).getFullPathName());
         command.addArray (arguments);
 
         // No stream of its own: its output goes nowhere, so it can never block on a full pipe.

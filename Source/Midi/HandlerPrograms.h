@@ -35,8 +35,14 @@ namespace HandlerFiles
         could not be made. */
     bool install (const juce::File& file, const HandlerProgram& program);
 
-    /** Checks the copy, then starts it with these arguments, each passed as one argument whatever
-        blanks it holds; null when the copy is not intact or does not start. */
+    /** Why a handler in that folder is not started, in words for the user: others may change
+        the folder. Empty when the folder is the current user's and writable by no one else. */
+    juce::String folderProblem (const juce::File& folder);
+
+    /** Checks the copy and its folder, then starts exactly the file it checked (not whatever
+        the name holds by then) with these arguments, each passed as one argument whatever
+        blanks it holds; null when the copy is not intact, its folder is open to others, or it
+        does not start. */
     std::unique_ptr<juce::ChildProcess> start (const juce::File& file, const HandlerProgram& program,
                                                const juce::StringArray& arguments);
 }

@@ -35,10 +35,32 @@ bool MidiPortChoices::openMidiIn (const juce::String& name, bool connect, int wh
         return false;
     }
 
-    if (! route.openInput (slot, name))
+    const auto takeAnswer = [this, name, connect, which] (bool opened) { inputAnswered (name, connect, which, opened); };
+    return answered (route.openInput (slot, name, takeAnswer), takeAnswer);
+}
+
+bool MidiPortChoices::openMidiOut (const juce::String& name, bool connect)
+{
+    if (! owner.isInstanceActive())
+        return false;
+
+    const auto takeAnswer = [this, name, connect] (bool opened) { outputAnswered (name, connect, opened); };
+    return answered (route.openOutput (name, takeAnswer), takeAnswer);
+}
+
+bool MidiPortChoices::answered (PortRoute::Answer answer, const std::function<void (bool)>& takeAnswer)
+{
+    if (answer != PortRoute::Answer::toCome)
+        takeAnswer (answer == PortRoute::Answer::opened);
+    return answer != PortRoute::Answer::failed;
+}
+
+void MidiPortChoices::inputAnswered (const juce::String& name, bool connect, int which, bool opened)
+{
+    if (! opened)
     {
         reportFailure ("Could not open MIDI input '" + name + "'");
-        return false;
+        return;
     }
 
     if (which == 1)
@@ -54,18 +76,14 @@ bool MidiPortChoices::openMidiIn (const juce::String& name, bool connect, int wh
         properties.setValue ("KbControllerInput", name);
         properties.saveIfNeeded();
     }
-    return true;
 }
 
-bool MidiPortChoices::openMidiOut (const juce::String& name, bool connect)
+void MidiPortChoices::outputAnswered (const juce::String& name, bool connect, bool opened)
 {
-    if (! owner.isInstanceActive())
-        return false;
-
-    if (! route.openOutput (name))
+    if (! opened)
     {
         reportFailure ("Could not open MIDI output '" + name + "'");
-        return false;
+        return;
     }
 
     properties.setValue ("DefaultMidiOutput", name);
@@ -73,7 +91,6 @@ bool MidiPortChoices::openMidiOut (const juce::String& name, bool connect)
     currentOutputName = name;
     if (connect)
         owner.connectToInstrument();
-    return true;
 }
 
 void MidiPortChoices::openRememberedPorts (bool openInputs)

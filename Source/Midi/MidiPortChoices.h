@@ -25,7 +25,10 @@ public:
 
     MidiPortChoices (MidiPorts& ports, PortRoute& route, juce::PropertiesFile& properties, Owner& owner);
 
-    /** which = 1: the instrument input; which = 2: the keyboard-controller input ("None" for none). */
+    /** which = 1: the instrument input; which = 2: the keyboard-controller input ("None" for none).
+        False when the port did not open; true when it did, or when the MIDI port handler is
+        still trying it: its answer then comes later, and a failure is reported then. What is
+        remembered follows the answer. */
     bool openMidiIn (const juce::String& name, bool connect, int which);
     bool openMidiOut (const juce::String& name, bool connect);
 
@@ -40,6 +43,10 @@ public:
     juce::String getCurrentOutputName() const { return currentOutputName; }
 
 private:
+    /** Hands an answer that is in to takeAnswer; whether the port opened or may still open. */
+    static bool answered (PortRoute::Answer answer, const std::function<void (bool)>& takeAnswer);
+    void inputAnswered (const juce::String& name, bool connect, int which, bool opened);
+    void outputAnswered (const juce::String& name, bool connect, bool opened);
     void reportFailure (const juce::String& text) const;
 
     MidiPorts& ports;

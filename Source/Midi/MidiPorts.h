@@ -2,6 +2,7 @@
 
 #include "MidiBackend.h"
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 /** Where the instrument's ports are opened and its messages sent: in this process (MidiPorts),
@@ -15,11 +16,23 @@ public:
         keyboardController = 2
     };
 
+    /** What an open knows when it returns: the port opened, it did not, or the answer is still
+        to come (from a MIDI port handler that is still trying the device). */
+    enum class Answer
+    {
+        opened,
+        failed,
+        toCome
+    };
+    /** Receives an answer that was still to come, on the message thread. */
+    using LateAnswer = std::function<void (bool opened)>;
+
     virtual ~PortRoute() = default;
 
-    /** Opens the device of that name in the slot; true when it is open. */
-    virtual bool openInput (Input slot, const juce::String& name) = 0;
-    virtual bool openOutput (const juce::String& name) = 0;
+    /** Opens the device of that name in the slot, in place of the port it held. An answer still
+        to come goes to lateAnswer when it arrives. */
+    virtual Answer openInput (Input slot, const juce::String& name, LateAnswer lateAnswer) = 0;
+    virtual Answer openOutput (const juce::String& name, LateAnswer lateAnswer) = 0;
     virtual void closeInput (Input slot) = 0;
     virtual void closeOutput() = 0;
     /** Before the device watch reopens the remembered ports. */
@@ -29,6 +42,9 @@ public:
 
     virtual bool isInputOpen (Input slot) const = 0;
     virtual bool isOutputOpen() const = 0;
+    /** The name the slot's port was opened under (or is being opened under); empty when it holds none. */
+    virtual juce::String getOpenInputName (Input slot) const = 0;
+    virtual juce::String getOpenOutputName() const = 0;
 
     /** Sends on the open output; drops the message when none is open. Any thread. */
     virtual void send (const juce::MidiMessage& message) = 0;
@@ -60,8 +76,11 @@ public:
         when it is open. The slot is closed first, so when the opening fails it stays empty. The
         name is looked up in the device list as it stands now, so a device that moved in the
         system's order since the last rescan is still the one opened. */
-    bool openInput (Input slot, const juce::String& name) override;
-    bool openOutput (const juce::String& name) override;
+    bool openInput (Input slot, const juce::String& name);
+    bool openOutput (const juce::String& name);
+    /** The same, answered at once. */
+    Answer openInput (Input slot, const juce::String& name, LateAnswer) override { return openInput (slot, name) ? Answer::opened : Answer::failed; }
+    Answer openOutput (const juce::String& name, LateAnswer) override { return openOutput (name) ? Answer::opened : Answer::failed; }
     void closeInput (Input slot) override;
     void closeOutput() override;
     void closeAll() override;
@@ -71,8 +90,8 @@ public:
     bool isInputOpen (Input slot) const override;
     bool isOutputOpen() const override;
     /** The name the open port of a slot was opened under; empty when the slot is empty. Message thread. */
-    juce::String getOpenInputName (Input slot) const { return slot == Input::instrument ? instrumentInputName : keyboardInputName; }
-    juce::String getOpenOutputName() const { return outputName; }
+    juce::String getOpenInputName (Input slot) const override { return slot == Input::instrument ? instrumentInputName : keyboardInputName; }
+    juce::String getOpenOutputName() const override { return outputName; }
 
     /** Which slot the port that delivered a message sits in; false for a port that is no
         longer in a slot (one that is being closed). Any thread. */

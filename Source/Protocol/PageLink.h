@@ -21,7 +21,8 @@ public:
     virtual void sequenceChanged() {}
     /** This instance became the one that drives the instrument: the setup page asks for its settings. */
     virtual void instanceBecameActive() {}
-    /** The MIDI device lists changed: refill the setup page's port choices. */
+    /** The MIDI device lists, or the ports open, changed: refill the setup page's port choices
+        and show which of them are open. */
     virtual void refillMidiPortChoices() {}
     /** A preset was loaded into the panel: the category selector follows it, the preset
         selectors are refreshed and the sequencer page reloads. */

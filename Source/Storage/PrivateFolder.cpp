@@ -4,6 +4,21 @@
 
 namespace PrivateFolder
 {
+    namespace
+    {
+        juce::String folderPathForCurrentUser()
+        {
+            const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+            if (juce::File::isAbsolutePath (runtime) && isPrivate (runtime))
+                return runtime + "/kolt9-editor";
+
+            auto temporary = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+            if (! juce::File::isAbsolutePath (temporary))
+                temporary = "/tmp";
+            return juce::File (temporary).getChildFile ("kolt9-editor-" + juce::String ((int) getuid())).getFullPathName();
+        }
+    }
+
     bool isPrivate (const juce::String& folder)
     {
         struct stat info {};
@@ -14,15 +29,28 @@ namespace PrivateFolder
 
     juce::File forCurrentUser()
     {
-        juce::String folder;
-        const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+        return at (folderPathForCurrentUser());
+    }
 
-        if (juce::File::isAbsolutePath (runtime) && isPrivate (runtime))
-            folder = runtime + "/kolt9-editor";
+    juce::String problemReport (const juce::String& consequence)
+    {
+        const auto folder = folderPathForCurrentUser();
+        if (forCurrentUser() != juce::File())
+            return {};
+
+        struct stat info {};
+        juce::String what;
+        if (lstat (folder.toRawUTF8(), &info) != 0)
+            what = "cannot be made";
+        else if (! S_ISDIR (info.st_mode))
+            what = "is not a folder";
+        else if (info.st_uid != getuid())
+            what = "belongs to another user";
         else
-            folder = "/tmp/kolt9-editor-" + juce::String ((int) getuid());
+            what = "is open to other users";
 
-        return at (folder);
+        return "The folder " + folder + ", where the editor keeps the pipes that only you may reach, " + what + ".\n\n"
+               + consequence + "\n\nRemove that folder, or set XDG_RUNTIME_DIR to a folder of your own, and start again.";
     }
 
     juce::File at (const juce::String& folder)

@@ -1,7 +1,11 @@
 #include "EditorTestFixture.h"
+#include "RealPointer.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/SingleInstancePipe.h"
+#include "Presets/Alerts.h"
 #include "Storage/PrivateFolder.h"
+#include "NoPrivateFolder.h"
+#include "UserInstanceLock.h"
 
 namespace
 {
@@ -27,6 +31,78 @@ namespace
         return lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
     }
 
+    constexpr const char* stopFileVariable = "KOLT9_TEST_STOP_FILE";
+    constexpr const char* onScreenVariable = "KOLT9_TEST_ON_SCREEN";
+    constexpr const char* hostTitle = "Kolt 9 test host";
+
+    /** A plug-in editor held open in a process of its own, as a host holds one, until close().
+        On screen it sits in a window of the host's, titled hostTitle. */
+    class PlugInProcess
+    {
+    public:
+        PlugInProcess (const juce::File& runtimeFolder, const juce::String& name, bool onScreen)
+            : stopFile (runtimeFolder.getChildFile ("stop-" + name))
+        {
+            setenv (stopFileVariable, stopFile.getFullPathName().toRawUTF8(), 1);
+            setenv (onScreenVariable, onScreen ? "1" : "0", 1);
+            started = process.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                         "--gtest_filter=EditorPipeHelper.DISABLED_HoldAPlugInEditorOpen",
+                                                         "--gtest_also_run_disabled_tests" },
+                                     juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+            unsetenv (stopFileVariable);
+            unsetenv (onScreenVariable);
+        }
+
+        ~PlugInProcess()
+        {
+            if (started && process.isRunning())
+                close();
+        }
+
+        /** Closes its editor and ends; whether it ended well, once it has. */
+        bool close()
+        {
+            stopFile.create();
+            const auto ended = MessageLoop::runUntil ([this] { return ! process.isRunning(); }, 30000);
+            output = process.readAllProcessOutput();
+            return ended && process.getExitCode() == 0;
+        }
+
+        bool started = false;
+        juce::String output;
+
+    private:
+        juce::File stopFile;
+        juce::ChildProcess process;
+    };
+
+    /** Runs xdotool and gives what it printed. */
+    juce::String xdotoolOutput (const juce::StringArray& arguments)
+    {
+        juce::StringArray command { "xdotool" };
+        command.addArray (arguments);
+        juce::ChildProcess process;
+        return process.start (command, juce::ChildProcess::wantStdOut) ? process.readAllProcessOutput().trim() : juce::String();
+    }
+
+    /** The first window whose title is exactly this; empty when there is none. */
+    juce::String windowTitled (const juce::String& title)
+    {
+        return juce::StringArray::fromLines (xdotoolOutput ({ "search", "--name", "^" + title + "$" }))[0];
+    }
+
+    /** The windows the window manager keeps, from the bottom of the stack to the top. */
+    juce::StringArray stackingOrder()
+    {
+        juce::ChildProcess xprop;
+        if (! xprop.start (juce::StringArray { "xprop", "-root", "_NET_CLIENT_LIST_STACKING" }))
+            return {};
+        juce::StringArray ids;
+        for (auto& hex : juce::StringArray::fromTokens (xprop.readAllProcessOutput().fromFirstOccurrenceOf ("#", false, false), ", ", ""))
+            if (hex.trim().isNotEmpty())
+                ids.add (juce::String (hex.trim().getHexValue64()));
+        return ids;
+    }
 }
 
 class EditorPipe : public EditorTest
@@ -115,37 +191,103 @@ TEST_F (EditorPipe, ThePipeLastsWhileAnyPlugInEditorIsOpen)
     }
 }
 
-TEST_F (EditorPipe, TheStandaloneGivesWayToAPlugInEditorOfAnotherProcess)
+TEST_F (EditorPipe, TheStandaloneGivesWayWhileAPlugInEditorIsOpenInAnyProcess)
 {
-    // The other process holds a plug-in editor open until this test leaves the stop file.
-    const auto stopFile = runtimeFolder.getChildFile ("stop");
-    juce::ChildProcess plugIn;
-    ASSERT_TRUE (plugIn.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                   "--gtest_filter=EditorPipeHelper.DISABLED_HoldAPlugInEditorOpen",
-                                                   "--gtest_also_run_disabled_tests" },
-                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    // A pipe that a host left behind when it ended, and two hosts, each with a plug-in editor
+    // open; the first closes its editor.
+    const auto leftBehind = juce::File (SingleInstancePipe::path()).getSiblingFile (juce::String (SingleInstancePipe::pipeName) + ".0");
+    for (auto* end : { "_in", "_out" })
+        ASSERT_EQ (mkfifo ((leftBehind.getFullPathName() + end).toRawUTF8(), 0600), 0);
+    PlugInProcess first (runtimeFolder, "first", false), second (runtimeFolder, "second", false);
+    ASSERT_TRUE (first.started && second.started);
+    ASSERT_TRUE (pumpUntil ([] { return SingleInstancePipe::allPaths().size() == 2; }, 20000));
+    ASSERT_TRUE (first.close()) << first.output;
 
-    const auto pipeFile = juce::File (SingleInstancePipe::path() + "_in");
-    ASSERT_TRUE (pumpUntil ([&] { return pipeFile.exists(); }, 20000)) << plugIn.readAllProcessOutput();
-
-    auto& editor = makeEditor (makeProcessor (HostKind::other, true));
+    // The standalone application refuses while the second editor is open ...
+    auto& refused = makeEditor (makeProcessor (HostKind::other, true));
     EXPECT_TRUE (pumpUntil ([&] { return dialogs.quits > 0; }, 5000));
-
     EXPECT_EQ (dialogs.messages.joinIntoString ("\n"),
                "Zorv Kolt 9 : Plugin version is already running !|This application will now quit.");
-    EXPECT_EQ (dialogs.quits, 1);
-    ASSERT_NE (editor.getNoConnectionWindow(), nullptr);
-    EXPECT_EQ (editor.getNoConnectionWindow()->getLabel().getText(), "Kolt 9 Editor is already running");
-    EXPECT_FALSE (editor.isTimerRunning (3));
-    EXPECT_FALSE (editor.filter->instanceIsActive);
+    ASSERT_NE (refused.getNoConnectionWindow(), nullptr);
+    EXPECT_EQ (refused.getNoConnectionWindow()->getLabel().getText(), "Kolt 9 Editor is already running");
+    EXPECT_FALSE (refused.isTimerRunning (3));
+    EXPECT_FALSE (refused.filter->instanceIsActive);
+    editors.clear();
+    processors.clear();
 
-    stopFile.create();
-    EXPECT_TRUE (plugIn.waitForProcessToFinish (20000));
-    const auto output = plugIn.readAllProcessOutput();
-    EXPECT_EQ (plugIn.getExitCode(), 0u) << output;
+    // ... and runs once it has closed too.
+    ASSERT_TRUE (second.close()) << second.output;
+    dialogs.messages.clear();
+    auto& standalone = makeProcessor (HostKind::other, true);
+    standalone.getProperties().setValue ("MidiPortWarnings", false);
+    auto& runs = makeEditor (standalone);
+    pump (1300);   // past its first probe
+    EXPECT_FALSE (SingleInstanceProbe::findsAPlugInEditor (50));
+    EXPECT_TRUE (dialogs.messages.isEmpty());
+    EXPECT_TRUE (runs.isTimerRunning (3));
+    EXPECT_TRUE (standalone.instanceIsActive);
+    EXPECT_TRUE (SingleInstancePipe::allPaths().isEmpty()) << "each process took its own pipe with it";
+    EXPECT_FALSE (juce::File (leftBehind.getFullPathName() + "_in").exists()) << "the one left behind is gone too";
 }
 
-// Run only by the test above, in a process of its own.
+TEST_F (EditorPipe, TheAlreadyRunningBoxComesUpInFrontAndTakesTheKeyboard)
+{
+    // The standalone application as the user started it ...
+    juce::ChildProcess standalone;
+    ASSERT_TRUE (standalone.start (juce::StringArray { KOLT9_STANDALONE_APP }, 0));
+    ASSERT_TRUE (pumpUntil ([] { return windowTitled ("Kolt 9 Editor").isNotEmpty(); }, 30000));
+    const auto mainWindow = windowTitled ("Kolt 9 Editor");
+
+    // ... then a plug-in editor opens in a host, where the user goes on working: a click in
+    // the host as the box comes up takes the focus there, as the window manager allows.
+    PlugInProcess host (runtimeFolder, "host", true);
+    ASSERT_TRUE (pumpUntil ([] { return windowTitled (hostTitle).isNotEmpty(); }, 30000)) << host.output;
+    pump (200);
+    const auto hostWindow = windowTitled (hostTitle);
+    const auto boxTitle = juce::String ("Zorv Kolt 9 : Plugin version is already running !");
+    juce::String box;
+    for (int i = 0; i < 200 && box.isEmpty(); ++i)
+    {
+        RealPointer::xdotool ("mousemove --window " + hostWindow + " 100 100 click 1");
+        box = windowTitled (boxTitle);
+    }
+    ASSERT_TRUE (box.isNotEmpty());
+    RealPointer::xdotool ("mousemove --window " + hostWindow + " 100 100 click 1");
+
+    // The box is in front of the standalone's window, and the keyboard goes to it.
+    EXPECT_TRUE (pumpUntil ([&] { return xdotoolOutput ({ "getactivewindow" }) == box; }, 5000))
+        << "active: " << xdotoolOutput ({ "getactivewindow", "getwindowname" });
+    const auto stack = stackingOrder();
+    EXPECT_GT (stack.indexOf (box), stack.indexOf (mainWindow)) << stack.joinIntoString (" ");
+
+    RealPointer::xdotool ("key Return");
+    EXPECT_TRUE (pumpUntil ([&] { return ! standalone.isRunning(); }, 10000)) << "OK quits the standalone application";
+    standalone.kill();
+}
+
+TEST_F (EditorPipe, WithoutAPrivateFolderThePlugInAndTheStandaloneSayWhy)
+{
+    const ScopedNoPrivateFolder noFolder (data.home());
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse (alerts);
+
+    makeEditor();
+    makeEditor (makeProcessor());   // shares the first editor's pipe, and says nothing more
+    UserInstanceLock lock;
+    EXPECT_TRUE (lock.take()) << "the standalone editor starts all the same";
+
+    const auto why = "Zorv Kolt 9 : No private folder for the editor's pipes !: " + noFolder.problem() + "\n\n";
+    const auto remedy = juce::String ("\n\nRemove that folder, or set XDG_RUNTIME_DIR to a folder of your own, and start again.");
+    juce::StringArray texts;
+    for (auto& a : alerts.getAlerts())
+        texts.add (a.title + ": " + a.message);
+    EXPECT_EQ (texts, (juce::StringArray {
+        why + "The standalone editor cannot see that this plug-in editor is open, and may drive the instrument beside it." + remedy,
+        why + "The editor cannot tell whether it is running already, nor give way to an open plug-in editor." + remedy }));
+    EXPECT_EQ (noFolder.fallback.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "nothing is made there";
+}
+
+// Run only by the tests above, in a process of their own.
 class EditorPipeHelper : public TempDataFolderTest {};
 
 TEST_F (EditorPipeHelper, DISABLED_HoldAPlugInEditorOpen)
@@ -153,14 +295,26 @@ TEST_F (EditorPipeHelper, DISABLED_HoldAPlugInEditorOpen)
     SimulatedInstrument instrument;
     PluginAudioProcessor processor (instrument.processorEnvironment());
     processor.getProperties().setValue ("MidiPortWarnings", false);
+    const auto stopFile = juce::File (juce::SystemStats::getEnvironmentVariable (stopFileVariable, {}));
+    ASSERT_TRUE (juce::File::isAbsolutePath (stopFile.getFullPathName()));
 
     {
         PluginAudioProcessorEditor editor (&processor);
-        const auto stopFile = juce::File (SingleInstancePipe::path()).getParentDirectory().getParentDirectory().getChildFile ("stop");
-        MessageLoop::runUntil ([&] { return stopFile.exists(); }, 30000);
+        juce::DocumentWindow window (hostTitle, juce::Colours::grey, juce::DocumentWindow::closeButton, false);
+        if (juce::SystemStats::getEnvironmentVariable (onScreenVariable, {}) == "1")
+        {
+            window.setUsingNativeTitleBar (true);
+            window.setContentNonOwned (&editor, true);
+            window.addToDesktop();
+            window.setTopLeftPosition (300, 200);
+            window.setVisible (true);
+            window.toFront (true);
+        }
+        MessageLoop::runUntil ([&] { return stopFile.exists(); }, 60000);
 
         // Being probed changed nothing here.
         EXPECT_EQ (editor.getNoConnectionWindow(), nullptr);
         EXPECT_TRUE (processor.instanceIsActive);
+        window.clearContentComponent();
     }
 }

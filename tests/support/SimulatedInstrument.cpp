@@ -148,33 +148,30 @@ struct SimulatedInstrument::State
 
     bool deliver (const juce::String& inputName, const juce::MidiMessage& message)
     {
+        // Every program that opened the device hears it, as a real device's messages go to all.
         std::scoped_lock delivering (deliveryLock);
-        MidiInputPort* port = nullptr;
-        MidiPortListener* listener = nullptr;
+        std::vector<std::pair<MidiInputPort*, MidiPortListener*>> receivers;
         {
             std::scoped_lock guard (lock);
             for (auto& i : openInputs)
                 if (i.name == inputName && i.running)
-                {
-                    port = i.port;
-                    listener = i.listener;
-                    break;
-                }
+                    receivers.emplace_back (i.port, i.listener);
         }
-        if (listener == nullptr)
-            return false;
 
-        // A long dump arrives in parts, as it does on a real cable, and as slowly when asked.
-        if (message.isSysEx() && message.getRawDataSize() > 4096)
-            for (int count = 4096; count < message.getRawDataSize(); count += 4096)
-            {
-                if (auto speed = wireBytesPerSecond.load(); speed > 0)
-                    std::this_thread::sleep_for (std::chrono::milliseconds (4096 * 1000 / speed));
-                listener->midiPortPartialSysex (*port, message.getRawData(), count, 0.0);
-            }
+        for (auto [port, listener] : receivers)
+        {
+            // A long dump arrives in parts, as it does on a real cable, and as slowly when asked.
+            if (message.isSysEx() && message.getRawDataSize() > 4096)
+                for (int count = 4096; count < message.getRawDataSize(); count += 4096)
+                {
+                    if (auto speed = wireBytesPerSecond.load(); speed > 0)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (4096 * 1000 / speed));
+                    listener->midiPortPartialSysex (*port, message.getRawData(), count, 0.0);
+                }
 
-        listener->midiPortMessage (*port, message);
-        return true;
+            listener->midiPortMessage (*port, message);
+        }
+        return ! receivers.empty();
     }
 
     void deliverReplies()

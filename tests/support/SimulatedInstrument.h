@@ -54,7 +54,7 @@ public:
     juce::Array<int> openOutputIndices() const;
 
     //============================================================================== traffic
-    /** Delivers a message now, on the calling thread, to the running input opened for that
+    /** Delivers a message now, on the calling thread, to every running input opened for that
         device name; false when none is open. */
     bool sendFromDevice (const juce::String& inputName, const juce::MidiMessage& message);
     /** Queues a message from the instrument, delivered on the instrument's thread. */

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include "ChildProcessHandler.h"
 #include "HandlerPorts.h"
 #include "HandlerTest.h"
 #include "PipeServerHandler.h"
+#include "Midi/ChildProcessMessages.h"
 #include "Midi/PipeServerMessages.h"
+#include "Storage/PrivateFolder.h"
 
 namespace
 {
@@ -140,12 +143,104 @@ TEST_F (HandlerPortRules, ThePipeServerPlaysTypesOneAndTwoAlikeAndNothingElse)
 }
 
 //==============================================================================
+/** A child handler in this process, at the end of a connection of the test's. */
+class ChildHandlerShutdown : public TempDataFolderTest
+{
+protected:
+    /** Its input ports hand one last message on as they are told to stop, as an input does whose
+        MIDI thread was delivering when the handler began to end. */
+    class LastWordBackend : public MidiBackend
+    {
+    public:
+        explicit LastWordBackend (std::unique_ptr<MidiBackend> b) : inner (std::move (b)) {}
+        juce::StringArray getInputNames() override { return inner->getInputNames(); }
+        juce::StringArray getOutputNames() override { return inner->getOutputNames(); }
+        std::unique_ptr<MidiOutputPort> openOutput (int i) override { return inner->openOutput (i); }
+        std::unique_ptr<MidiInputPort> openInput (int i, MidiPortListener& l) override
+        {
+            auto port = inner->openInput (i, l);
+            return port != nullptr ? std::make_unique<Port> (std::move (port), l) : nullptr;
+        }
+
+    private:
+        struct Port : MidiInputPort
+        {
+            Port (std::unique_ptr<MidiInputPort> p, MidiPortListener& l) : inner (std::move (p)), listener (l) {}
+            juce::String getName() const override { return inner->getName(); }
+            void start() override { inner->start(); }
+            void stop() override
+            {
+                listener.midiPortMessage (*this, juce::MidiMessage::controllerEvent (1, 7, 99));
+                inner->stop();
+            }
+            std::unique_ptr<MidiInputPort> inner;
+            MidiPortListener& listener;
+        };
+
+        std::unique_ptr<MidiBackend> inner;
+    };
+
+    struct Editor : ChildProcessConnection::Listener
+    {
+        void messageReceived (const juce::MemoryBlock& p) override { std::scoped_lock g (lock); trees.push_back (ChildProcessMessages::fromPayload (p)); }
+        void connectionLost() override {}
+        bool received (const juce::String& type)
+        {
+            std::scoped_lock g (lock);
+            return std::any_of (trees.begin(), trees.end(), [&] (auto& t) { return t.hasType (type); });
+        }
+        std::mutex lock;
+        std::vector<juce::ValueTree> trees;
+    };
+
+    static bool waitFor (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 1000 && ! condition(); ++i)
+            juce::Thread::sleep (5);
+        return condition();
+    }
+
+    SimulatedInstrument instrument;
+};
+
+TEST_F (ChildHandlerShutdown, AMessageArrivingAsThePortsCloseStillReachesTheEditor)
+{
+    instrument.setDevices ({ kolt }, { kolt });
+    LastWordBackend backend (instrument.backend());
+    const auto folder = PrivateFolder::at (data.home().getChildFile ("pipes").getFullPathName());
+    ASSERT_NE (folder, juce::File());
+    const auto path = folder.getChildFile ("c").getFullPathName();
+
+    Editor editor;
+    ChildProcessConnection connection (editor);
+    ASSERT_TRUE (connection.create (path));
+    auto handler = std::make_unique<ChildProcessHandler> (backend, [] {});
+    ASSERT_TRUE (handler->start (ChildProcessConnection::commandLineArgument (ChildProcessHandler::identifier, path)));
+    ASSERT_TRUE (connection.startWorker ({}));
+    ASSERT_TRUE (connection.send (ChildProcessMessages::openInput (kolt, 1)));
+    ASSERT_TRUE (waitFor ([&] { return editor.received ("SLAVE"); }));
+
+    handler.reset();
+    EXPECT_TRUE (waitFor ([&] { return editor.received ("MidiMessage"); }));
+}
+
+//==============================================================================
 class HandlerFileRules : public TempDataFolderTest
 {
 protected:
+    HandlerFileRules() { folder.createDirectory(); }
+
+    static juce::MemoryBlock programBytes (const char* path)
+    {
+        juce::MemoryBlock bytes;
+        juce::File (path).loadFileAsData (bytes);
+        return bytes;
+    }
+
     juce::File folder = data.folders().dataFolder;
     juce::File file = HandlerFiles::pipeServerFile (folder);
-    juce::MemoryBlock bytes { "#!/bin/sh\necho \"$1\" > \"$0.argument\"\n", 37 };
+    // A real program stands in for the handler: it makes the file its one argument names.
+    juce::MemoryBlock bytes = programBytes ("/usr/bin/touch");
 };
 
 TEST_F (HandlerFileRules, TheCopyIsTheUsersAloneAndExactlyTheCarriedBytes)
@@ -193,10 +288,64 @@ TEST_F (HandlerFileRules, APathWithBlanksIsOneArgument)
     ASSERT_TRUE (folder.getFullPathName().contains (" "));
     ASSERT_TRUE (HandlerFiles::install (file, programOf (bytes)));
 
-    auto process = HandlerFiles::start (file, programOf (bytes), { "a pipe with blanks" });
+    const auto made = folder.getChildFile ("a pipe with blanks");
+    auto process = HandlerFiles::start (file, programOf (bytes), { made.getFullPathName() });
     ASSERT_NE (process, nullptr);
     EXPECT_TRUE (process->waitForProcessToFinish (5000));
-    EXPECT_EQ (juce::File (file.getFullPathName() + ".argument").loadFileAsString().trim(), "a pipe with blanks");
+    EXPECT_TRUE (made.existsAsFile());
+}
+
+TEST_F (HandlerFileRules, WhatStartsIsTheProgramThatWasChecked)
+{
+    // Another program keeps taking the handler's name and giving it back while the handler is
+    // started again and again: each start runs the checked program or nothing, never the other.
+    ASSERT_TRUE (HandlerFiles::install (file, programOf (bytes)));
+    const auto impostor = folder.getChildFile ("impostor"), original = folder.getChildFile ("original");
+    const auto mkdirBytes = programBytes ("/usr/bin/mkdir");
+    ASSERT_TRUE (impostor.replaceWithData (mkdirBytes.getData(), mkdirBytes.getSize()));
+    chmod (impostor.getFullPathName().toRawUTF8(), 0700);
+
+    std::atomic<bool> swapping { true };
+    std::thread swapper ([&]
+    {
+        while (swapping)
+        {
+            ::rename (file.getFullPathName().toRawUTF8(), original.getFullPathName().toRawUTF8());
+            ::rename (impostor.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8());
+            ::rename (file.getFullPathName().toRawUTF8(), impostor.getFullPathName().toRawUTF8());
+            ::rename (original.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8());
+        }
+    });
+
+    int started = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const auto made = folder.getChildFile ("made " + juce::String (i));
+        if (auto process = HandlerFiles::start (file, programOf (bytes), { made.getFullPathName() }))
+        {
+            ++started;
+            ASSERT_TRUE (process->waitForProcessToFinish (5000));
+            EXPECT_FALSE (made.isDirectory()) << "the other program ran in the handler's place";
+        }
+    }
+    swapping = false;
+    swapper.join();
+    EXPECT_GT (started, 0);
+}
+
+TEST_F (HandlerFileRules, AFolderOthersMayChangeStartsNoHandler)
+{
+    ASSERT_TRUE (HandlerFiles::install (file, programOf (bytes)));
+    EXPECT_TRUE (HandlerFiles::folderProblem (folder).isEmpty());
+
+    for (auto mode : { 0775, 0757, 01777 })
+    {
+        chmod (folder.getFullPathName().toRawUTF8(), (mode_t) mode);
+        EXPECT_EQ (HandlerFiles::start (file, programOf (bytes), { folder.getChildFile ("made").getFullPathName() }), nullptr) << mode;
+        EXPECT_TRUE (HandlerFiles::folderProblem (folder).contains ("may be changed by other users")) << mode;
+    }
+    chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_FALSE (folder.getChildFile ("made").exists());
 }
 
 //==============================================================================
@@ -314,6 +463,7 @@ protected:
     void midiFromHandler (const juce::MidiMessage& m) override { received.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 0)); }
     void partialSysexFromHandler (int count) override { received.add ("count " + juce::String (count)); }
     void handlerLost (const juce::StringArray&) override { received.add ("lost"); }
+    void answerArrivedLate (std::function<void()> handOver) override { handOver(); }
 
     juce::StringArray received;
 };

@@ -1,8 +1,11 @@
 #include "AlertTexts.h"
+#include "NoPrivateFolder.h"
+#include <sys/stat.h>
 #include "HandlerTest.h"
 #include "Midi/ChildProcessMessages.h"
 #include "Midi/HandlerPrograms.h"
 #include "Midi/PipeServerMessages.h"
+#include "Storage/PluginState.h"
 #include "Storage/PrivateFolder.h"
 
 namespace
@@ -14,6 +17,24 @@ namespace
         for (auto& m : messages)
             texts.add (juce::String::toHexString (m.getRawData(), m.getRawDataSize(), 0).toUpperCase());
         return texts.joinIntoString (" | ");
+    }
+
+    int countOf (const juce::StringArray& names, const juce::String& name)
+    {
+        return (int) std::count (names.begin(), names.end(), name);
+    }
+
+    int notesIn (const std::vector<juce::MidiMessage>& messages)
+    {
+        return (int) std::count_if (messages.begin(), messages.end(), [] (auto& m) { return m.isNoteOn(); });
+    }
+
+    /** A saved state with the current sound and the active flag given. */
+    void restoreActiveFlag (PluginAudioProcessor& p, bool active)
+    {
+        juce::MemoryBlock state;
+        PluginState::write (state, p.getCurrentPresetCopy().getDump(), active);
+        p.setStateInformation (state.getData(), (int) state.getSize());
     }
 }
 
@@ -56,7 +77,9 @@ TEST_P (HandlerRelay, TheKeyboardControllerPlaysStraightOnTheOutput)
 {
     startWithHandler (GetParam(), HostKind::other, { kolt, "Keys" }, { kolt });
     ASSERT_TRUE (processor->openMidiIn ("Keys", false, 2));
+    ASSERT_TRUE (waitForPortAnswers (*processor));
     EXPECT_EQ (instrument.openInputNames(), (juce::StringArray { kolt, "Keys" })) << "the instrument's input stays open";
+    EXPECT_EQ (processor->getOpenInputName (2), "Keys");
 
     ASSERT_TRUE (instrument.sendFromDevice ("Keys", juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100)));
     EXPECT_TRUE (waitFor ([this] { return ! instrument.sentMessages().empty(); }));
@@ -68,21 +91,111 @@ TEST_P (HandlerRelay, TheKeyboardControllerPlaysStraightOnTheOutput)
     EXPECT_EQ (processor->getProperties().getValue ("KbControllerInput"), "None");
 }
 
-TEST_P (HandlerRelay, APortTheHandlerCannotOpenIsReportedAsFailed)
+TEST_P (HandlerRelay, APortTheHandlerCannotOpenIsReportedWhenItsAnswerComes)
 {
     startWithHandler (GetParam());
     openEditor();
 
-    EXPECT_FALSE (processor->openMidiOut ("Nowhere", false));
+    // The handler tries a device it cannot find for about a second: the caller does not wait
+    // that long, and hears of the failure when the answer comes.
+    EXPECT_TRUE (processor->openMidiOut ("Nowhere", false));
+    EXPECT_TRUE (processor->hasPortAnswersToCome()) << "returned before the handler had answered";
+    EXPECT_TRUE (alerts.getAlerts().empty());
+    EXPECT_EQ (processor->getOpenOutputName(), "Nowhere") << "being opened";
+
+    ASSERT_TRUE (waitForPortAnswers (*processor));
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: Could not open MIDI output 'Nowhere'" });
     EXPECT_EQ (processor->getProperties().getValue ("DefaultMidiOutput"), kolt);
     EXPECT_EQ (processor->getCurrentOutputName(), kolt);
-    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: Could not open MIDI output 'Nowhere'" });
+    EXPECT_TRUE (pages.calls.contains ("refillPorts")) << "the setup page shows the outcome";
     // The handler let go of the output it held before it tried.
     EXPECT_FALSE (processor->isInstrumentOutputOpen());
+    EXPECT_EQ (processor->getOpenOutputName(), "");
     EXPECT_TRUE (instrument.openOutputNames().isEmpty());
 
     EXPECT_TRUE (processor->openMidiOut (kolt, false));
+    ASSERT_TRUE (waitForPortAnswers (*processor));
     EXPECT_TRUE (processor->isInstrumentOutputOpen());
+    EXPECT_EQ (processor->getOpenOutputName(), kolt);
+}
+
+TEST_P (HandlerRelay, AStartWithAbsentRememberedPortsDoesNotWaitForTheHandler)
+{
+    // The handler spends about a second on each port that is not there.
+    rememberPorts ("Gone In", "Gone Out", {});
+    choosePluginMidiPort (GetParam() == TransportMode::childProcess ? "childProcess" : "pipeConnection");
+    instrument.setDevices ({ kolt }, { kolt });
+    auto environment = instrument.processorEnvironment();
+    environment.handlerPrograms = loopbackPrograms();
+    processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
+    EXPECT_TRUE (processor->hasPortAnswersToCome()) << "the instance was built before the handler had answered";
+
+    ASSERT_TRUE (waitForPortAnswers (*processor));
+    EXPECT_FALSE (processor->isInstrumentInputOpen());
+    EXPECT_FALSE (processor->isInstrumentOutputOpen());
+    EXPECT_EQ (processor->getProperties().getValue ("DefaultMidiOutput"), "Gone Out") << "still remembered";
+    EXPECT_TRUE (alerts.getAlerts().empty()) << "no editor is open to report it in";
+}
+
+TEST_P (HandlerRelay, APipeInAFolderWithABlankServesAsWell)
+{
+    const auto folder = runtimeFolder.getChildFile ("run time");
+    ASSERT_TRUE (folder.createDirectory());
+    chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    setenv ("XDG_RUNTIME_DIR", folder.getFullPathName().toRawUTF8(), 1);
+
+    startWithHandler (GetParam());
+    EXPECT_TRUE (processor->isInstrumentOutputOpen());
+    EXPECT_EQ (instrument.openOutputNames(), juce::StringArray { kolt });
+    ASSERT_TRUE (processor->requestPanelSound());
+    EXPECT_TRUE (waitFor ([this] { return processor->getPanelSoundReplyCount() == 1; }));
+}
+
+TEST_P (HandlerRelay, OnlyTheActiveInstancesHandlerPlaysTheKeyboardController)
+{
+    // Two instances in one host, with one keyboard controller remembered.
+    rememberPorts (kolt, kolt, "Keys");
+    startWithHandler (GetParam(), HostKind::other, { kolt, "Keys" }, { kolt });
+    auto second = startAnotherWithHandler (GetParam());
+    // One child handler runs at a time for a user: the second instance's never starts.
+    const auto handlersOfActiveInstances = GetParam() == TransportMode::pipeConnection ? 1 : 0;
+    EXPECT_EQ (countOf (instrument.openInputNames(), "Keys"), handlersOfActiveInstances + 1);
+
+    // The second instance's editor opens first; the first instance's then opens inactive.
+    second->decideActiveRole();
+    processor->decideActiveRole();
+    ASSERT_TRUE (second->instanceIsActive);
+    ASSERT_FALSE (processor->instanceIsActive);
+    processor->enterInactiveState();
+
+    EXPECT_TRUE (waitFor ([&] { return countOf (instrument.openInputNames(), "Keys") == handlersOfActiveInstances; }))
+        << "the inactive instance's handler lets go of the keyboard controller";
+    clearSent();
+    instrument.sendFromDevice ("Keys", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    waitFor ([&] { return notesIn (instrument.sentMessages()) >= handlersOfActiveInstances; }, 5000);
+    pump (100);
+    EXPECT_EQ (notesIn (instrument.sentMessages()), handlersOfActiveInstances) << hexOfMessages (instrument.sentMessages());
+
+    second.reset();
+}
+
+TEST_P (HandlerRelay, AStateSavedInactiveStopsTheHandlerPlayingAndOneSavedActiveStartsItAgain)
+{
+    rememberPorts (kolt, kolt, "Keys");
+    startWithHandler (GetParam(), HostKind::other, { kolt, "Keys" }, { kolt });
+    ASSERT_EQ (instrument.openInputNames(), (juce::StringArray { kolt, "Keys" }));
+
+    restoreActiveFlag (*processor, false);
+    EXPECT_TRUE (waitFor ([&] { return ! instrument.openInputNames().contains ("Keys") && instrument.openOutputNames().isEmpty(); }))
+        << "the handler lets go of the keyboard controller and the output";
+    EXPECT_FALSE (instrument.sendFromDevice ("Keys", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
+
+    restoreActiveFlag (*processor, true);
+    ASSERT_TRUE (waitFor ([&] { return instrument.openInputNames().contains ("Keys") && ! instrument.openOutputNames().isEmpty(); }));
+    ASSERT_TRUE (waitForPortAnswers (*processor));
+    clearSent();
+    ASSERT_TRUE (instrument.sendFromDevice ("Keys", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
+    EXPECT_TRUE (waitFor ([&] { return notesIn (instrument.sentMessages()) == 1; }));
 }
 
 TEST_P (HandlerRelay, AHandlerThatDiesIsNoticedAndItsPortsReported)
@@ -154,6 +267,44 @@ TEST_F (HandlerStart, AMissingHandlerIsReportedWithItsPath)
         + " is present on your computer.\n\nThis warning can be disabled in preferences, by clicking on the Zorv logo." });
     EXPECT_FALSE (processor->isInstrumentOutputOpen());
     EXPECT_TRUE (instrument.openOutputNames().isEmpty()) << "nothing opens in the processor instead";
+}
+
+TEST_F (HandlerStart, WithoutAPrivateFolderTheHandlerModesSayWhy)
+{
+    const ScopedNoPrivateFolder noFolder (data.home());
+    for (auto mode : { TransportMode::pipeConnection, TransportMode::childProcess })
+    {
+        alerts.clear();
+        choosePluginMidiPort (mode == TransportMode::childProcess ? "childProcess" : "pipeConnection");
+        auto environment = instrument.processorEnvironment();
+        environment.handlerPrograms = loopbackPrograms();
+        processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
+
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray {
+            "Zorv Kolt 9 : No private folder for the editor's pipes !: " + noFolder.problem()
+            + "\n\nThe plug-in cannot start its MIDI port handler, so no MIDI port opens.\n\n"
+              "Remove that folder, or set XDG_RUNTIME_DIR to a folder of your own, and start again." });
+        EXPECT_EQ (countRunning (handlerFile (mode)), 0);
+        EXPECT_EQ (noFolder.fallback.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no pipe is made there";
+        processor.reset();
+    }
+}
+
+TEST_F (HandlerStart, NoHandlerStartsFromADataFolderOthersMayChange)
+{
+    choosePluginMidiPort ("pipeConnection");
+    const auto folder = data.folders().dataFolder;
+    chmod (folder.getFullPathName().toRawUTF8(), 0775);
+    auto environment = instrument.processorEnvironment();
+    environment.handlerPrograms = loopbackPrograms();
+    processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
+    chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray {
+        "Zorv Kolt 9 : Could not start Kolt 9 MidiPortHandler !: The folder \n" + folder.getFullPathName()
+        + "\nmay be changed by other users, so the MIDI port handler is not started from it.\n\n"
+          "Make it writable by you alone (chmod go-w) and start the plug-in again." });
+    EXPECT_EQ (countRunning (handlerFile (TransportMode::pipeConnection)), 0);
 }
 
 TEST_F (HandlerStart, TheChildWritesBothProgramsAndStartsOnlyIntactOnes)

@@ -27,6 +27,7 @@ HandlerTest::~HandlerTest()
         processor->setPageLink (nullptr);
     processor.reset();
     loopback.reset();
+    moreLoopbacks.clear();
 
     reportWhatTheSanitizersFoundInTheHandlers();
     setenv ("ASAN_OPTIONS", oldAsan.toRawUTF8(), 1);
@@ -56,6 +57,21 @@ void HandlerTest::choosePluginMidiPort (const juce::String& value)
     properties.saveIfNeeded();
 }
 
+void HandlerTest::rememberPorts (const juce::String& input, const juce::String& output, const juce::String& keyboardController)
+{
+    const auto folders = data.folders();
+    folders.createDataAndBankFolders();
+    folders.seedPropertiesFilesIfMissing();
+
+    juce::PropertiesFile properties (folders.propertiesFile (LibraryFolders::plugInPropertiesName), {});
+    const std::pair<const char*, juce::String> ports[] = { { "DefaultMidiInput", input }, { "DefaultMidiOutput", output },
+                                                           { "KbControllerInput", keyboardController } };
+    for (auto& [key, name] : ports)
+        if (name.isNotEmpty())
+            properties.setValue (key, name);
+    properties.saveIfNeeded();
+}
+
 void HandlerTest::startWithHandler (TransportMode mode, HostKind host, juce::StringArray inputs, juce::StringArray outputs)
 {
     choosePluginMidiPort (mode == TransportMode::childProcess ? "childProcess" : "pipeConnection");
@@ -65,8 +81,28 @@ void HandlerTest::startWithHandler (TransportMode mode, HostKind host, juce::Str
     environment.handlerPrograms = loopbackPrograms();
     processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
 
+    waitForPortAnswers (*processor);
     settle();
     clearSent();
+}
+
+std::unique_ptr<PluginAudioProcessor> HandlerTest::startAnotherWithHandler (TransportMode mode)
+{
+    // Each handler reaches the instrument through a loopback pipe of its own.
+    moreLoopbacks.push_back (std::make_unique<LoopbackMidiServer> (instrument.backend()));
+    choosePluginMidiPort (mode == TransportMode::childProcess ? "childProcess" : "pipeConnection");
+
+    auto environment = instrument.processorEnvironment();
+    environment.handlerPrograms = loopbackPrograms();
+    auto another = std::make_unique<PluginAudioProcessor> (std::move (environment));
+    waitForPortAnswers (*another);
+    settle();
+    return another;
+}
+
+bool HandlerTest::waitForPortAnswers (PluginAudioProcessor& p)
+{
+    return waitFor ([&p] { return ! p.hasPortAnswersToCome(); });
 }
 
 bool HandlerTest::waitFor (const std::function<bool()>& condition, int timeoutMs)

@@ -19,11 +19,19 @@ protected:
 
     /** Stores "pluginMIDIPort" for the next processor (absent for an empty value). */
     void choosePluginMidiPort (const juce::String& value);
+    /** Stores the ports the next processor opens at its start (an empty name stays unset). */
+    void rememberPorts (const juce::String& input, const juce::String& output, const juce::String& keyboardController);
     /** A processor in that mode, its handler serving the instrument's ports ("Zorv Kolt 9" and
-        any others listed). */
+        any others listed), once the handler has answered what the processor asked at its start. */
     void startWithHandler (TransportMode mode, HostKind host = HostKind::other,
                            juce::StringArray inputs = { SimulatedInstrument::defaultPortName },
                            juce::StringArray outputs = { SimulatedInstrument::defaultPortName });
+    /** One more processor in that mode (as another instance in the same host), its handler on a
+        loopback of its own, once the handler has answered what it asked at its start. */
+    std::unique_ptr<PluginAudioProcessor> startAnotherWithHandler (TransportMode mode);
+    /** Waits until the processor's handler has answered every port it was asked for, and the
+        answers have reached the processor. */
+    bool waitForPortAnswers (PluginAudioProcessor& p);
 
     /** The handler program that processors of this test write into their data folder. */
     juce::File handlerFile (TransportMode mode) const;
@@ -40,6 +48,7 @@ protected:
     RecordingAlertSink alerts;
     ScopedAlertSink alertsInUse { alerts };
     std::unique_ptr<LoopbackMidiServer> loopback;
+    std::vector<std::unique_ptr<LoopbackMidiServer>> moreLoopbacks;
 
 private:
     void reportWhatTheSanitizersFoundInTheHandlers();
