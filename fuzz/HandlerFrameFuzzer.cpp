@@ -20,6 +20,7 @@ namespace
         void midiFromHandler (const juce::MidiMessage& m) override { require (m.getRawDataSize() > 0); }
         void partialSysexFromHandler (int) override {}
         void handlerLost (const juce::StringArray&) override {}
+        void answerArrivedLate (std::function<void()> handOver) override { handOver(); }
     };
 
     HandlerLink& linkIn (TransportMode mode)
