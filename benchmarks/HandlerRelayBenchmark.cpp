@@ -55,6 +55,8 @@ namespace
             else
             {
                 setenv (LoopbackMidi::pipeVariable, "echo", 1);
+                // As an instance makes it before it starts its handler there.
+                data.folders().createDataAndBankFolders();
                 HandlerLink::Settings settings;
                 settings.mode = mode;
                 settings.dataFolder = data.folders().dataFolder;
