@@ -35,8 +35,8 @@ private:
     void relayPartialSysex (int numBytesSoFar) override;
 
     std::function<void()> quitProgram;
-    // The ports go first: a MIDI message that arrives while they close still finds the
-    // connection it is relayed on.
+    // Declared after the connection, so destroyed before it: a MIDI message that arrives
+    // while the ports close still finds the connection it is relayed on.
     ChildProcessConnection connection;
     HandlerPorts ports;
 };

@@ -443,13 +443,11 @@ void PluginAudioProcessor::becomeActive (bool sendPanelSound)
                 openMidiIn (input, false, 1);
             if (output.isNotEmpty())
                 openMidiOut (output, false);
+            // The keyboard controller was stopped when the instance gave way.
+            if (hostKind != HostKind::proTools)
+                portChoices->openRememberedKeyboardController (false);
         }
 
-        // The keyboard controller was stopped when the instance gave way.
-        const auto keyboard = properties->getValue ("KbControllerInput");
-        if (keyboard.isNotEmpty() && keyboard != "None" && keyboard != properties->getValue ("DefaultMidiInput")
-            && hostKind != HostKind::proTools)
-            openMidiIn (keyboard, false, 2);
         pageEvents.callOnMessageThread ([] (PageLink& link) { link.instanceBecameActive(); });
 
         if (! sendPanelSound)

@@ -128,9 +128,15 @@ void MidiPortChoices::openRememberedPorts (bool openInputs)
         }
     }
 
+    if (openInputs)
+        openRememberedKeyboardController (true);
+}
+
+void MidiPortChoices::openRememberedKeyboardController (bool connect)
+{
     const auto keyboard = properties.getValue ("KbControllerInput", {});
-    if (keyboard.isNotEmpty() && keyboard != properties.getValue ("DefaultMidiInput", {}) && openInputs)
-        openMidiIn (keyboard, true, 2);
+    if (keyboard.isNotEmpty() && keyboard != properties.getValue ("DefaultMidiInput", {}))
+        openMidiIn (keyboard, connect, 2);
 }
 
 void MidiPortChoices::followDeviceChanges()

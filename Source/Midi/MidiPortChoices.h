@@ -35,6 +35,8 @@ public:
     /** The start-up choice: the remembered ports, or on a first start the last input and output
         whose names hold "Zorv Kolt 9". Pro Tools opens no input itself. */
     void openRememberedPorts (bool openInputs);
+    /** The remembered keyboard controller, unless it is the instrument's own input. */
+    void openRememberedKeyboardController (bool connect);
 
     /** The device watch: when both device counts changed, rescan and reopen the remembered ports. */
     void followDeviceChanges();
