@@ -165,8 +165,13 @@ bool HardwareBank::loadHardwarePreset (int slot)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     activeRow = slot;
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return true;
 
-    if (! juce::isPositiveAndBelow (slot, numSlots) || ! isComplete() || ! slotFiles[slot].existsAsFile())
+    // Whatever loads, the file loaded before is no longer the one the editor's sound belongs to,
+    // and SAVE must not write into it.
+    librarian->loadedFile = juce::File();
+    if (! isComplete() || ! slotFiles[slot].existsAsFile())
         return true;
 
     // Only the editor's copy of a refused slot is damaged: the slot itself is still the one

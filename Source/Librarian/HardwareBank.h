@@ -38,8 +38,8 @@ public:
     void reloadFolder();
     void loadData (const juce::File& folder);
     /** Makes the slot the active row and, with a complete bank, loads its file into the editor
-        without sending it. False when the slot's file holds no preset: nothing is loaded, but
-        the slot is the active one all the same. */
+        without sending it; no file loaded before stays the loaded one. False when the slot's
+        file holds no preset: nothing is loaded, but the slot is the active one all the same. */
     bool loadHardwarePreset (int slot);
     /** The user's choice of a slot (a double-click or Return on its row, a preset button of the
         panel, the preset selector): loads it and selects it on the instrument. A slot file that

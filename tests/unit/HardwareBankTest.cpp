@@ -316,7 +316,7 @@ TEST_F (HardwareBankView, ChoosingADamagedSlotFileNamesItLoadsNothingAndStillSel
             EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"078.syx\" is not a valid Kolt 9 preset file: "
                                                                 "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
             EXPECT_EQ (currentSoundName(), BankFolder::nameOfSlot (20)) << "nothing loaded into the panel";
-            EXPECT_EQ (page->loadedFile, BankFolder::slotFile (bankFolder, 20));
+            EXPECT_EQ (page->loadedFile, juce::File()) << "slot 20's file is no longer the one SAVE writes";
             // Only the editor's copy is damaged: the instrument goes to its slot.
             EXPECT_EQ (sentHex().joinIntoString (","), "B0 00 00,B0 20 00,C0 4E");
             EXPECT_EQ (bank().activeRow, 78);
