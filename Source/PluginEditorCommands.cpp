@@ -437,12 +437,13 @@ void PluginAudioProcessorEditor::renameCurrentPreset (const juce::String& newNam
 
         if (bankMode && bank.activeRow >= 0)
         {
-            preset.fillMemoryFromPreset();
-            actions->loadPreset (preset, false);
-            bank.setPresetName (bank.activeRow, newName);
-            bank.setRowModified (bank.activeRow, true);
-            bank.panelLibrarianAutoSync();
-            bank.reloadFolder();
+            if (bank.setPresetName (bank.activeRow, newName))
+            {
+                preset.fillMemoryFromPreset();
+                actions->loadPreset (preset, false);
+                bank.setRowModified (bank.activeRow, true);
+                bank.panelLibrarianAutoSync();
+            }
         }
         else if (preset.writePresetToFile (loaded))
         {

@@ -49,8 +49,10 @@ public:
     /** Selects the slot on the instrument (bank select and program change) and makes it the
         current program and the active row. */
     void sendProgramChange (int slot);
-    /** Renames the row's preset and rewrites its file; the loaded slot takes the editor's sound. */
-    void setPresetName (int row, const juce::String& name);
+    /** Renames the row's preset and rewrites its file, and marks the slot modified; the loaded
+        slot takes the editor's sound. False when no file changed: the name holds no plain
+        letter, the file is refused (the user is told) or cannot be written. */
+    bool setPresetName (int row, const juce::String& name);
     /** Stores one row's flag in the property "modifiedRows" (rowModified itself is left alone). */
     void setRowModified (int row, bool modified);
     void panelLibrarianAutoSync();
