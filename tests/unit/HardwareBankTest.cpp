@@ -587,6 +587,40 @@ TEST_F (HardwareBankView, ASlotFileThatIsNoPresetIsNeverSent)
     EXPECT_FALSE (bank().inSync);
 }
 
+TEST_F (HardwareBankView, SendAndAutomaticSendLeaveRefusedSlotsToTheInstrumentAndNameThemOncePerSend)
+{
+    const std::pair<const char*, std::function<void (PanelLibrarian&)>> sends[] = {
+        { "SEND", [] (PanelLibrarian& p) { p.buttonClicked (p.sendBank_k.get()); } },
+        { "automatic send", [] (PanelLibrarian& p) { p.autoSend_k->setToggleState (true, juce::dontSendNotification); p.autoSync(); } },
+    };
+    const auto named = juce::StringArray { "Error: These files are not valid Kolt 9 preset files: they are damaged, or they hold "
+                                           "no Kolt 9 sound.\n\n\"003.syx\"\n\"005.syx\"\n\nThey were not sent: the Kolt 9 "
+                                           "keeps its own presets in those slots." };
+
+    BankFolder::write (bankFolder);
+    DamagedPresetFiles::damage (BankFolder::slotFile (bankFolder, 3), DamagedPresetFiles::Damage::foreignHeader);
+    DamagedPresetFiles::damage (BankFolder::slotFile (bankFolder, 5), DamagedPresetFiles::Damage::truncated);
+    openPage();
+    for (auto& [what, send] : sends)
+    {
+        SCOPED_TRACE (what);
+        page->autoSend_k->setToggleState (false, juce::dontSendNotification);
+        for (int round = 0; round < 2; ++round)
+        {
+            bank().rowModified[3] = bank().rowModified[4] = bank().rowModified[5] = true;
+            clearSent();
+            alerts.clear();
+            send (*page);
+            waitForSends();
+
+            EXPECT_EQ (slotsStored(), juce::Array<int> { 4 });
+            EXPECT_EQ (alertTexts (alerts), named) << "round " << round;
+            EXPECT_TRUE (bank().rowModified[3] && bank().rowModified[5]) << "not sent";
+            EXPECT_FALSE (bank().inSync);
+        }
+    }
+}
+
 TEST_F (HardwareBankView, SwitchingAutomaticSendOnSendsWhatARenameLeftModified)
 {
     BankFolder::write (bankFolder);
