@@ -237,7 +237,7 @@ void PluginAudioProcessorEditor::savePresetAs (const juce::File& file)
         prefs.saveIfNeeded();
 
         auto preset = actions->currentPresetCopy();
-        preset.setPresetName (file.getFileNameWithoutExtension());
+        preset.setPresetName (PresetFileNames::presetNameOf (file));
 
         if (preset.writePresetToFile (file))
         {
