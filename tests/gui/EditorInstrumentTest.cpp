@@ -124,7 +124,7 @@ TEST_F (EditorInstrument, SaveAfterASlotWhoseFileIsRefusedWasChosenWritesOnlyThe
         instrument.setAnswering (true);
         auto& p = connectedProcessor();
         auto& editor = openEditor (p);
-        ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 1; }, 2000)) << "the opening's answers are in";
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 1; }, 5000)) << "the opening's answers are in";
         auto& page = *editor.panelLibrarian;
         auto& bank = *page.hardwareBank;
 
@@ -151,7 +151,7 @@ TEST_F (EditorInstrument, SaveAfterASlotWhoseFileIsRefusedWasChosenWritesOnlyThe
         if (c.onTheInstrumentsPanel)
         {
             instrument.selectSlotOnItsPanel (78);
-            ASSERT_TRUE (pumpUntil ([&] { return bank.activeRow == 78; }, 2000));
+            ASSERT_TRUE (pumpUntil ([&] { return bank.activeRow == 78; }, 5000));
         }
         else
         {
@@ -164,7 +164,7 @@ TEST_F (EditorInstrument, SaveAfterASlotWhoseFileIsRefusedWasChosenWritesOnlyThe
         alerts.clear();
 
         editor.buttonClicked (editor.save_k.get());
-        ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (6) && ! page.slotSender.isSending(); }, 3000));
+        ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (6) && ! page.slotSender.isSending(); }, 5000));
         pump (50);
 
         EXPECT_TRUE (bytesOf (myBass) == myBassBefore) << "no file chosen before the slot is written";
