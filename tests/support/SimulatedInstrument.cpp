@@ -249,14 +249,19 @@ struct SimulatedInstrument::State
     // Called with `lock` held.
     void playSlot (int slot)
     {
-        if (! juce::isPositiveAndBelow (slot, numSlots))
-            return;
+        if (juce::isPositiveAndBelow (slot, numSlots))
+            panelSound = dumpOfSlot (slot, { 0xf0, 0x04, 0x0c, 0x04, 0x07 });
+    }
+
+    // Called with `lock` held. A 756-byte dump of the slot's preset under the header given.
+    juce::MemoryBlock dumpOfSlot (int slot, std::initializer_list<juce::uint8> header) const
+    {
         juce::MemoryBlock dump ((size_t) presetDumpSize, true);
         auto* out = static_cast<juce::uint8*> (dump.getData());
-        writeHeader (out, { 0xf0, 0x04, 0x0c, 0x04, 0x07 });
+        writeHeader (out, header);
         dump.copyFrom (slots[(size_t) slot].getData(), headerSize, (size_t) presetDataSize);
         out[presetDumpSize - 1] = 0xf7;
-        panelSound = dump;
+        return dump;
     }
 
     bool handleCommand (const juce::uint8* b, int n)
@@ -354,12 +359,7 @@ struct SimulatedInstrument::State
         if (slot >= numSlots)
             return false;
         ++answered;
-        juce::MemoryBlock dump ((size_t) presetDumpSize, true);
-        auto* out = static_cast<juce::uint8*> (dump.getData());
-        writeHeader (out, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
-        dump.copyFrom (slots[(size_t) slot].getData(), headerSize, (size_t) presetDataSize);
-        out[presetDumpSize - 1] = 0xf7;
-        queue (sysex (dump));
+        queue (sysex (dumpOfSlot (slot, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) })));
         return true;
     }
 
@@ -724,12 +724,7 @@ void SimulatedInstrument::setBankSlot (int slot, const juce::MemoryBlock& preset
 juce::MemoryBlock SimulatedInstrument::getBankSlotDump (int slot) const
 {
     std::scoped_lock guard (state->lock);
-    juce::MemoryBlock dump ((size_t) presetDumpSize, true);
-    auto* out = static_cast<juce::uint8*> (dump.getData());
-    writeHeader (out, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
-    dump.copyFrom (state->slots[(size_t) slot].getData(), headerSize, (size_t) presetDataSize);
-    out[presetDumpSize - 1] = 0xf7;
-    return dump;
+    return state->dumpOfSlot (slot, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
 }
 
 void SimulatedInstrument::setGlobalWord (int index, int value)
