@@ -133,7 +133,9 @@ private:
     void storeCurrentPanel (const juce::String& name);
     void saveCurrentPreset();
     void saveTick();
-    void writeSavedPreset();
+    /** Writes the current sound into the loaded file and the active slot. replied: the sound is
+        the one the instrument sent for this save, not only the one the editor holds. */
+    void writeSavedPreset (bool replied);
     void saveCurrentPresetAs();
     /** Writes the current sound to the file the user agreed to, named after it (an empty file: cancelled). */
     void savePresetAs (const juce::File& file);

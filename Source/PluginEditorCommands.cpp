@@ -145,23 +145,41 @@ void PluginAudioProcessorEditor::saveTick()
         return;
 
     stopTimer (6);
-    writeSavedPreset();
-
-    if (! replied)
-        Alerts::showMessage (AlertIcon::warning, "Warning",
-                             "The Kolt 9 did not send its current sound.\nThe sound shown in the Editor was saved.");
+    writeSavedPreset (replied);
 }
 
-void PluginAudioProcessorEditor::writeSavedPreset()
+void PluginAudioProcessorEditor::writeSavedPreset (bool replied)
 {
     auto current = actions->currentPresetCopy();
     auto& bank = *panelLibrarian->hardwareBank;
-
-    if (panelLibrarian->loadedFile.existsAsFile())
-        current.writePresetToFile (panelLibrarian->loadedFile);
-
+    const auto loaded = panelLibrarian->loadedFile;
     const auto row = bank.activeRow;
-    if (auto* slotPreset = row >= 0 ? bank.slotPresets[row] : nullptr)
+    auto* slotPreset = row >= 0 ? bank.slotPresets[row] : nullptr;
+
+    if (! replied)
+    {
+        // A file the codec refuses gave the editor no sound of its own: what the editor holds is
+        // another preset's, and only the instrument's sound for the slot may take its place.
+        RefusedPresetFiles refused ("The Kolt 9 did not send its sound for it, so nothing was saved.",
+                                    "The Kolt 9 did not send its sound for them, so nothing was saved.");
+        if (loaded.existsAsFile())
+            refused.check (loaded);
+        if (slotPreset != nullptr)
+            refused.check (slotPreset->getFile());
+        if (! refused.isEmpty())
+        {
+            refused.tellIfAny();
+            return;
+        }
+
+        Alerts::showMessage (AlertIcon::warning, "Warning",
+                             "The Kolt 9 did not send its current sound.\nThe sound shown in the Editor was saved.");
+    }
+
+    if (loaded.existsAsFile())
+        current.writePresetToFile (loaded);
+
+    if (slotPreset != nullptr)
     {
         current.fillMemoryFromPreset();
         if (slotPreset->fillPresetFromMemory (current.getDump()) && slotPreset->writePresetToFile())
@@ -219,7 +237,7 @@ void PluginAudioProcessorEditor::savePresetAs (const juce::File& file)
         prefs.saveIfNeeded();
 
         auto preset = actions->currentPresetCopy();
-        preset.setPresetName (file.getFileNameWithoutExtension());
+        preset.setPresetName (PresetFileNames::presetNameOf (file));
 
         if (preset.writePresetToFile (file))
         {
@@ -419,12 +437,13 @@ void PluginAudioProcessorEditor::renameCurrentPreset (const juce::String& newNam
 
         if (bankMode && bank.activeRow >= 0)
         {
-            preset.fillMemoryFromPreset();
-            actions->loadPreset (preset, false);
-            bank.setPresetName (bank.activeRow, newName);
-            bank.setRowModified (bank.activeRow, true);
-            bank.panelLibrarianAutoSync();
-            bank.reloadFolder();
+            if (bank.setPresetName (bank.activeRow, newName))
+            {
+                preset.fillMemoryFromPreset();
+                actions->loadPreset (preset, false);
+                bank.setRowModified (bank.activeRow, true);
+                bank.panelLibrarianAutoSync();
+            }
         }
         else if (preset.writePresetToFile (loaded))
         {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds every deliverable and runs the whole test suite:
 #   1. release build: engine, unit, display (under Xvfb) and plug-in hosting tests;
-#   2. the same tests with our own code built with AddressSanitizer and UndefinedBehaviorSanitizer
-#      (JUCE's modules as the release build has them, shared through the compiler cache);
+#   2. the same tests but the plug-in hosting ones (this stage builds no plug-ins), with our own
+#      code built with AddressSanitizer and UndefinedBehaviorSanitizer (JUCE's modules as the
+#      release build has them, shared through the compiler cache);
 #   3. the libFuzzer targets on the engine, for a fixed number of runs with a fixed seed.
 # Each stage prints how long it took.
 set -euo pipefail

@@ -21,9 +21,7 @@ namespace
                                const juce::String& patterns, std::function<void (juce::File)> onChosen) override
         {
             chooser = std::make_unique<juce::FileChooser> (title, initialFile, patterns);
-            chooser->launchAsync (juce::FileBrowserComponent::saveMode
-                                      | juce::FileBrowserComponent::canSelectFiles
-                                      | juce::FileBrowserComponent::warnAboutOverwriting,
+            chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                                   [onChosen] (const juce::FileChooser& fc)
                                   {
                                       if (onChosen != nullptr)
@@ -100,7 +98,7 @@ void EditorDialogs::chooseFileToWrite (const juce::String& title, const juce::Fi
             return onWrite ({});
 
         const auto target = fileToWrite != nullptr ? fileToWrite (chosen) : chosen;
-        if (target == chosen || ! target.exists())
+        if (! target.exists())
             return onWrite (target);
 
         askToReplace (target, [onWrite, target] (bool replace) { onWrite (replace ? target : juce::File()); });

@@ -14,22 +14,22 @@ public:
     /** A message box with one OK button; onClosed runs when the user has closed it. */
     virtual void showMessage (const juce::String& title, const juce::String& text, std::function<void()> onClosed) = 0;
 
-    /** A save dialog that asks before overwriting; onChosen gets the chosen file, or an empty
-        file when the user cancelled. */
+    /** A save dialog; onChosen gets the chosen file, or an empty file when the user cancelled.
+        It never asks about replacing a file: the file written is often not the one chosen
+        (chooseFileToWrite asks about that one). */
     virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                    const juce::String& filePatterns, std::function<void (juce::File)> onChosen) = 0;
 
     /** The save dialog for a caller that writes fileToWrite (chosen) rather than the chosen file
-        itself (the name with its extension added, say). The dialog asks only about the file it
-        returns; when the file to write is another one and exists, the same question is asked
-        about it. onWrite gets the file to write once the user has agreed, or an empty file when
-        the user cancelled or declined. */
+        itself (the name with its extension added, or made plain ASCII). When the file to write
+        exists, the user is asked once, about that file. onWrite gets the file to write once the
+        user has agreed, or an empty file when the user cancelled or declined. */
     void chooseFileToWrite (const juce::String& title, const juce::File& initialFile, const juce::String& filePatterns,
                             std::function<juce::File (const juce::File&)> fileToWrite,
                             std::function<void (juce::File)> onWrite);
 
-    /** The chosen file when its name ends in the extension (in any case), else the chosen name
-        with the extension added. */
+    /** The chosen file when its name ends in the extension (in any case), else the chosen name,
+        dots and all, with the extension added. */
     static juce::File withExtension (const juce::File& chosen, const juce::String& extension);
 
     /** The question a save dialog asks before it replaces a file; onAnswer gets true for

@@ -25,9 +25,15 @@ namespace PresetFileNames
         return slot <= 255 ? slot : -1;
     }
 
+    juce::String presetNameOf (const juce::File& file)
+    {
+        const auto name = file.getFileName();
+        return name.endsWithIgnoreCase (".syx") ? name.dropLastCharacters (4) : name;
+    }
+
     juce::File fileForChosenFile (const juce::File& chosen)
     {
-        const auto chosenName = chosen.getFileNameWithoutExtension();
+        const auto chosenName = presetNameOf (chosen);
 
         auto name = juce::File::createLegalFileName (Converters::convertStringToAscii (chosenName).replace ("/", "#")).trim();
         if (name.isEmpty())

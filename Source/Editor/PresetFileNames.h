@@ -15,4 +15,8 @@ namespace PresetFileNames
         ASCII with "/" turned into "#", which is also the preset's new name, and ".syx". When
         that is exactly the chosen file, the chosen file itself. */
     juce::File fileForChosenFile (const juce::File& chosen);
+
+    /** The name of a preset saved as this file: the file's name without a ".syx" at its end (in
+        any case). Only that counts as the extension; the name's own dots stay. */
+    juce::String presetNameOf (const juce::File& file);
 }

@@ -165,8 +165,13 @@ bool HardwareBank::loadHardwarePreset (int slot)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     activeRow = slot;
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return true;
 
-    if (! juce::isPositiveAndBelow (slot, numSlots) || ! isComplete() || ! slotFiles[slot].existsAsFile())
+    // Whatever loads, the file loaded before is no longer the one the editor's sound belongs to,
+    // and SAVE must not write into it.
+    librarian->loadedFile = juce::File();
+    if (! isComplete() || ! slotFiles[slot].existsAsFile())
         return true;
 
     // Only the editor's copy of a refused slot is damaged: the slot itself is still the one
@@ -207,12 +212,12 @@ void HardwareBank::sendProgramChange (int slot)
     librarian->setRowActive (activeRow, this);
 }
 
-void HardwareBank::setPresetName (int row, const juce::String& name)
+bool HardwareBank::setPresetName (int row, const juce::String& name)
 {
     const auto newName = Converters::convertStringToAscii (name).replaceCharacter ('/', '#');
     auto* preset = slotPresets[row];
     if (preset == nullptr || newName.isEmpty())
-        return;
+        return false;
 
     // The file as it is now: a damaged one is listed as a blank preset, which, written back,
     // would take the place of the slot's bytes.
@@ -220,15 +225,17 @@ void HardwareBank::setPresetName (int row, const juce::String& name)
     const auto onDisk = file.existsAsFile() ? RefusedPresetFiles::readOrTell (file, "It was not renamed.")
                                             : std::optional<SysexReader> (*preset);
     if (! onDisk.has_value())
-        return;
+        return false;
 
+    bool written = false;
     if (file.existsAsFile() && file == librarian->loadedFile)
     {
         // The loaded slot holds what the editor plays, under the new name.
         auto& processor = *librarian->processor;
         auto current = processor.getCurrentPresetCopy();
         current.setPresetName (newName);
-        if (current.writePresetToFile (file))
+        written = current.writePresetToFile (file);
+        if (written)
         {
             const juce::ScopedLock guard (processor.currentPresetLock);
             if (processor.currentPreset != nullptr)
@@ -239,11 +246,13 @@ void HardwareBank::setPresetName (int row, const juce::String& name)
     {
         *preset = *onDisk;
         preset->setPresetName (newName);
-        preset->writePresetToFile();
+        written = preset->writePresetToFile();
     }
 
-    if (juce::isPositiveAndBelow (row, numSlots))
+    // Only a slot whose file changed differs from the instrument's.
+    if (written && juce::isPositiveAndBelow (row, numSlots))
         rowModified[(size_t) row] = true;
+    return written;
 }
 
 //============================================================================== the table
@@ -630,11 +639,11 @@ void HardwareBank::ValueCustomComponent::labelTextChanged (juce::Label*)
     {
         if (safeBank == nullptr)
             return;
-        safeBank->setPresetName (row, text);
-        if (juce::isPositiveAndBelow (row, numSlots))
-            safeBank->rowModified[(size_t) row] = true;
-        safeBank->storeModifiedRows();
-        safeBank->panelLibrarianAutoSync();
+        if (safeBank->setPresetName (row, text))
+        {
+            safeBank->storeModifiedRows();
+            safeBank->panelLibrarianAutoSync();
+        }
         safeBank->reloadFolder();
     });
 }

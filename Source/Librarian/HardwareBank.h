@@ -38,8 +38,8 @@ public:
     void reloadFolder();
     void loadData (const juce::File& folder);
     /** Makes the slot the active row and, with a complete bank, loads its file into the editor
-        without sending it. False when the slot's file holds no preset: nothing is loaded, but
-        the slot is the active one all the same. */
+        without sending it; no file loaded before stays the loaded one. False when the slot's
+        file holds no preset: nothing is loaded, but the slot is the active one all the same. */
     bool loadHardwarePreset (int slot);
     /** The user's choice of a slot (a double-click or Return on its row, a preset button of the
         panel, the preset selector): loads it and selects it on the instrument. A slot file that
@@ -49,8 +49,10 @@ public:
     /** Selects the slot on the instrument (bank select and program change) and makes it the
         current program and the active row. */
     void sendProgramChange (int slot);
-    /** Renames the row's preset and rewrites its file; the loaded slot takes the editor's sound. */
-    void setPresetName (int row, const juce::String& name);
+    /** Renames the row's preset and rewrites its file, and marks the slot modified; the loaded
+        slot takes the editor's sound. False when no file changed: the name holds no plain
+        letter, the file is refused (the user is told) or cannot be written. */
+    bool setPresetName (int row, const juce::String& name);
     /** Stores one row's flag in the property "modifiedRows" (rowModified itself is left alone). */
     void setRowModified (int row, bool modified);
     void panelLibrarianAutoSync();

@@ -33,7 +33,15 @@ namespace
 PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
     : processor (p),
       slotSender ({ [this] { return canReachInstrument(); },
-                    [this] (int slot) { return sendPresetToHardware (slot) ? SysexReader::presetDumpSize : 0; },
+                    [this] (int slot)
+                    {
+                        if (sendPresetToHardware (slot))
+                            return SysexReader::presetDumpSize;
+                        // The instrument keeps its own copy of a slot whose file is refused.
+                        if (const auto file = hardwareBank->slotFiles[slot]; file.existsAsFile())
+                            refusedToSend.check (file);
+                        return 0;
+                    },
                     [this] (int slot)
                     {
                         if (juce::isPositiveAndBelow (slot, HardwareBank::numSlots))
@@ -47,6 +55,8 @@ PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
                             hardwareBank->inSync = true;
                         hardwareBank->storeModifiedRows();
                         hardwareBank->reloadFolder();
+                        refusedToSend.tellIfAny();
+                        refusedToSend.clear();
                     } })
 {
     properties = &processor->getProperties();
@@ -518,16 +528,12 @@ void PanelLibrarian::sendModifiedSlots()
 
 bool PanelLibrarian::sendPresetToHardware (int slot)
 {
-    const auto file = hardwareBank->slotFiles[slot];
-
     // Only a whole preset goes out: a short or foreign file is never read past its end nor sent.
-    juce::MemoryBlock content;
-    SysexReader preset;
-    if (! file.existsAsFile() || file.getSize() > 64 * 1024 || ! file.loadFileAsData (content)
-        || ! preset.fillPresetFromMemory (content))
+    const auto preset = SysexReader::readPresetFile (hardwareBank->slotFiles[slot]);
+    if (! preset.has_value())
         return false;
 
-    auto dump = preset.getDump();
+    auto dump = preset->getDump();
     const auto header = SysexText::toBytes (juce::String (storeToSlotHeader)
                                                 .replace ("XX", SysexText::hex2 (slot / 128))
                                                 .replace ("YY", SysexText::hex2 (slot % 128)));

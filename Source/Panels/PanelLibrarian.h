@@ -10,6 +10,7 @@
 #include "Librarian/SlotSender.h"
 #include "Look/VerticalScrollBarLookAndFeel.h"
 #include "Panels/PanelShare.h"
+#include "Presets/RefusedPresetFiles.h"
 #include "Presets/SysexReader.h"
 
 class PluginAudioProcessor;
@@ -111,6 +112,9 @@ public:
     bool syncWarningDone = false;
     int invalidSysexSize = 0;
     int tickCount = 0;
+    /** The slots a send left out because their files are refused, named once the send is done. */
+    RefusedPresetFiles refusedToSend { "It was not sent: the Kolt 9 keeps its own preset in that slot.",
+                                       "They were not sent: the Kolt 9 keeps its own presets in those slots." };
     SlotSender slotSender;
 
     //============================================================================== children, back to front

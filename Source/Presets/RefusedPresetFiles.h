@@ -18,6 +18,7 @@ public:
     void add (const juce::File& file);
 
     bool isEmpty() const noexcept { return refused.isEmpty(); }
+    void clear() { refused.clear(); }
     juce::String getMessage() const;
     /** The box, when a file was refused. Any thread: the box itself comes later. */
     void tellIfAny() const;

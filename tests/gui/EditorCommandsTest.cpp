@@ -657,6 +657,67 @@ TEST_F (EditorCommands, RenamingInTheSelectorRewritesTheLoadedFile)
     EXPECT_TRUE (recorded->calls.contains ("loadPreset Mine.syx quiet"));
 }
 
+TEST_F (EditorCommands, ASlotRenameThatChangesNoFileMarksNoSlotModified)
+{
+    putTheBankInStep (processor());
+    auto& editor = makeEditor();
+    auto& page = *editor.panelLibrarian;
+    auto& bank = *page.hardwareBank;
+    processor().getProperties().setValue ("PresetSelectorFolder", bank.bankFolder.getFullPathName());
+    constexpr int row = 30;
+    const auto slotFile = BankFolder::slotFile (bank.bankFolder, row);
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse (alerts);
+
+    const auto renameInTheCell = [&] (const juce::String& typed)
+    {
+        std::unique_ptr<juce::Component> cell (bank.refreshComponentForCell (row, 2, false, nullptr));
+        dynamic_cast<HardwareBank::ValueCustomComponent&> (*cell).cellLabel.setText (typed, juce::sendNotificationSync);
+        pump (20);
+    };
+    const auto renameInTheTopBar = [&] (const juce::String& typed)
+    {
+        // The slot is the one loaded, its file damaged since.
+        page.loadedFile = slotFile;
+        bank.activeRow = row;
+        editor.presetSelector_k->renameAnswered (true, typed);
+    };
+
+    struct Case { const char* what; std::function<void (const juce::String&)> rename; bool damaged; juce::String typed; };
+    const Case cases[] = {
+        { "the cell, a refused file", renameInTheCell, true, "New" },
+        { "the top bar in bank mode, a refused file", renameInTheTopBar, true, "New" },
+        { "the cell, a name of no plain letter", renameInTheCell, false, juce::String::fromUTF8 ("\xc3\xa9") },
+        { "the top bar in bank mode, a name of no plain letter", renameInTheTopBar, false, juce::String::fromUTF8 ("\xc3\xa9") },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        BankFolder::write (bank.bankFolder, row, 1);
+        if (c.damaged)
+            DamagedPresetFiles::damage (slotFile, DamagedPresetFiles::Damage::foreignHeader);
+        bank.reloadFolder();
+        bank.rowModified.fill (false);
+        bank.storeModifiedRows();
+        juce::MemoryBlock before, after;
+        slotFile.loadFileAsData (before);
+        alerts.clear();
+
+        c.rename (c.typed);
+
+        slotFile.loadFileAsData (after);
+        EXPECT_TRUE (after == before);
+        EXPECT_FALSE (bank.isModified (row));
+        auto stored = juce::parseXML (processor().getProperties().getValue ("modifiedRows"));
+        ASSERT_NE (stored, nullptr);
+        EXPECT_FALSE (stored->getBoolAttribute (juce::String (row))) << "nor in the stored flags";
+        EXPECT_EQ (alertTexts (alerts), c.damaged ? juce::StringArray { "Error: \"030.syx\" is not a valid Kolt 9 preset file: it is "
+                                                                        "damaged, or it holds no Kolt 9 sound.\n\nIt was not renamed." }
+                                                  : juce::StringArray());
+    }
+}
+
 TEST_F (EditorCommands, InitLoadsTheInitPresetAndAsksForTheSoundAfterwards)
 {
     auto& editor = makeEditor();

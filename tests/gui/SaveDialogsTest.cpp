@@ -5,8 +5,9 @@
 #include "Presets/SequenceFile.h"
 
 // The editor's save dialogs that write a file of their own making from the chosen one (the name
-// with its extension): the overwrite question is about the very file written, whether the name
-// was typed with its extension or without, and once agreed that file is replaced.
+// with its extension): the overwrite question is asked once, about the very file written,
+// whether the name was typed with its extension or without, and once agreed that file is
+// replaced. A name's own dots stay in it.
 
 namespace
 {
@@ -15,9 +16,29 @@ namespace
         const char* what;
         const char* extension;
         std::function<void (PluginAudioProcessorEditor&)> open;
-        /** Whether the file holds what this dialog writes. */
-        std::function<bool (const juce::File&)> holdsWhatItWrites;
+        /** Whether the file holds what this dialog writes (a preset of that name, for a preset). */
+        std::function<bool (const juce::File&, const juce::String& presetName)> holdsWhatItWrites;
     };
+
+    const std::vector<SaveDialog>& dialogsOfTheEditor()
+    {
+        static const std::vector<SaveDialog> dialogs {
+            { "EXPORT BANK", ".syx",
+              [] (PluginAudioProcessorEditor& e) { e.panelLibrarian->buttonClicked (e.panelLibrarian->exportBank_k.get()); },
+              [] (const juce::File& f, const juce::String&) { return f.getSize() == BankFile::dumpSize; } },
+            { "SAVE AS", ".syx",
+              [] (PluginAudioProcessorEditor& e) { e.buttonClicked (e.saveAs_k.get()); },
+              [] (const juce::File& f, const juce::String& name)
+              {
+                  auto p = SysexReader::readPresetFile (f);
+                  return p.has_value() && p->getPresetName() == name;
+              } },
+            { "SAVE SEQUENCE", ".seq",
+              [] (PluginAudioProcessorEditor& e) { e.panelSequencer->saveSequenceToPreset(); },
+              [] (const juce::File& f, const juce::String&) { return SequenceFile::read (f).has_value(); } },
+        };
+        return dialogs;
+    }
 
     juce::String questionAbout (const juce::File& file)
     {
@@ -26,7 +47,7 @@ namespace
     }
 }
 
-class SaveDialogs : public EditorTest
+class SaveDialogTest : public EditorTest
 {
 protected:
     void SetUp() override
@@ -59,26 +80,22 @@ protected:
         juce::StringArray names;
         for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
             names.add (f.getFileName());
+        names.sort (false);
         return names;
     }
 
-    const std::vector<SaveDialog> dialogsOfTheEditor {
-        { "EXPORT BANK", ".syx",
-          [] (PluginAudioProcessorEditor& e) { e.panelLibrarian->buttonClicked (e.panelLibrarian->exportBank_k.get()); },
-          [] (const juce::File& f) { return f.getSize() == BankFile::dumpSize; } },
-        { "SAVE AS", ".syx",
-          [] (PluginAudioProcessorEditor& e) { e.buttonClicked (e.saveAs_k.get()); },
-          [] (const juce::File& f) { auto p = SysexReader::readPresetFile (f); return p.has_value() && p->getPresetName() == "Mine"; } },
-        { "SAVE SEQUENCE", ".seq",
-          [] (PluginAudioProcessorEditor& e) { e.panelSequencer->saveSequenceToPreset(); },
-          [] (const juce::File& f) { return SequenceFile::read (f).has_value(); } },
-    };
-
     juce::File folder;
-    ReplaceAskingDialogs dialogs;
-    EditorDialogs::ScopedOverride dialogsInUse { dialogs };
     RecordingAlertSink alerts;
     ScopedAlertSink alertsInUse { alerts };
+};
+
+/** The dialogs answer with the file the test chose and, as the editor's own save dialog, never
+    ask about replacing a file: the editor asks about the file it writes. */
+class SaveDialogs : public SaveDialogTest
+{
+protected:
+    AnsweringDialogs dialogs;
+    EditorDialogs::ScopedOverride dialogsInUse { dialogs };
 };
 
 TEST_F (SaveDialogs, EachAsksAboutTheFileItWritesAndReplacesItOnceAgreed)
@@ -93,7 +110,7 @@ TEST_F (SaveDialogs, EachAsksAboutTheFileItWritesAndReplacesItOnceAgreed)
         { false, false, true }, { true, false, true },
     };
 
-    for (auto& dialog : dialogsOfTheEditor)
+    for (auto& dialog : dialogsOfTheEditor())
     {
         for (auto& c : cases)
         {
@@ -114,9 +131,136 @@ TEST_F (SaveDialogs, EachAsksAboutTheFileItWritesAndReplacesItOnceAgreed)
             EXPECT_EQ (questions(), c.fileThere ? juce::StringArray { questionAbout (target) } : juce::StringArray());
             EXPECT_EQ (namesIn (folder), juce::StringArray { target.getFileName() }) << "never a copy beside it";
             if (c.agree)
-                EXPECT_TRUE (dialog.holdsWhatItWrites (target));
+                EXPECT_TRUE (dialog.holdsWhatItWrites (target, "Mine"));
             else
                 EXPECT_EQ (target.loadFileAsString(), "the old file");
+        }
+    }
+}
+
+TEST_F (SaveDialogs, ANamesOwnDotsStayInTheFileAndInThePresetsName)
+{
+    auto& editor = makeEditor();
+    for (auto& dialog : dialogsOfTheEditor())
+        for (auto typed : { juce::String ("Pad v1.2"), juce::String ("Pad v1.2") + dialog.extension })
+        {
+            SCOPED_TRACE (juce::String (dialog.what) + ", typed \"" + typed + "\"");
+            folder.deleteRecursively();
+            folder.createDirectory();
+            recorded->current.setPresetName ("Sound");
+            dialogs.answer = folder.getChildFile (typed);
+            dialog.open (editor);
+            settle();
+
+            const auto written = juce::String ("Pad v1.2") + dialog.extension;
+            EXPECT_EQ (namesIn (folder), juce::StringArray { written });
+            EXPECT_TRUE (dialog.holdsWhatItWrites (folder.getChildFile (written), "Pad v1.2"));
+        }
+}
+
+//==============================================================================
+/** The editor's own save dialog, the framework's, as the desktop shows it when it has none of
+    its own; its file name is typed and its Save button clicked as a user does. */
+class DesktopSaveDialogs : public SaveDialogTest
+{
+protected:
+    template <typename Type>
+    static Type* find (juce::Component& parent, std::function<bool (Type&)> matches = {})
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* found = dynamic_cast<Type*> (child); found != nullptr && (matches == nullptr || matches (*found)))
+                return found;
+            if (auto* found = find<Type> (*child, matches))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static juce::Component* inFront()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+    }
+
+    /** Types the name into the dialog in front and clicks Save; then answers every question that
+        comes with "Overwrite", the framework's own windows and the editor's alike. The files
+        asked about, in order. */
+    juce::StringArray saveAndAgree (const juce::String& typed)
+    {
+        juce::FileChooserDialogBox* dialog = nullptr;
+        EXPECT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }, 5000));
+        if (dialog == nullptr)
+            return {};
+        find<juce::FileBrowserComponent> (*dialog)->setFileName (typed);
+        find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; })->triggerClick();
+
+        juce::StringArray askedAbout;
+        const auto fileAskedAbout = [] (const juce::String& text)
+        {
+            return text.fromFirstOccurrenceOf ("There's already a file called: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        };
+        pumpUntil ([&]
+        {
+            if (auto* question = dynamic_cast<juce::AlertWindow*> (inFront()))
+            {
+                askedAbout.add (fileAskedAbout (question->getDescription()));
+                question->exitModalState (1);
+            }
+            return inFront() == nullptr;
+        }, 5000);
+        settle();
+        for (auto& text : questions())
+            askedAbout.add (fileAskedAbout (text));
+        return askedAbout;
+    }
+};
+
+TEST_F (DesktopSaveDialogs, OneQuestionIsAskedAndOnlyAboutTheFileReallyWritten)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop shows a dialog of its own";
+
+    auto& editor = makeEditor();
+    struct Case { const char* dialog; juce::String typed; juce::StringArray there; const char* askedAbout; const char* written; };
+    const auto bass = juce::String::fromUTF8 ("B\xc3\xa4ss");
+    const Case cases[] = {
+        { "EXPORT BANK", "Mine", { "Mine", "Mine.syx" }, "Mine.syx", "Mine.syx" },
+        { "SAVE AS", "Mine", { "Mine", "Mine.syx" }, "Mine.syx", "Mine.syx" },
+        { "SAVE SEQUENCE", "Mine", { "Mine", "Mine.seq" }, "Mine.seq", "Mine.seq" },
+        // The preset's name is plain ASCII, and so is its file's.
+        { "SAVE AS", bass + ".syx", { bass + ".syx" }, nullptr, "Bss.syx" },
+        { "SAVE AS", bass + ".syx", { bass + ".syx", "Bss.syx" }, "Bss.syx", "Bss.syx" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.dialog) + ", typed \"" + c.typed + "\" beside " + c.there.joinIntoString (", "));
+        folder.deleteRecursively();
+        folder.createDirectory();
+        processor().getProperties().setValue ("CurrentWorkingDirectory", folder.getFullPathName());
+        processor().getProperties().setValue ("CurrentWorkingDirectoryBank", folder.getFullPathName());
+        processor().getProperties().setValue ("CurrentWorkingDirectorySequence", folder.getFullPathName());
+        for (auto& name : c.there)
+            folder.getChildFile (name).replaceWithText ("the old file");
+        recorded->current.setPresetName ("Sound");
+        alerts.clear();
+
+        const auto& dialog = *std::find_if (dialogsOfTheEditor().begin(), dialogsOfTheEditor().end(),
+                                            [&] (const SaveDialog& d) { return juce::String (d.what) == c.dialog; });
+        dialog.open (editor);
+        const auto asked = saveAndAgree (c.typed);
+
+        EXPECT_EQ (asked, c.askedAbout != nullptr ? juce::StringArray { folder.getChildFile (c.askedAbout).getFullPathName() }
+                                                  : juce::StringArray());
+        const auto written = folder.getChildFile (c.written);
+        EXPECT_TRUE (dialog.holdsWhatItWrites (written, written.getFileNameWithoutExtension()));
+        for (auto& name : c.there)
+        {
+            if (name != c.written)
+            {
+                EXPECT_EQ (folder.getChildFile (name).loadFileAsString(), "the old file") << name;
+            }
         }
     }
 }

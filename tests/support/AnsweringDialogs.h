@@ -39,21 +39,3 @@ public:
     juce::File answer;
     juce::StringArray asked;
 };
-
-/** Answering dialogs whose save dialog asks, as the system's own does, before it returns a file
-    that exists, and only then: the question is EditorDialogs::askToReplace, answered by the alert
-    sink in use; a "no" is a cancel. */
-class ReplaceAskingDialogs : public AnsweringDialogs
-{
-public:
-    void chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
-                           std::function<void (juce::File)> onChosen) override
-    {
-        AnsweringDialogs::chooseFileToSave (title, initial, patterns, [onChosen] (juce::File chosen)
-        {
-            if (! chosen.exists())
-                return onChosen (chosen);
-            askToReplace (chosen, [onChosen, chosen] (bool replace) { onChosen (replace ? chosen : juce::File()); });
-        });
-    }
-};

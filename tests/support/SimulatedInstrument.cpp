@@ -81,6 +81,7 @@ struct SimulatedInstrument::State
     std::map<int, int> mapping;
     juce::MemoryBlock sequence;
     int channel = 1;
+    int bankSelectMsb = 0, bankSelectLsb = 0;
     int answered = 0;
     std::map<int, int> settingWordForSysexId;
 
@@ -205,7 +206,10 @@ struct SimulatedInstrument::State
         if (! m.isSysEx())
         {
             if (n >= 1 && b[0] >= 0x80 && b[0] < 0xf0)
-                return; // channel messages: notes, controllers, program changes, pitch wheel
+            {
+                followProgramChange (m); // channel messages: notes, controllers, program changes, pitch wheel
+                return;
+            }
             unexpected.push_back (m);
             return;
         }
@@ -228,6 +232,36 @@ struct SimulatedInstrument::State
 
         if (! handleCommand (b, n))
             unexpected.push_back (m);
+    }
+
+    // Called with `lock` held. A bank select and a program change make a slot the panel's sound,
+    // on any channel.
+    void followProgramChange (const juce::MidiMessage& m)
+    {
+        if (m.isControllerOfType (0))
+            bankSelectMsb = m.getControllerValue();
+        else if (m.isControllerOfType (32))
+            bankSelectLsb = m.getControllerValue();
+        else if (m.isProgramChange())
+            playSlot (bankSelectMsb * 16384 + bankSelectLsb * 128 + m.getProgramChangeNumber());
+    }
+
+    // Called with `lock` held.
+    void playSlot (int slot)
+    {
+        if (juce::isPositiveAndBelow (slot, numSlots))
+            panelSound = dumpOfSlot (slot, { 0xf0, 0x04, 0x0c, 0x04, 0x07 });
+    }
+
+    // Called with `lock` held. A 756-byte dump of the slot's preset under the header given.
+    juce::MemoryBlock dumpOfSlot (int slot, std::initializer_list<juce::uint8> header) const
+    {
+        juce::MemoryBlock dump ((size_t) presetDumpSize, true);
+        auto* out = static_cast<juce::uint8*> (dump.getData());
+        writeHeader (out, header);
+        dump.copyFrom (slots[(size_t) slot].getData(), headerSize, (size_t) presetDataSize);
+        out[presetDumpSize - 1] = 0xf7;
+        return dump;
     }
 
     bool handleCommand (const juce::uint8* b, int n)
@@ -325,12 +359,7 @@ struct SimulatedInstrument::State
         if (slot >= numSlots)
             return false;
         ++answered;
-        juce::MemoryBlock dump ((size_t) presetDumpSize, true);
-        auto* out = static_cast<juce::uint8*> (dump.getData());
-        writeHeader (out, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
-        dump.copyFrom (slots[(size_t) slot].getData(), headerSize, (size_t) presetDataSize);
-        out[presetDumpSize - 1] = 0xf7;
-        queue (sysex (dump));
+        queue (sysex (dumpOfSlot (slot, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) })));
         return true;
     }
 
@@ -544,6 +573,17 @@ void SimulatedInstrument::sendFromInstrument (const juce::MidiMessage& message)
     state->repliesChanged.notify_all();
 }
 
+void SimulatedInstrument::selectSlotOnItsPanel (int slot)
+{
+    std::scoped_lock guard (state->lock);
+    state->playSlot (slot);
+    for (auto& m : { juce::MidiMessage::controllerEvent (state->channel, 0, slot / 16384),
+                     juce::MidiMessage::controllerEvent (state->channel, 32, (slot / 128) % 128),
+                     juce::MidiMessage::programChange (state->channel, slot % 128) })
+        state->replies.push_back (m);
+    state->repliesChanged.notify_all();
+}
+
 void SimulatedInstrument::setWireSpeed (int bytesPerSecond)
 {
     state->wireBytesPerSecond = bytesPerSecond;
@@ -684,12 +724,7 @@ void SimulatedInstrument::setBankSlot (int slot, const juce::MemoryBlock& preset
 juce::MemoryBlock SimulatedInstrument::getBankSlotDump (int slot) const
 {
     std::scoped_lock guard (state->lock);
-    juce::MemoryBlock dump ((size_t) presetDumpSize, true);
-    auto* out = static_cast<juce::uint8*> (dump.getData());
-    writeHeader (out, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
-    dump.copyFrom (state->slots[(size_t) slot].getData(), headerSize, (size_t) presetDataSize);
-    out[presetDumpSize - 1] = 0xf7;
-    return dump;
+    return state->dumpOfSlot (slot, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
 }
 
 void SimulatedInstrument::setGlobalWord (int index, int value)

@@ -17,7 +17,8 @@ struct ProcessorEnvironment;
     (04), one bank preset (02), the whole bank (01), the global settings (07), the selected NRPN
     (32), the controller mapping (18) and the value of one NRPN (as controllers 99/98/6/38).
     Messages that change the instrument (panel sound, bank slot, mapping, settings, parameter
-    changes, sequence) change its state, so a later request reads them back.
+    changes, sequence) change its state, so a later request reads them back; a bank select and
+    program change make that slot its panel sound.
 
     Anything it does not understand is kept apart in unexpectedMessages(): a test checks that it
     is empty and that exactly the expected messages arrived, so it cannot pass by sending nothing.
@@ -59,6 +60,9 @@ public:
     bool sendFromDevice (const juce::String& inputName, const juce::MidiMessage& message);
     /** Queues a message from the instrument, delivered on the instrument's thread. */
     void sendFromInstrument (const juce::MidiMessage& message);
+    /** The user chooses a slot on the instrument's own panel: it plays the slot and sends the
+        bank select and the program change, whether or not it answers requests. */
+    void selectSlotOnItsPanel (int slot);
     /** Whether it answers requests (it still checks and records everything it receives). */
     void setAnswering (bool shouldAnswer);
     /** How fast its long replies (the bank) come, in bytes a second as a cable carries them;

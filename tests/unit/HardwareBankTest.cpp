@@ -316,7 +316,7 @@ TEST_F (HardwareBankView, ChoosingADamagedSlotFileNamesItLoadsNothingAndStillSel
             EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: \"078.syx\" is not a valid Kolt 9 preset file: "
                                                                 "it is damaged, or it holds no Kolt 9 sound.\n\nNothing was loaded." });
             EXPECT_EQ (currentSoundName(), BankFolder::nameOfSlot (20)) << "nothing loaded into the panel";
-            EXPECT_EQ (page->loadedFile, BankFolder::slotFile (bankFolder, 20));
+            EXPECT_EQ (page->loadedFile, juce::File()) << "slot 20's file is no longer the one SAVE writes";
             // Only the editor's copy is damaged: the instrument goes to its slot.
             EXPECT_EQ (sentHex().joinIntoString (","), "B0 00 00,B0 20 00,C0 4E");
             EXPECT_EQ (bank().activeRow, 78);
@@ -585,6 +585,40 @@ TEST_F (HardwareBankView, ASlotFileThatIsNoPresetIsNeverSent)
     EXPECT_EQ (slotsStored(), juce::Array<int> { 4 });
     EXPECT_TRUE (bank().rowModified[3]) << "not sent";
     EXPECT_FALSE (bank().inSync);
+}
+
+TEST_F (HardwareBankView, SendAndAutomaticSendLeaveRefusedSlotsToTheInstrumentAndNameThemOncePerSend)
+{
+    const std::pair<const char*, std::function<void (PanelLibrarian&)>> sends[] = {
+        { "SEND", [] (PanelLibrarian& p) { p.buttonClicked (p.sendBank_k.get()); } },
+        { "automatic send", [] (PanelLibrarian& p) { p.autoSend_k->setToggleState (true, juce::dontSendNotification); p.autoSync(); } },
+    };
+    const auto named = juce::StringArray { "Error: These files are not valid Kolt 9 preset files: they are damaged, or they hold "
+                                           "no Kolt 9 sound.\n\n\"003.syx\"\n\"005.syx\"\n\nThey were not sent: the Kolt 9 "
+                                           "keeps its own presets in those slots." };
+
+    BankFolder::write (bankFolder);
+    DamagedPresetFiles::damage (BankFolder::slotFile (bankFolder, 3), DamagedPresetFiles::Damage::foreignHeader);
+    DamagedPresetFiles::damage (BankFolder::slotFile (bankFolder, 5), DamagedPresetFiles::Damage::truncated);
+    openPage();
+    for (auto& [what, send] : sends)
+    {
+        SCOPED_TRACE (what);
+        page->autoSend_k->setToggleState (false, juce::dontSendNotification);
+        for (int round = 0; round < 2; ++round)
+        {
+            bank().rowModified[3] = bank().rowModified[4] = bank().rowModified[5] = true;
+            clearSent();
+            alerts.clear();
+            send (*page);
+            waitForSends();
+
+            EXPECT_EQ (slotsStored(), juce::Array<int> { 4 });
+            EXPECT_EQ (alertTexts (alerts), named) << "round " << round;
+            EXPECT_TRUE (bank().rowModified[3] && bank().rowModified[5]) << "not sent";
+            EXPECT_FALSE (bank().inSync);
+        }
+    }
 }
 
 TEST_F (HardwareBankView, SwitchingAutomaticSendOnSendsWhatARenameLeftModified)
