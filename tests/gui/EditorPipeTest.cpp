@@ -135,12 +135,23 @@ TEST_F (EditorPipe, ThePipeLivesInAFolderOnlyThisUserCanEnter)
     EXPECT_EQ (PrivateFolder::at (fresh.getFullPathName()), fresh);
     EXPECT_EQ (modeOf (fresh), 0700);
 
-    // With no private runtime folder of its own, the user's folder under /tmp is used, closed as well.
+    // With no private runtime folder of its own, every process of the user takes the same
+    // folder under /tmp, whatever its TMPDIR, closed as well.
+    const auto fallback = "/tmp/kolt9-editor-" + juce::String ((int) getuid());
+    const auto oldTemporary = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    const auto hadTemporary = std::getenv ("TMPDIR") != nullptr;
+    setenv ("TMPDIR", data.home().getFullPathName().toRawUTF8(), 1);
     chmod (runtimeFolder.getFullPathName().toRawUTF8(), 0755);
-    const auto fallback = juce::File (SingleInstancePipe::path()).getParentDirectory();
+    EXPECT_EQ (PrivateFolder::forCurrentUser().getFullPathName(), fallback) << "a runtime folder open to others";
+    unsetenv ("XDG_RUNTIME_DIR");
+    EXPECT_EQ (PrivateFolder::forCurrentUser().getFullPathName(), fallback) << "no runtime folder";
+    setenv ("XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toRawUTF8(), 1);
     chmod (runtimeFolder.getFullPathName().toRawUTF8(), 0700);
-    EXPECT_TRUE (fallback.getFullPathName().startsWith ("/tmp/kolt9-editor-"));
-    EXPECT_EQ (modeOf (fallback), 0700);
+    if (hadTemporary)
+        setenv ("TMPDIR", oldTemporary.toRawUTF8(), 1);
+    else
+        unsetenv ("TMPDIR");
+    EXPECT_EQ (modeOf (juce::File (fallback)), 0700);
 }
 
 TEST_F (EditorPipe, AStandaloneEditorAloneKeepsProbingUndisturbed)
@@ -284,7 +295,7 @@ TEST_F (EditorPipe, WithoutAPrivateFolderThePlugInAndTheStandaloneSayWhy)
     EXPECT_EQ (texts, (juce::StringArray {
         why + "The standalone editor cannot see that this plug-in editor is open, and may drive the instrument beside it." + remedy,
         why + "The editor cannot tell whether it is running already, nor give way to an open plug-in editor." + remedy }));
-    EXPECT_EQ (noFolder.fallback.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "nothing is made there";
+    EXPECT_EQ (noFolder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "nothing is made there";
 }
 
 // Run only by the tests above, in a process of their own.
