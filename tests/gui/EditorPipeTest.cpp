@@ -390,9 +390,9 @@ TEST_F (EditorPipe, AHundredPipesLeftBehindNeitherDelayNorHoldUpTheStandalone)
     ASSERT_TRUE (pumpUntil ([&] { return OtherProcesses::showsWindow (standalone, "Kolt 9 Editor"); }, 30000));
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u) << "its window shows within a second";
 
-    // Past its first probe, the user quits it.
-    pump (1500);
-    EXPECT_EQ (pipeFilesLeft(), 0);
+    // Its first probe, a second after its editor, clears them away; then the user quits it,
+    // in time to meet a probe that would still be busy with them.
+    EXPECT_TRUE (pumpUntil ([] { return pipeFilesLeft() == 0; }, 3000));
     kill (standalone, SIGINT);
     EXPECT_EQ (OtherProcesses::exitCodeOf (standalone, 20000), 0) << "it quits cleanly";
     juce::PropertiesFile properties (data.folders().propertiesFile ("Kolt 9 Editor Standalone"), {});
