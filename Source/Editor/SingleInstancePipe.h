@@ -31,8 +31,6 @@ public:
     ~PluginEditorPipe() override;
 
     bool isOpen() const { return open; }
-    /** The pipe's path (its ends add "_in" and "_out"); empty without a private folder. */
-    const juce::String& getPath() const { return path; }
 
 private:
     void connectionMade() override {}
