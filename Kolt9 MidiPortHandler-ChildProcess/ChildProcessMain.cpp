@@ -7,7 +7,8 @@
 class Kolt9MidiPortHandlerApplication : public HandlerApplication<ChildProcessHandler>
 {
 public:
-    const juce::String getApplicationName() override { return "Kolt9 MidiPortHandlerChild"; }
+    static constexpr const char* programName = HandlerNames::childProcess;
+    const juce::String getApplicationName() override { return programName; }
 
     void initialise (const juce::String&) override
     {

@@ -1,4 +1,5 @@
 #include "HandlerProcess.h"
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace HandlerProcess
@@ -11,5 +12,10 @@ namespace HandlerProcess
         const auto limit = juce::jmin ((long) 65536, sysconf (_SC_OPEN_MAX));
         for (int fd = 3; fd < limit; ++fd)
             ::close (fd);
+    }
+
+    void takeName (const char* programName)
+    {
+        prctl (PR_SET_NAME, programName);
     }
 }

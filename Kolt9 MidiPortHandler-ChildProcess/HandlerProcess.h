@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include "Midi/HandlerPrograms.h"
 #include "Midi/MidiBackend.h"
 
 /** The MIDI system the handler opens its ports in: the system's own in both programs. A test
@@ -12,6 +13,10 @@ namespace HandlerProcess
     /** Closes every descriptor inherited from the editor's process: an inherited end of an
         editor's pipe would keep that editor looking alive to the handler after it has gone. */
     void closeInheritedDescriptors();
+
+    /** Gives the process the program's name in ps and top: started through /proc, it would
+        bear the number of the descriptor it was run from. */
+    void takeName (const char* programName);
 
     /** The handler's version, the same in both programs. */
     constexpr const char* version = "1.0.0";
@@ -60,11 +65,13 @@ private:
     std::unique_ptr<Handler> handler;
 };
 
-/** The program's entry point: a JUCE application without a window, on JUCE's message loop. */
+/** The program's entry point: a JUCE application without a window, on JUCE's message loop,
+    named after the application class's programName. */
 #define KOLT9_HANDLER_MAIN(ApplicationClass)                                                   \
     int main (int argc, char* argv[])                                                          \
     {                                                                                          \
         HandlerProcess::closeInheritedDescriptors();                                           \
+        HandlerProcess::takeName (ApplicationClass::programName);                              \
         juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*         \
         { return new ApplicationClass(); };                                                    \
         return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));        \

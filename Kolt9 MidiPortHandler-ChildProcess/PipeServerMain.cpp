@@ -6,7 +6,8 @@
 class Kolt9MidiPortHandlerApplication : public HandlerApplication<PipeServerHandler>
 {
 public:
-    const juce::String getApplicationName() override { return "Kolt 9 MidiPortHandler"; }
+    static constexpr const char* programName = HandlerNames::pipeServer;
+    const juce::String getApplicationName() override { return programName; }
 
     void initialise (const juce::String&) override
     {

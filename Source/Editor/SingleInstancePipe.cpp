@@ -3,7 +3,6 @@
 #include "Presets/Alerts.h"
 #include "Storage/PrivateFolder.h"
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace SingleInstancePipe
@@ -14,25 +13,60 @@ namespace SingleInstancePipe
 
         const juce::String prefix = juce::String (pipeName) + ".";
 
-        bool processRuns (int processId)
+        // The files of one pipe: its two ends, its lock file, and the lock file on its way in.
+        constexpr const char* lockEnding = ".lock";
+        constexpr const char* newLockEnding = ".new";
+        constexpr const char* endings[] = { "_in", "_out", lockEnding, newLockEnding };
+
+        juce::String newPipePath (const juce::File& folder)
         {
-            return processId > 0 && (kill (processId, 0) == 0 || errno == EPERM);
+            return folder.getChildFile (prefix + juce::String ((int) getpid()) + "." + juce::String::toHexString (juce::Random().nextInt64()))
+                .getFullPathName();
         }
 
-        /** Whether any process (in any process namespace) holds the pipe's reading end. */
-        bool isReadBySomeone (const juce::String& pipePath)
+        /** Makes the pipe's lock file and takes a record lock on all of it. The file gets its
+            name only once it is locked, so it is never taken for one left behind; a name that
+            is taken already is never replaced. */
+        int takeLock (const juce::String& pipePath)
         {
-            const auto end = open ((pipePath + "_in").toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (end >= 0)
-                close (end);
-            return end >= 0 || errno != ENXIO;
-        }
-    }
+            const auto fresh = pipePath + newLockEnding;
+            const auto fd = open (fresh.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0)
+                return -1;
 
-    juce::String path()
-    {
-        const auto folder = PrivateFolder::forCurrentUser();
-        return folder == juce::File() ? juce::String() : folder.getChildFile (prefix + juce::String ((int) getpid())).getFullPathName();
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            const auto named = fcntl (fd, F_SETLK, &whole) == 0 && link (fresh.toRawUTF8(), (pipePath + lockEnding).toRawUTF8()) == 0;
+            unlink (fresh.toRawUTF8());
+            if (named)
+                return fd;
+            close (fd);
+            return -1;
+        }
+
+        /** Whether another process holds a lock on the file. */
+        bool isLockedByAnotherProcess (const juce::String& file)
+        {
+            const auto fd = open (file.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd < 0)
+                return false;
+
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            const auto locked = fcntl (fd, F_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+            close (fd);
+            return locked;
+        }
+
+        /** Whether this process made the pipe. Its own locks are never tested: the test would
+            not see them, and closing the descriptor it opened would drop them. */
+        bool madeHere (const juce::String& pipePath)
+        {
+            const auto name = juce::File (pipePath).getFileName().substring (prefix.length());
+            return name.upToFirstOccurrenceOf (".", false, false).getIntValue() == (int) getpid();
+        }
     }
 
     juce::StringArray allPaths()
@@ -42,17 +76,32 @@ namespace SingleInstancePipe
         if (folder == juce::File())
             return paths;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, prefix + "*_in", juce::File::findFiles))
+        juce::StringArray pipes;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, prefix + "*", juce::File::findFiles))
         {
-            const auto name = entry.getFile().getFileName().dropLastCharacters (3);
-            const auto pipePath = folder.getChildFile (name).getFullPathName();
+            const auto name = entry.getFile().getFileName();
+            for (auto* ending : endings)
+                if (name.endsWith (ending))
+                {
+                    pipes.addIfNotAlreadyThere (folder.getChildFile (name.dropLastCharacters ((int) strlen (ending))).getFullPathName());
+                    break;
+                }
+        }
 
-            // A process that ended without closing its editor left its pipe behind.
-            if (! processRuns (name.fromLastOccurrenceOf (".", false, false).getIntValue()) && ! isReadBySomeone (pipePath))
-                for (auto* end : { "_in", "_out" })
-                    juce::File (pipePath + end).deleteFile();
+        for (const auto& pipePath : pipes)
+        {
+            // An editor holds its lock while its pipe stands; once the lock is free, its
+            // process has ended, whoever still holds an end of the pipe.
+            if (madeHere (pipePath) || isLockedByAnotherProcess (pipePath + lockEnding) || isLockedByAnotherProcess (pipePath + newLockEnding))
+            {
+                if (juce::File (pipePath + "_in").exists())
+                    paths.add (pipePath);
+            }
             else
-                paths.add (pipePath);
+            {
+                for (auto* ending : endings)
+                    unlink ((pipePath + ending).toRawUTF8());
+            }
         }
         return paths;
     }
@@ -63,21 +112,34 @@ PluginEditorPipe::PluginEditorPipe() : juce::InterprocessConnection (true, Singl
 {
     // An editor works on without the pipe when it cannot be made; without a private folder the
     // user hears why, once for the process.
-    if (auto pipePath = SingleInstancePipe::path(); pipePath.isNotEmpty())
+    const auto folder = PrivateFolder::forCurrentUser();
+    if (folder == juce::File())
     {
-        open = createPipe (pipePath, 50, false);
+        if (! SingleInstancePipe::toldOfNoPrivateFolder.exchange (true))
+            Alerts::showMessage (AlertIcon::warning, PrivateFolder::problemTitle,
+                                 PrivateFolder::problemReport ("The standalone editor cannot see that this plug-in editor is open,"
+                                                               " and may drive the instrument beside it."));
+        return;
     }
-    else if (! SingleInstancePipe::toldOfNoPrivateFolder.exchange (true))
+
+    // A probe that takes a lock file for one left behind in the moment before it is locked
+    // removes it, and a name may be taken: another name is tried then.
+    for (int attempt = 0; attempt < 3 && lock < 0; ++attempt)
     {
-        Alerts::showMessage (AlertIcon::warning, PrivateFolder::problemTitle,
-                             PrivateFolder::problemReport ("The standalone editor cannot see that this plug-in editor is open,"
-                                                           " and may drive the instrument beside it."));
+        path = SingleInstancePipe::newPipePath (folder);
+        lock = SingleInstancePipe::takeLock (path);
     }
+    open = lock >= 0 && createPipe (path, 50, true);
 }
 
 PluginEditorPipe::~PluginEditorPipe()
 {
     disconnect();
+    if (lock >= 0)
+    {
+        unlink ((path + SingleInstancePipe::lockEnding).toRawUTF8());
+        close (lock);
+    }
 }
 
 //==============================================================================
@@ -114,11 +176,15 @@ bool SingleInstanceProbe::probeOnce (const juce::String& pipePath, int timeoutMs
     return pipe.write (header, (int) sizeof (header), timeoutMs) == (int) sizeof (header);
 }
 
-bool SingleInstanceProbe::findsAPlugInEditor (int timeoutMs)
+bool SingleInstanceProbe::findsAPlugInEditor (int timeoutMs, const std::function<bool()>& shouldStop)
 {
     for (auto& pipePath : SingleInstancePipe::allPaths())
+    {
+        if (shouldStop != nullptr && shouldStop())
+            return false;
         if (probeOnce (pipePath, timeoutMs))
             return true;
+    }
     return false;
 }
 
@@ -130,7 +196,7 @@ void SingleInstanceProbe::run()
         if (threadShouldExit())
             return;
 
-        if (findsAPlugInEditor (50))
+        if (findsAPlugInEditor (50, [this] { return threadShouldExit(); }))
         {
             found = true;
             juce::MessageManager::callAsync ([alive = alive, callback = onFound]

@@ -5,27 +5,25 @@
 #include <functional>
 
 /** The pipes "Kolt9 Editor Plugin" through which the standalone application finds an open
-    plug-in editor. Each process with a plug-in editor open makes one of its own (named with
-    its process number), so plug-ins in several processes never share or remove each other's
-    pipe. They live in a folder that only the current user can enter, so no other user's
-    program can reach a plug-in editor through them. */
+    plug-in editor. Each copy of the plug-in in a process makes one of its own, under a name no
+    other pipe has, so copies never share or remove each other's pipe. Beside each pipe lies a
+    lock file whose record lock its maker holds while the pipe stands: the lock ends with that
+    process, whatever became of the pipe's ends, and no child of it inherits it. They live in a
+    folder that only the current user can enter, so no other user's program can reach a
+    plug-in editor through them. */
 namespace SingleInstancePipe
 {
     constexpr const char* pipeName = "Kolt9 Editor Plugin";
     constexpr juce::uint32 magic = 0xf2b49e2c;
 
-    /** This process's pipe in the user's private folder (PrivateFolder), or empty when there is
-        no such folder. */
-    juce::String path();
-
-    /** The pipes of every process in that folder (none without the folder). A pipe that its
-        process left behind when it ended is removed. */
+    /** The pipe of every open plug-in editor in the user's private folder (none without the
+        folder). What editors that have ended left behind is removed on the way. */
     juce::StringArray allPaths();
 }
 
-/** The plug-in side of the pipe: one per process, shared by every open plug-in editor through
-    a juce::SharedResourcePointer, so the pipe lives until the last of them closes. The probe's
-    empty frames are never delivered, so nothing arrives here. */
+/** The plug-in side of the pipe: one per copy of the plug-in in a process, shared by that copy's
+    open editors through a juce::SharedResourcePointer, so the pipe lives until the last of them
+    closes. The probe's empty frames are never delivered, so nothing arrives here. */
 class PluginEditorPipe : private juce::InterprocessConnection
 {
 public:
@@ -39,12 +37,14 @@ private:
     void connectionLost() override {}
     void messageReceived (const juce::MemoryBlock&) override {}
 
+    juce::String path;
+    int lock = -1;
     bool open = false;
 };
 
 /** The standalone application's probe: on each kick, on a thread of its own so the window never
-    waits, it tries to reach the pipe of every process with a plug-in editor open and send it one
-    empty message. Once that succeeds it calls onFound on the message thread and probes no more. */
+    waits, it tries to reach the pipe of every open plug-in editor and send it one empty
+    message. Once that succeeds it calls onFound on the message thread and probes no more. */
 class SingleInstanceProbe : private juce::Thread
 {
 public:
@@ -56,8 +56,9 @@ public:
 
     /** One attempt at one pipe, on the calling thread: true when it took the message. */
     static bool probeOnce (const juce::String& pipePath, int timeoutMs);
-    /** One attempt at every process's pipe: true when a plug-in editor is open somewhere. */
-    static bool findsAPlugInEditor (int timeoutMs);
+    /** One attempt at every editor's pipe, until one takes the message or shouldStop says so:
+        true when a plug-in editor is open somewhere. */
+    static bool findsAPlugInEditor (int timeoutMs, const std::function<bool()>& shouldStop = {});
 
 private:
     void run() override;

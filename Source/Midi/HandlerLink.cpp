@@ -115,7 +115,7 @@ bool HandlerLink::startPipeServer()
     pipePath = newPipePath();
 
     if (pipePath.isNotEmpty() && HandlerFiles::install (file, settings.programs.pipeServer))
-        process = HandlerFiles::start (file, settings.programs.pipeServer, { pipePath });
+        process = HandlerFiles::start (file, settings.programs.pipeServer, HandlerNames::pipeServer, { pipePath });
 
     // The handler needs a moment to make its pipe: join it as soon as it is there, then prove
     // the connection with a message the handler ignores. A try to join waits a little for the
@@ -152,7 +152,7 @@ bool HandlerLink::startChildProcess()
     if (pipePath.isEmpty() || ! HandlerFiles::install (file, settings.programs.childProcess) || ! child.create (pipePath))
         return false;
 
-    process = HandlerFiles::start (file, settings.programs.childProcess,
+    process = HandlerFiles::start (file, settings.programs.childProcess, HandlerNames::childProcess,
                                    { ChildProcessConnection::commandLineArgument (childIdentifier, pipePath) });
     if (process != nullptr && child.startWorker ([this] { return process->isRunning(); }))
         return true;

@@ -173,7 +173,7 @@ private:
     Settings settings;
     Owner& owner;
     juce::String pipePath;
-    std::unique_ptr<juce::ChildProcess> process;
+    std::unique_ptr<StartedHandler> process;
     FramedPipe pipe;
     ChildProcessConnection child;
 

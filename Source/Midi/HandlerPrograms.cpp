@@ -1,6 +1,9 @@
 #include "HandlerPrograms.h"
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -98,9 +101,12 @@ namespace HandlerFiles
 
     juce::String folderProblem (const juce::File& folder)
     {
+        // The handler runs from the descriptor whose bytes were checked, so whoever may write to
+        // the folder cannot change what runs. Group write is what umask 002 gives a user with a
+        // group of their own and is left alone; a folder that every user may change is not.
         struct stat info {};
         if (stat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
-            && info.st_uid == getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+            && info.st_uid == getuid() && (info.st_mode & S_IWOTH) == 0)
             return {};
 
         return "The folder \n" + folder.getFullPathName() + "\nmay be changed by other users, so the MIDI port handler is not"
@@ -136,8 +142,8 @@ namespace HandlerFiles
         return true;
     }
 
-    std::unique_ptr<juce::ChildProcess> start (const juce::File& file, const HandlerProgram& program,
-                                               const juce::StringArray& arguments)
+    std::unique_ptr<StartedHandler> start (const juce::File& file, const HandlerProgram& program,
+                                           const juce::String& name, const juce::StringArray& arguments)
     {
         if (folderProblem (file.getParentDirectory()).isNotEmpty())
             return nullptr;
@@ -149,14 +155,73 @@ namespace HandlerFiles
         const auto self = juce::File ("/proc/self/fd");
         if (checked.fd < 0 || ! self.isDirectory())
             return nullptr;
+        const auto path = self.getChildFile (juce::String (checked.fd)).getFullPathName();
 
-        juce::StringArray command (self.getChildFile (juce::String (checked.fd)).getFullPathName());
-        command.addArray (arguments);
+        // Its first argument is its name, not that path, so ps shows what it is.
+        std::vector<std::string> words { name.toStdString() };
+        for (auto& argument : arguments)
+            words.push_back (argument.toStdString());
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back (word.data());
+        argv.push_back (nullptr);
 
         // No stream of its own: its output goes nowhere, so it can never block on a full pipe.
-        auto process = std::make_unique<juce::ChildProcess>();
-        if (! process->start (command, 0))
-            return nullptr;
-        return process;
+        // It starts with no signal blocked, whichever host thread starts it.
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attributes;
+        sigset_t none;
+        sigemptyset (&none);
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawnattr_init (&attributes);
+        posix_spawnattr_setsigmask (&attributes, &none);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK);
+
+        pid_t pid = 0;
+        const auto failed = posix_spawn (&pid, path.toRawUTF8(), &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy (&attributes);
+        posix_spawn_file_actions_destroy (&actions);
+        return failed == 0 ? std::make_unique<StartedHandler> ((int) pid) : nullptr;
     }
+}
+
+//==============================================================================
+StartedHandler::~StartedHandler()
+{
+    isRunning();   // one that has ended leaves no zombie behind
+}
+
+bool StartedHandler::isRunning()
+{
+    if (ended)
+        return false;
+
+    int status = 0;
+    auto result = waitpid (pid, &status, WNOHANG);
+    while (result < 0 && errno == EINTR)
+        result = waitpid (pid, &status, WNOHANG);
+    if (result == 0)
+        return true;
+    ended = true;
+    return false;
+}
+
+void StartedHandler::kill()
+{
+    if (! ended)
+        ::kill (pid, SIGKILL);
+}
+
+bool StartedHandler::waitForProcessToFinish (int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    while (isRunning())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep (2);
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <atomic>
 #include <memory>
 
 /** The bytes of one handler program as the plug-in carries them. */
@@ -16,6 +17,35 @@ struct HandlerProgram
 struct HandlerPrograms
 {
     HandlerProgram pipeServer, childProcess;
+};
+
+/** What the handler processes are called: their first argument, and the name that ps and top
+    show (the first 15 bytes, all that Linux keeps). */
+namespace HandlerNames
+{
+    constexpr const char* pipeServer = "Kolt 9 MidiPortHandler";
+    constexpr const char* childProcess = "Kolt9 MidiPortHandlerChild";
+}
+
+/** A handler process that HandlerFiles::start started; it goes on running when this goes. */
+class StartedHandler
+{
+public:
+    explicit StartedHandler (int processId) : pid (processId) {}
+    ~StartedHandler();
+
+    int getProcessId() const { return pid; }
+    bool isRunning();
+    /** Ends it at once, without warning. */
+    void kill();
+    /** Whether it has ended within that time. */
+    bool waitForProcessToFinish (int timeoutMs);
+
+private:
+    const int pid;
+    std::atomic<bool> ended { false };
+
+    JUCE_DECLARE_NON_COPYABLE (StartedHandler)
 };
 
 /** The handler programs' copies in the data folder, written from the carried bytes and checked
@@ -35,14 +65,15 @@ namespace HandlerFiles
         could not be made. */
     bool install (const juce::File& file, const HandlerProgram& program);
 
-    /** Why a handler in that folder is not started, in words for the user: others may change
-        the folder. Empty when the folder is the current user's and writable by no one else. */
+    /** Why a handler in that folder is not started, in words for the user: every user may
+        change the folder. Empty when the folder is the current user's and others (outside its
+        group) may not write to it. */
     juce::String folderProblem (const juce::File& folder);
 
     /** Checks the copy and its folder, then starts exactly the file it checked (not whatever
-        the name holds by then) with these arguments, each passed as one argument whatever
-        blanks it holds; null when the copy is not intact, its folder is open to others, or it
-        does not start. */
-    std::unique_ptr<juce::ChildProcess> start (const juce::File& file, const HandlerProgram& program,
-                                               const juce::StringArray& arguments);
+        the name holds by then) under that name (its first argument), with these arguments,
+        each passed as one argument whatever blanks it holds; null when the copy is not intact,
+        its folder is open to others, or it does not start. */
+    std::unique_ptr<StartedHandler> start (const juce::File& file, const HandlerProgram& program,
+                                           const juce::String& name, const juce::StringArray& arguments);
 }

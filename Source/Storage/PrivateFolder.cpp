@@ -12,10 +12,9 @@ namespace PrivateFolder
             if (juce::File::isAbsolutePath (runtime) && isPrivate (runtime))
                 return runtime + "/kolt9-editor";
 
-            auto temporary = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
-            if (! juce::File::isAbsolutePath (temporary))
-                temporary = "/tmp";
-            return juce::File (temporary).getChildFile ("kolt9-editor-" + juce::String ((int) getuid())).getFullPathName();
+            // The same for every process of the user, whatever its TMPDIR: editors and handlers
+            // must find each other's pipes and locks.
+            return "/tmp/kolt9-editor-" + juce::String ((int) getuid());
         }
     }
 

@@ -6,9 +6,9 @@
     open; made inside such a folder, they reach no other user's programs. */
 namespace PrivateFolder
 {
-    /** The user's own folder for pipes ($XDG_RUNTIME_DIR/kolt9-editor, else kolt9-editor-<uid>
-        in the folder for temporary files, $TMPDIR or /tmp), made with mode 0700 when missing;
-        empty when no such folder can be had (it belongs to someone else, or others may enter it). */
+    /** The user's own folder for pipes ($XDG_RUNTIME_DIR/kolt9-editor, else /tmp/kolt9-editor-<uid>),
+        made with mode 0700 when missing; empty when no such folder can be had (it belongs to
+        someone else, or others may enter it). */
     juce::File forCurrentUser();
 
     /** The title of the message that tells the user there is no such folder. */

@@ -6,6 +6,9 @@
 #include "Storage/PrivateFolder.h"
 #include "NoPrivateFolder.h"
 #include "UserInstanceLock.h"
+#include "OtherProcesses.h"
+#include <csignal>
+#include <fcntl.h>
 
 namespace
 {
@@ -76,6 +79,67 @@ namespace
         juce::ChildProcess process;
     };
 
+    /** A process that runs until the object goes and does nothing. */
+    struct Sleeper
+    {
+        Sleeper() : pid (OtherProcesses::spawn ({ "sleep", "600" })) {}
+        ~Sleeper() { kill (pid, SIGKILL); waitpid (pid, nullptr, 0); }
+        const pid_t pid;
+    };
+
+    /** A process that holds a record lock on each of these files until the object goes. */
+    struct LockHolder
+    {
+        explicit LockHolder (const juce::StringArray& files)
+        {
+            std::vector<std::string> paths;
+            for (auto& f : files)
+                paths.push_back (f.toStdString());
+            int ready[2] = {};
+            EXPECT_EQ (pipe (ready), 0);
+            pid = fork();
+            if (pid == 0)
+            {
+                for (auto& path : paths)
+                {
+                    struct flock whole {};
+                    whole.l_type = F_WRLCK;
+                    fcntl (open (path.c_str(), O_RDWR), F_SETLK, &whole);
+                }
+                [[maybe_unused]] const auto told = write (ready[1], "1", 1);
+                for (;;)
+                    pause();
+            }
+            char c = 0;
+            close (ready[1]);
+            EXPECT_EQ (read (ready[0], &c, 1), 1);
+            close (ready[0]);
+        }
+        ~LockHolder() { kill (pid, SIGKILL); waitpid (pid, nullptr, 0); }
+        pid_t pid = 0;
+    };
+
+    /** What an editor leaves behind when its process ends without closing it, named with that
+        process's id: both ends of its pipe and its lock file (unless told otherwise). */
+    juce::String leaveBehind (int processId, const juce::String& token, bool ends = true, bool lockFile = true)
+    {
+        const auto path = PrivateFolder::forCurrentUser()
+                              .getChildFile (juce::String (SingleInstancePipe::pipeName) + "." + juce::String (processId) + "." + token)
+                              .getFullPathName();
+        for (auto* end : { "_in", "_out" })
+            if (ends && mkfifo ((path + end).toRawUTF8(), 0600) != 0)
+                ADD_FAILURE() << "no pipe end " << path << end;
+        if (lockFile && juce::File (path + ".lock").create().failed())
+            ADD_FAILURE() << "no lock file " << path;
+        return path;
+    }
+
+    /** The single-instance pipes' files in the private folder. */
+    int pipeFilesLeft()
+    {
+        return PrivateFolder::forCurrentUser().getNumberOfChildFiles (juce::File::findFiles, juce::String (SingleInstancePipe::pipeName) + ".*");
+    }
+
     /** Runs xdotool and gives what it printed. */
     juce::String xdotoolOutput (const juce::StringArray& arguments)
     {
@@ -114,11 +178,13 @@ protected:
 
 TEST_F (EditorPipe, ThePipeLivesInAFolderOnlyThisUserCanEnter)
 {
-    const auto path = SingleInstancePipe::path();
-    ASSERT_TRUE (path.isNotEmpty());
-    const auto folder = juce::File (path).getParentDirectory();
-    EXPECT_TRUE (folder.isAChildOf (runtimeFolder));
+    makeEditor();
+    const auto paths = SingleInstancePipe::allPaths();
+    ASSERT_EQ (paths.size(), 1);
+    const auto folder = juce::File (paths[0]).getParentDirectory();
+    EXPECT_EQ (folder, runtimeFolder.getChildFile ("kolt9-editor"));
     EXPECT_EQ (modeOf (folder), 0700);
+    EXPECT_EQ (modeOf (juce::File (paths[0] + ".lock")), 0600);
 
     // A folder that others may enter, or a link, is never used.
     auto open = data.home().getChildFile ("open");
@@ -135,12 +201,23 @@ TEST_F (EditorPipe, ThePipeLivesInAFolderOnlyThisUserCanEnter)
     EXPECT_EQ (PrivateFolder::at (fresh.getFullPathName()), fresh);
     EXPECT_EQ (modeOf (fresh), 0700);
 
-    // With no private runtime folder of its own, the user's folder under /tmp is used, closed as well.
+    // With no private runtime folder of its own, every process of the user takes the same
+    // folder under /tmp, whatever its TMPDIR, closed as well.
+    const auto fallback = "/tmp/kolt9-editor-" + juce::String ((int) getuid());
+    const auto oldTemporary = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    const auto hadTemporary = std::getenv ("TMPDIR") != nullptr;
+    setenv ("TMPDIR", data.home().getFullPathName().toRawUTF8(), 1);
     chmod (runtimeFolder.getFullPathName().toRawUTF8(), 0755);
-    const auto fallback = juce::File (SingleInstancePipe::path()).getParentDirectory();
+    EXPECT_EQ (PrivateFolder::forCurrentUser().getFullPathName(), fallback) << "a runtime folder open to others";
+    unsetenv ("XDG_RUNTIME_DIR");
+    EXPECT_EQ (PrivateFolder::forCurrentUser().getFullPathName(), fallback) << "no runtime folder";
+    setenv ("XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toRawUTF8(), 1);
     chmod (runtimeFolder.getFullPathName().toRawUTF8(), 0700);
-    EXPECT_TRUE (fallback.getFullPathName().startsWith ("/tmp/kolt9-editor-"));
-    EXPECT_EQ (modeOf (fallback), 0700);
+    if (hadTemporary)
+        setenv ("TMPDIR", oldTemporary.toRawUTF8(), 1);
+    else
+        unsetenv ("TMPDIR");
+    EXPECT_EQ (modeOf (juce::File (fallback)), 0700);
 }
 
 TEST_F (EditorPipe, AStandaloneEditorAloneKeepsProbingUndisturbed)
@@ -160,7 +237,7 @@ TEST_F (EditorPipe, AStandaloneEditorAloneKeepsProbingUndisturbed)
 TEST_F (EditorPipe, ThePlugInEditorIgnoresAnEmptyProbe)
 {
     auto& editor = makeEditor();
-    const auto path = SingleInstancePipe::path();
+    const auto path = SingleInstancePipe::allPaths()[0];
     ASSERT_TRUE (juce::File (path + "_in").exists());
 
     EXPECT_TRUE (SingleInstanceProbe::probeOnce (path, 50));
@@ -179,14 +256,15 @@ TEST_F (EditorPipe, ThePipeLastsWhileAnyPlugInEditorIsOpen)
     {
         makeEditor (makeProcessor());
         makeEditor (makeProcessor());
-        const auto path = SingleInstancePipe::path();
+        ASSERT_EQ (SingleInstancePipe::allPaths().size(), 1) << "one copy of the plug-in, one pipe";
+        const auto path = SingleInstancePipe::allPaths()[0];
 
         editors.erase (editors.begin() + closeFirst);
         EXPECT_TRUE (SingleInstanceProbe::probeOnce (path, 50)) << "after closing editor " << closeFirst;
 
         editors.clear();
         EXPECT_FALSE (SingleInstanceProbe::probeOnce (path, 50));
-        EXPECT_FALSE (juce::File (path + "_in").exists());
+        EXPECT_EQ (pipeFilesLeft(), 0) << "its ends and its lock file go with it";
         processors.clear();
     }
 }
@@ -195,9 +273,7 @@ TEST_F (EditorPipe, TheStandaloneGivesWayWhileAPlugInEditorIsOpenInAnyProcess)
 {
     // A pipe that a host left behind when it ended, and two hosts, each with a plug-in editor
     // open; the first closes its editor.
-    const auto leftBehind = juce::File (SingleInstancePipe::path()).getSiblingFile (juce::String (SingleInstancePipe::pipeName) + ".0");
-    for (auto* end : { "_in", "_out" })
-        ASSERT_EQ (mkfifo ((leftBehind.getFullPathName() + end).toRawUTF8(), 0600), 0);
+    const auto leftBehind = leaveBehind (0, "0");
     PlugInProcess first (runtimeFolder, "first", false), second (runtimeFolder, "second", false);
     ASSERT_TRUE (first.started && second.started);
     ASSERT_TRUE (pumpUntil ([] { return SingleInstancePipe::allPaths().size() == 2; }, 20000));
@@ -227,7 +303,100 @@ TEST_F (EditorPipe, TheStandaloneGivesWayWhileAPlugInEditorIsOpenInAnyProcess)
     EXPECT_TRUE (runs.isTimerRunning (3));
     EXPECT_TRUE (standalone.instanceIsActive);
     EXPECT_TRUE (SingleInstancePipe::allPaths().isEmpty()) << "each process took its own pipe with it";
-    EXPECT_FALSE (juce::File (leftBehind.getFullPathName() + "_in").exists()) << "the one left behind is gone too";
+    EXPECT_EQ (pipeFilesLeft(), 0) << "the one left behind is gone too";
+}
+
+TEST_F (EditorPipe, WhatEndedEditorsLeftBehindIsRemovedAndStopsNoStandalone)
+{
+    // Editors whose processes ended without closing them, named with ids that now belong to
+    // nobody or to another program; a child of one of them, started while its editor was
+    // open, still holds the reading end of its pipe.
+    Sleeper anotherProgram;
+    const auto ended = OtherProcesses::spawn ({ "true" });
+    ASSERT_EQ (OtherProcesses::exitCodeOf (ended, 5000), 0);
+
+    struct Case { const char* what; int processId; bool reader, ends, lockFile; };
+    const Case cases[] = {
+        { "an ended process", ended, false, true, true },
+        { "a process id another program has now", anotherProgram.pid, false, true, true },
+        { "the process id of another user's program", 1, false, true, true },
+        { "an inherited reader", ended, true, true, true },
+        { "ends without a lock file", anotherProgram.pid, false, true, false },
+        { "a lock file without its ends", anotherProgram.pid, false, false, true },
+    };
+    std::vector<std::unique_ptr<Sleeper>> children;
+    for (auto& c : cases)
+    {
+        const auto path = leaveBehind (c.processId, juce::String (c.what).removeCharacters (" '"), c.ends, c.lockFile);
+        if (c.reader)
+        {
+            // As JUCE opens it, without close-on-exec: a child started now inherits it.
+            const auto end = open ((path + "_in").toRawUTF8(), O_RDWR | O_NONBLOCK);
+            ASSERT_GE (end, 0);
+            children.push_back (std::make_unique<Sleeper>());
+            close (end);
+            ASSERT_TRUE (SingleInstanceProbe::probeOnce (path, 50)) << "the child reads it";
+        }
+    }
+
+    EXPECT_FALSE (SingleInstanceProbe::findsAPlugInEditor (50));
+    EXPECT_EQ (pipeFilesLeft(), 0);
+    for (auto& c : cases)
+        EXPECT_EQ (PrivateFolder::forCurrentUser().getNumberOfChildFiles (juce::File::findFiles, "*" + juce::String (c.what).removeCharacters (" '") + "*"), 0)
+            << c.what;
+
+    // The standalone application runs past its first probe.
+    for (auto& c : cases)
+        leaveBehind (c.processId, juce::String (c.what).removeCharacters (" '") + "again", c.ends, c.lockFile);
+    auto& standalone = makeProcessor (HostKind::other, true);
+    standalone.getProperties().setValue ("MidiPortWarnings", false);
+    auto& runs = makeEditor (standalone);
+    pump (1300);
+    EXPECT_TRUE (dialogs.messages.isEmpty()) << dialogs.messages.joinIntoString ("\n");
+    EXPECT_TRUE (runs.isTimerRunning (3));
+    EXPECT_EQ (pipeFilesLeft(), 0);
+}
+
+TEST_F (EditorPipe, TheProbeStopsAtOnceWhenItsEditorGoes)
+{
+    // Pipes whose editors are alive but do not take the probe: each try waits its 50 ms.
+    juce::StringArray locks;
+    for (int i = 0; i < 100; ++i)
+        locks.add (leaveBehind (1, juce::String (i)) + ".lock");
+    LockHolder holder (locks);
+
+    std::atomic<int> found { 0 };
+    auto probe = std::make_unique<SingleInstanceProbe> ([&] { ++found; });
+    probe->kick();
+    juce::Thread::sleep (300);
+    const auto start = juce::Time::getMillisecondCounter();
+    probe.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u) << "the probe did not stop";
+    EXPECT_EQ (found, 0);
+    EXPECT_EQ (pipeFilesLeft(), 300) << "a pipe whose editor lives is left alone";
+}
+
+TEST_F (EditorPipe, AHundredPipesLeftBehindNeitherDelayNorHoldUpTheStandalone)
+{
+    // Left by editors whose process ids belong to other programs now: each one kept would
+    // cost a probe 50 ms.
+    Sleeper anotherProgram;
+    for (int i = 0; i < 100; ++i)
+        leaveBehind (i % 2 == 0 ? 1 : anotherProgram.pid, juce::String (i));
+
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto standalone = OtherProcesses::spawn ({ KOLT9_STANDALONE_APP });
+    ASSERT_NE (standalone, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return OtherProcesses::showsWindow (standalone, "Kolt 9 Editor"); }, 30000));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u) << "its window shows within a second";
+
+    // Its first probe, a second after its editor, clears them away; then the user quits it,
+    // in time to meet a probe that would still be busy with them.
+    EXPECT_TRUE (pumpUntil ([] { return pipeFilesLeft() == 0; }, 3000));
+    kill (standalone, SIGINT);
+    EXPECT_EQ (OtherProcesses::exitCodeOf (standalone, 20000), 0) << "it quits cleanly";
+    juce::PropertiesFile properties (data.folders().propertiesFile ("Kolt 9 Editor Standalone"), {});
+    EXPECT_TRUE (properties.containsKey ("previousX")) << "and saves its properties as it goes";
 }
 
 TEST_F (EditorPipe, TheAlreadyRunningBoxComesUpInFrontAndTakesTheKeyboard)
@@ -284,7 +453,7 @@ TEST_F (EditorPipe, WithoutAPrivateFolderThePlugInAndTheStandaloneSayWhy)
     EXPECT_EQ (texts, (juce::StringArray {
         why + "The standalone editor cannot see that this plug-in editor is open, and may drive the instrument beside it." + remedy,
         why + "The editor cannot tell whether it is running already, nor give way to an open plug-in editor." + remedy }));
-    EXPECT_EQ (noFolder.fallback.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "nothing is made there";
+    EXPECT_EQ (noFolder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "nothing is made there";
 }
 
 // Run only by the tests above, in a process of their own.

@@ -27,11 +27,7 @@ namespace
 // writes the handler out, runs it on a pipe of its own, and takes it with it when it goes.
 TEST_F (PluginHostTest, AnInstanceInThePipeModeRunsItsOwnHandlerWhileItLives)
 {
-    const auto runtime = home.getChildFile ("runtime");
-    runtime.createDirectory();
-    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
-    const auto oldRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+    const auto runtime = usePrivateRuntimeFolder();
 
     const auto dataFolder = home.getChildFile (".config/Zorv Music Inc./Kolt 9");
     ASSERT_TRUE (dataFolder.createDirectory());
@@ -60,6 +56,4 @@ TEST_F (PluginHostTest, AnInstanceInThePipeModeRunsItsOwnHandlerWhileItLives)
     plugin.reset();
     EXPECT_TRUE (waitFor ([&] { return processesRunning (handler) == 0; }));
     EXPECT_TRUE (waitFor ([&] { return pipes.getNumberOfChildFiles (juce::File::findFiles, "p*_in") == 0; }));
-
-    setenv ("XDG_RUNTIME_DIR", oldRuntime.toRawUTF8(), 1);
 }

@@ -1,5 +1,6 @@
 #include "PluginHostFixture.h"
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace
 {
@@ -31,10 +32,24 @@ void PluginHostTest::SetUp()
 
 void PluginHostTest::TearDown()
 {
+    if (changedRuntime)
+        setenv ("XDG_RUNTIME_DIR", oldRuntime.toRawUTF8(), 1);
     setenv ("HOME", oldHome.toRawUTF8(), 1);
     if (oldXdg.isNotEmpty())
         setenv ("XDG_CONFIG_HOME", oldXdg.toRawUTF8(), 1);
     home.deleteRecursively();
+}
+
+juce::File PluginHostTest::usePrivateRuntimeFolder()
+{
+    const auto runtime = home.getChildFile ("runtime");
+    runtime.createDirectory();
+    chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    if (! changedRuntime)
+        oldRuntime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    changedRuntime = true;
+    setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+    return runtime;
 }
 
 juce::String PluginHostTest::buildName (Build build)

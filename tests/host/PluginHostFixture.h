@@ -19,6 +19,10 @@ protected:
     juce::PluginDescription describe (Build build);
     std::unique_ptr<juce::AudioPluginInstance> load (Build build);
 
+    /** Points XDG_RUNTIME_DIR, where the plug-in keeps its pipes, at a folder of the test's
+        own that only the user may enter, until the test ends; the folder. */
+    juce::File usePrivateRuntimeFolder();
+
     /** The Description column of the parameter table, in ID order. */
     static juce::StringArray parameterDescriptions();
 
@@ -26,5 +30,6 @@ protected:
     juce::File home;
 
 private:
-    juce::String oldHome, oldXdg;
+    juce::String oldHome, oldXdg, oldRuntime;
+    bool changedRuntime = false;
 };

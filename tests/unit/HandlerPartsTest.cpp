@@ -274,7 +274,7 @@ TEST_F (HandlerFileRules, TheCopyIsTheUsersAloneAndExactlyTheCarriedBytes)
         ASSERT_TRUE (HandlerFiles::install (file, programOf (bytes))) << c.what;
         c.spoil();
         EXPECT_FALSE (HandlerFiles::isIntact (file, programOf (bytes))) << c.what;
-        EXPECT_EQ (HandlerFiles::start (file, programOf (bytes), {}), nullptr) << c.what << ": never started";
+        EXPECT_EQ (HandlerFiles::start (file, programOf (bytes), "touch", {}), nullptr) << c.what << ": never started";
         ASSERT_TRUE (HandlerFiles::install (file, programOf (bytes))) << c.what;
         EXPECT_TRUE (HandlerFiles::isIntact (file, programOf (bytes))) << c.what;
         EXPECT_FALSE (file.isSymbolicLink()) << c.what;
@@ -289,7 +289,7 @@ TEST_F (HandlerFileRules, APathWithBlanksIsOneArgument)
     ASSERT_TRUE (HandlerFiles::install (file, programOf (bytes)));
 
     const auto made = folder.getChildFile ("a pipe with blanks");
-    auto process = HandlerFiles::start (file, programOf (bytes), { made.getFullPathName() });
+    auto process = HandlerFiles::start (file, programOf (bytes), "touch", { made.getFullPathName() });
     ASSERT_NE (process, nullptr);
     EXPECT_TRUE (process->waitForProcessToFinish (5000));
     EXPECT_TRUE (made.existsAsFile());
@@ -321,7 +321,7 @@ TEST_F (HandlerFileRules, WhatStartsIsTheProgramThatWasChecked)
     for (int i = 0; i < 300; ++i)
     {
         const auto made = folder.getChildFile ("made " + juce::String (i));
-        if (auto process = HandlerFiles::start (file, programOf (bytes), { made.getFullPathName() }))
+        if (auto process = HandlerFiles::start (file, programOf (bytes), "touch", { made.getFullPathName() }))
         {
             ++started;
             ASSERT_TRUE (process->waitForProcessToFinish (5000));
@@ -333,19 +333,30 @@ TEST_F (HandlerFileRules, WhatStartsIsTheProgramThatWasChecked)
     EXPECT_GT (started, 0);
 }
 
-TEST_F (HandlerFileRules, AFolderOthersMayChangeStartsNoHandler)
+TEST_F (HandlerFileRules, AFolderEveryUserMayChangeStartsNoHandler)
 {
     ASSERT_TRUE (HandlerFiles::install (file, programOf (bytes)));
-    EXPECT_TRUE (HandlerFiles::folderProblem (folder).isEmpty());
 
-    for (auto mode : { 0775, 0757, 01777 })
+    // The group's write (umask 002) changes nothing of what runs; everyone's does not start.
+    struct Case { mode_t mode; bool starts; };
+    for (auto c : { Case { 0755, true }, Case { 0775, true }, Case { 0770, true }, Case { 0700, true },
+                    Case { 0757, false }, Case { 0777, false }, Case { 01777, false } })
     {
-        chmod (folder.getFullPathName().toRawUTF8(), (mode_t) mode);
-        EXPECT_EQ (HandlerFiles::start (file, programOf (bytes), { folder.getChildFile ("made").getFullPathName() }), nullptr) << mode;
-        EXPECT_TRUE (HandlerFiles::folderProblem (folder).contains ("may be changed by other users")) << mode;
+        const auto what = juce::String::formatted ("mode %o", (unsigned) c.mode);
+        const auto made = folder.getChildFile ("made " + what);
+        chmod (folder.getFullPathName().toRawUTF8(), c.mode);
+        auto process = HandlerFiles::start (file, programOf (bytes), "touch", { made.getFullPathName() });
+        const auto problem = HandlerFiles::folderProblem (folder);
+        chmod (folder.getFullPathName().toRawUTF8(), 0755);
+
+        EXPECT_EQ (process != nullptr, c.starts) << what;
+        EXPECT_EQ (problem.contains ("may be changed by other users"), ! c.starts) << what;
+        if (process != nullptr)
+        {
+            EXPECT_TRUE (process->waitForProcessToFinish (5000)) << what;
+        }
+        EXPECT_EQ (made.existsAsFile(), c.starts) << what;
     }
-    chmod (folder.getFullPathName().toRawUTF8(), 0755);
-    EXPECT_FALSE (folder.getChildFile ("made").exists());
 }
 
 //==============================================================================

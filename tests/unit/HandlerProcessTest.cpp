@@ -285,16 +285,41 @@ TEST_F (HandlerStart, WithoutAPrivateFolderTheHandlerModesSayWhy)
             + "\n\nThe plug-in cannot start its MIDI port handler, so no MIDI port opens.\n\n"
               "Remove that folder, or set XDG_RUNTIME_DIR to a folder of your own, and start again." });
         EXPECT_EQ (countRunning (handlerFile (mode)), 0);
-        EXPECT_EQ (noFolder.fallback.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no pipe is made there";
+        EXPECT_EQ (noFolder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no pipe is made there";
         processor.reset();
     }
 }
 
-TEST_F (HandlerStart, NoHandlerStartsFromADataFolderOthersMayChange)
+TEST_F (HandlerStart, BothModesStartInTheDataFolderTheUsersUmaskMade)
+{
+    // Under umask 002, the desktop's default with a group of one's own, the folder is 0775.
+    const auto folder = data.folders().dataFolder;
+    for (auto mask : { 002, 022 })
+        for (auto mode : { TransportMode::pipeConnection, TransportMode::childProcess })
+        {
+            const auto what = juce::String::formatted ("umask %03o, ", mask) + (mode == TransportMode::childProcess ? "child" : "pipe server");
+            folder.getParentDirectory().deleteRecursively();
+            const auto oldMask = umask ((mode_t) mask);
+            startWithHandler (mode);
+            umask (oldMask);
+
+            struct stat info {};
+            stat (folder.getFullPathName().toRawUTF8(), &info);
+            EXPECT_EQ (info.st_mode & 0777, 0777u & ~(unsigned) mask) << what;
+            EXPECT_TRUE (processor->isInstrumentOutputOpen()) << what;
+            EXPECT_EQ (countRunning (handlerFile (mode)), 1) << what;
+            EXPECT_TRUE (alerts.getAlerts().empty()) << what << ": " << alertTexts (alerts).joinIntoString ("\n");
+            processor.reset();
+            alerts.clear();
+            loopback = std::make_unique<LoopbackMidiServer> (instrument.backend());   // one for each handler
+        }
+}
+
+TEST_F (HandlerStart, NoHandlerStartsFromADataFolderEveryUserMayChange)
 {
     choosePluginMidiPort ("pipeConnection");
     const auto folder = data.folders().dataFolder;
-    chmod (folder.getFullPathName().toRawUTF8(), 0775);
+    chmod (folder.getFullPathName().toRawUTF8(), 0777);
     auto environment = instrument.processorEnvironment();
     environment.handlerPrograms = loopbackPrograms();
     processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
@@ -305,6 +330,28 @@ TEST_F (HandlerStart, NoHandlerStartsFromADataFolderOthersMayChange)
         + "\nmay be changed by other users, so the MIDI port handler is not started from it.\n\n"
           "Make it writable by you alone (chmod go-w) and start the plug-in again." });
     EXPECT_EQ (countRunning (handlerFile (TransportMode::pipeConnection)), 0);
+}
+
+TEST_F (HandlerStart, EachHandlerProcessBearsItsProgramsName)
+{
+    // ps and top show the name, cut to the 15 bytes Linux keeps; ps -f shows all of it.
+    struct Case { TransportMode mode; juce::String name, shortName; };
+    for (auto& c : { Case { TransportMode::pipeConnection, "Kolt 9 MidiPortHandler", "Kolt 9 MidiPort" },
+                     Case { TransportMode::childProcess, "Kolt9 MidiPortHandlerChild", "Kolt9 MidiPortH" } })
+    {
+        startWithHandler (c.mode);
+        const auto pids = processesOf (handlerFile (c.mode));
+        ASSERT_EQ (pids.size(), 1) << c.name;
+        const auto proc = juce::File ("/proc").getChildFile (juce::String (pids[0]));
+
+        juce::MemoryBlock commandLine;
+        juce::FileInputStream (proc.getChildFile ("cmdline")).readIntoMemoryBlock (commandLine);
+        commandLine.append ("", 1);
+        EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (commandLine.getData())), c.name) << "its first argument";
+        EXPECT_EQ (proc.getChildFile ("comm").loadFileAsString().trimEnd(), c.shortName);
+        processor.reset();
+        loopback = std::make_unique<LoopbackMidiServer> (instrument.backend());
+    }
 }
 
 TEST_F (HandlerStart, TheChildWritesBothProgramsAndStartsOnlyIntactOnes)

@@ -116,19 +116,16 @@ juce::File HandlerTest::handlerFile (TransportMode mode) const
     return mode == TransportMode::childProcess ? HandlerFiles::childProcessFile (folder) : HandlerFiles::pipeServerFile (folder);
 }
 
-namespace
+juce::Array<int> HandlerTest::processesOf (const juce::File& program)
 {
-    juce::Array<int> processesOf (const juce::File& program)
+    juce::Array<int> found;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
-        juce::Array<int> found;
-        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-        {
-            const auto exe = entry.getFile().getChildFile ("exe");
-            if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
-                found.add (entry.getFile().getFileName().getIntValue());
-        }
-        return found;
+        const auto exe = entry.getFile().getChildFile ("exe");
+        if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
+            found.add (entry.getFile().getFileName().getIntValue());
     }
+    return found;
 }
 
 int HandlerTest::countRunning (const juce::File& program)

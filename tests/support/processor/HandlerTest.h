@@ -41,6 +41,8 @@ protected:
     /** Waits, running the message loop, until the condition holds. */
     static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000);
 
+    /** The processes that run that program file now. */
+    static juce::Array<int> processesOf (const juce::File& program);
     /** How many processes run that program file now. */
     static int countRunning (const juce::File& program);
 
