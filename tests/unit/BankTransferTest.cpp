@@ -35,6 +35,7 @@ namespace
         explicit PageForwarder (PanelLibrarian& p) : page (p) {}
         void librarianCommand (int command) override { page.handleCommandMessage (command); }
         void cancelBankTransfer() override { page.cancelTransfer(); }
+        void bankNotSentWhole() override { page.bankNotSentWhole(); }
         void instrumentPresent (bool) override { page.instrumentAnswered(); }
         void instrumentSettingsReply (int length) override { page.instrumentSettingsReply (length); }
         void bankReceived (const juce::MemoryBlock& dump) override { page.bankReceived (dump); }
@@ -588,6 +589,37 @@ TEST_F (BankTransfer, TheRestoreReadsItsBankBackOnlyOnceTheBankHasHadItsTimeOnTh
     cable->advanceSeconds (0.02);
     ASSERT_TRUE (pumpUntil ([&] { return page->hardwareBank->inSync; })) << "GET reads it back";
     EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x03 }), 1);
+}
+
+TEST_F (BankTransfer, ARestoreWhoseOutputChangesWhileTheBankIsOnItsWayEndsAndSaysSoOnce)
+{
+    openPage();
+    ChoosingDialogs dialogs;
+    EditorDialogs::ScopedOverride inUse (dialogs);
+    dialogs.toChoose = data.home().getChildFile ("Chosen.syx");
+    const auto bank = numberedBank();
+    dialogs.toChoose.replaceWithData (bank.getData(), bank.getSize());
+    alerts.answer = true;
+
+    page->buttonClicked (page->importBank_k.get());
+    ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+    alerts.clear();
+
+    // Choosing the output again lets go of it first: whatever part of the bank went out, the
+    // instrument drops.
+    processor->openMidiOut (kolt, false);
+    pump (50);
+    EXPECT_FALSE (page->restorePending);
+    EXPECT_FALSE (page->isTimerRunning (6));
+    EXPECT_FALSE (page->progressWindow->isVisible());
+    ASSERT_EQ (alerts.getAlerts().size(), 1u);
+    EXPECT_TRUE (alerts.getAlerts()[0].message.startsWith ("The bank was not sent to the Kolt 9 whole"));
+
+    // Nothing reads back a bank that never arrived.
+    cable->advanceSeconds (bankSeconds);
+    pump (200);
+    EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x03 }), 0);
+    EXPECT_EQ (alerts.getAlerts().size(), 1u);
 }
 
 TEST_F (BankTransfer, ABankOnTheWireHoldsUpNeitherTheMessageThreadNorThePagesEnd)
