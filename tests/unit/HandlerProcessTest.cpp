@@ -140,6 +140,38 @@ TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServ
     EXPECT_TRUE (instrument.unexpectedMessages().empty());
 }
 
+TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesOrTheEditorCloses)
+{
+    instrument.takeSysexInPieces (PacingClock::steady());
+    startWithHandler (GetParam(), HostKind::other, { kolt }, { kolt, "Other" });
+
+    for (bool editorCloses : { false, true })
+    {
+        SCOPED_TRACE (editorCloses ? "the editor closes" : "another output chosen");
+        openEditor();
+        pages.clear();
+        const auto piecesBefore = instrument.sysexPieces().size();
+        processor->sendMidiMessage (bankOfBytes());
+        ASSERT_TRUE (waitFor ([&] { return instrument.sysexPieces().size() >= piecesBefore + 5; }));
+
+        if (editorCloses)
+            processor->setPageLink (nullptr);
+        else
+            processor->openMidiOut ("Other", false);
+        const auto cutAt = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
+        EXPECT_LT (juce::Time::getMillisecondCounter() - cutAt, 100u) << "between two pieces, at once";
+
+        pump (200);
+        const auto pieces = instrument.sysexPieces();
+        EXPECT_EQ (pieces.back().bytes.getSize(), 1u) << "nothing of the bank after its end";
+        EXPECT_EQ (instrument.droppedSysexCount(), editorCloses ? 2 : 1);
+        EXPECT_EQ (std::count (pages.calls.begin(), pages.calls.end(), "bankNotSentWhole"), editorCloses ? 0 : 1);
+        EXPECT_FALSE (processor->isLongMessageOnTheWire());
+    }
+    EXPECT_TRUE (alerts.getAlerts().empty()) << alertTexts (alerts).joinIntoString ("\n");
+}
+
 TEST_P (HandlerRelay, TheKeyboardControllerPlaysStraightOnTheOutput)
 {
     startWithHandler (GetParam(), HostKind::other, { kolt, "Keys" }, { kolt });
