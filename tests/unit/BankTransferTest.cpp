@@ -194,6 +194,18 @@ protected:
 
     bool idle() { return ! page->isTimerRunning (1) && ! page->isTimerRunning (3) && ! page->isTimerRunning (6); }
 
+    /** IMPORT BANK of a good bank file, agreed to, until the bank has gone to the output. */
+    void restoreABank (ChoosingDialogs& dialogs)
+    {
+        dialogs.toChoose = data.home().getChildFile ("Chosen.syx");
+        const auto bank = numberedBank();
+        dialogs.toChoose.replaceWithData (bank.getData(), bank.getSize());
+        alerts.answer = true;
+
+        page->buttonClicked (page->importBank_k.get());
+        ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+    }
+
     /** The time a bank takes on a cable: 203,800 bytes at 3,125 a second. */
     static constexpr double bankSeconds = 203800.0 / 3125.0;
     std::shared_ptr<ManualClock> cable = std::make_shared<ManualClock>();
@@ -569,13 +581,7 @@ TEST_F (BankTransfer, TheRestoreReadsItsBankBackOnlyOnceTheBankHasHadItsTimeOnTh
     openPage();
     ChoosingDialogs dialogs;
     EditorDialogs::ScopedOverride inUse (dialogs);
-    dialogs.toChoose = data.home().getChildFile ("Chosen.syx");
-    const auto bank = numberedBank();
-    dialogs.toChoose.replaceWithData (bank.getData(), bank.getSize());
-    alerts.answer = true;
-
-    page->buttonClicked (page->importBank_k.get());
-    ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+    ASSERT_NO_FATAL_FAILURE (restoreABank (dialogs));
 
     // Long past the restore's last tick (ten of 10 ms here), the bank is still on its way.
     pump (400);
@@ -596,13 +602,7 @@ TEST_F (BankTransfer, ARestoreWhoseOutputChangesWhileTheBankIsOnItsWayEndsAndSay
     openPage();
     ChoosingDialogs dialogs;
     EditorDialogs::ScopedOverride inUse (dialogs);
-    dialogs.toChoose = data.home().getChildFile ("Chosen.syx");
-    const auto bank = numberedBank();
-    dialogs.toChoose.replaceWithData (bank.getData(), bank.getSize());
-    alerts.answer = true;
-
-    page->buttonClicked (page->importBank_k.get());
-    ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+    ASSERT_NO_FATAL_FAILURE (restoreABank (dialogs));
     alerts.clear();
 
     // Choosing the output again lets go of it first: whatever part of the bank went out, the
