@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 ChildProcessHandler::ChildProcessHandler (MidiBackend& backend, std::function<void()> quitFunction,
-                                          int retryBudgetMs, int timeoutMs, int pingIntervalMs)
+                                          int retryBudgetMs, int timeoutMs, int pingIntervalMs,
+                                          std::shared_ptr<PacingClock> clock)
     : quitProgram (std::move (quitFunction)),
       connection (*this, timeoutMs, pingIntervalMs),
-      ports (backend, *this, retryBudgetMs)
+      ports (backend, *this, retryBudgetMs, std::move (clock))
 {
 }
 

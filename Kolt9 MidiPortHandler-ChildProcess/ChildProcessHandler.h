@@ -14,7 +14,11 @@ public:
 
     ChildProcessHandler (MidiBackend& backend, std::function<void()> onQuit,
                          int retryBudgetMs = HandlerPorts::defaultRetryBudgetMs,
-                         int timeoutMs = ChildProcessConnection::defaultTimeoutMs, int pingIntervalMs = 1000);
+                         int timeoutMs = ChildProcessConnection::defaultTimeoutMs, int pingIntervalMs = 1000,
+                         std::shared_ptr<PacingClock> clock = PacingClock::steady());
+    ChildProcessHandler (MidiBackend& backend, std::function<void()> onQuit, std::shared_ptr<PacingClock> clock)
+        : ChildProcessHandler (backend, std::move (onQuit), HandlerPorts::defaultRetryBudgetMs,
+                               ChildProcessConnection::defaultTimeoutMs, 1000, std::move (clock)) {}
     ~ChildProcessHandler() override;
 
     /** The pipe named by the argument "--Kolt9EditorUID:" + path (the argument as the editor

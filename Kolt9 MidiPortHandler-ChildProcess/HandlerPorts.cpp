@@ -1,12 +1,14 @@
 #include "HandlerPorts.h"
 
-HandlerPorts::HandlerPorts (MidiBackend& backend, Relay& r, int budget)
-    : relay (r), retryBudgetMs (budget), ports (backend, *this)
+HandlerPorts::HandlerPorts (MidiBackend& backend, Relay& r, int budget, std::shared_ptr<PacingClock> clock)
+    : relay (r), retryBudgetMs (budget), ports (backend, *this), outgoing (static_cast<OutgoingQueue::Output&> (*this), std::move (clock))
 {
 }
 
 HandlerPorts::~HandlerPorts()
 {
+    // A bank on its way stops between two pieces, not after its minute.
+    outgoing.finish();
     closeAll();
 }
 
@@ -54,7 +56,7 @@ bool HandlerPorts::openMidiOutput (const juce::String& deviceName)
 
 void HandlerPorts::sendToOutput (const juce::MidiMessage& message)
 {
-    ports.send (message);
+    outgoing.send (message);
 }
 
 void HandlerPorts::closeInstrumentInputAndOutput()
@@ -71,7 +73,7 @@ void HandlerPorts::midiPortMessage (MidiInputPort& source, const juce::MidiMessa
         return;
 
     if (slot == PortRoute::Input::keyboardController)
-        ports.send (message);
+        outgoing.send (message);
     else
         relay.relayMessage (message);
 }

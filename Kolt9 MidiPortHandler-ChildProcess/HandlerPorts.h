@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Midi/MidiPorts.h"
+#include "Midi/OutgoingQueue.h"
 
 /** The handler's ports: the instrument input (role 1), the keyboard controller's input (role 2)
     and the output that plays the editor's MIDI and the keyboard controller's.
@@ -9,8 +10,11 @@
     does not open, then tries once at once and again every 10 ms for about a second, for a device
     that is listed but busy. The keyboard controller's messages go straight to the output; every
     other message, and every input's partial-SysEx count, goes to the relay. Names are the
-    editor's: the system's list as it stands, repeats made unique the same way. */
-class HandlerPorts : private MidiPortListener
+    editor's: the system's list as it stands, repeats made unique the same way.
+
+    What the output plays leaves through a queue of its own, so a bank paced out to a cable for
+    a minute keeps no thread of the handler from serving its editor. */
+class HandlerPorts : private MidiPortListener, private OutgoingQueue::Output
 {
 public:
     /** Where the inputs' messages go, on the MIDI input threads. */
@@ -24,14 +28,15 @@ public:
 
     static constexpr int defaultRetryBudgetMs = 1000;
 
-    HandlerPorts (MidiBackend& backend, Relay& relay, int retryBudgetMs = defaultRetryBudgetMs);
+    HandlerPorts (MidiBackend& backend, Relay& relay, int retryBudgetMs = defaultRetryBudgetMs,
+                  std::shared_ptr<PacingClock> clock = PacingClock::steady());
     ~HandlerPorts() override;
 
     /** Role 1 or 2; "None" in role 2 only closes the keyboard controller's input. Any other role
         fails and changes nothing. */
     bool openMidiInput (const juce::String& deviceName, int role);
     bool openMidiOutput (const juce::String& deviceName);
-    /** Plays the message at once; dropped while no output is open. Any thread. */
+    /** Plays the message after those before it; dropped while no output is open. Any thread. */
     void sendToOutput (const juce::MidiMessage& message);
     void closeInstrumentInputAndOutput();
     /** Closes every port; a message an input hands on meanwhile still goes to the relay. */
@@ -42,7 +47,14 @@ private:
     void midiPortMessage (MidiInputPort& source, const juce::MidiMessage& message) override;
     void midiPortPartialSysex (MidiInputPort& source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
 
+    // OutgoingQueue::Output: the queue's way to the output port.
+    void sendMessage (const juce::MidiMessage& message) override { ports.send (message); }
+    bool takesSysexInPieces() override { return ports.takesSysexInPieces(); }
+    bool sendSysexPiece (const juce::uint8* data, int size) override { return ports.sendSysexPiece (data, size); }
+
     Relay& relay;
     const int retryBudgetMs;
     MidiPorts ports;
+    // Gone before the ports: the last message it plays still finds them.
+    OutgoingQueue outgoing;
 };

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include "Midi/CableTiming.h"
 #include "Midi/HandlerPrograms.h"
 #include "Midi/MidiBackend.h"
 
-/** The MIDI system the handler opens its ports in: the system's own in both programs. A test
-    build of the programs links a loopback one in its place; nothing in the programs chooses. */
+/** The MIDI system the handler opens its ports in, and the clock its output is paced by: the
+    system's own in both programs. A test build of the programs links a loopback and a faster
+    clock in their place; nothing in the programs chooses. */
 std::unique_ptr<MidiBackend> createHandlerMidiBackend();
+std::shared_ptr<PacingClock> createHandlerPacingClock();
 
 namespace HandlerProcess
 {
@@ -56,7 +59,7 @@ protected:
     Handler& makeHandler()
     {
         backend = createHandlerMidiBackend();
-        handler = std::make_unique<Handler> (*backend, [] { quit(); });
+        handler = std::make_unique<Handler> (*backend, [] { quit(); }, createHandlerPacingClock());
         return *handler;
     }
 

@@ -6,7 +6,7 @@ PipeServerHandler::PipeServerHandler (MidiBackend& backend, std::function<void()
     : timings (t),
       quitProgram (std::move (quitFunction)),
       pipe (HandlerFrames::pipeServerMagic, t.sendTimeoutMs, *this),
-      ports (backend, *this, t.retryBudgetMs)
+      ports (backend, *this, t.retryBudgetMs, t.clock)
 {
 }
 

@@ -18,10 +18,13 @@ public:
         int quitAfterBrokenPipeMs = 10000;
         int sendTimeoutMs = 50;
         int retryBudgetMs = HandlerPorts::defaultRetryBudgetMs;
+        std::shared_ptr<PacingClock> clock = PacingClock::steady();   // the output's pace
     };
 
     PipeServerHandler (MidiBackend& backend, std::function<void()> onQuit, Timings timings);
     PipeServerHandler (MidiBackend& backend, std::function<void()> onQuit) : PipeServerHandler (backend, std::move (onQuit), Timings {}) {}
+    PipeServerHandler (MidiBackend& backend, std::function<void()> onQuit, std::shared_ptr<PacingClock> clock)
+        : PipeServerHandler (backend, std::move (onQuit), Timings { .clock = std::move (clock) }) {}
     ~PipeServerHandler() override;
 
     /** Makes the pipe, which must lie in a folder only this user can enter, and starts the

@@ -72,7 +72,8 @@ PluginAudioProcessor::PluginAudioProcessor (ProcessorEnvironment environment)
       handlerPrograms (environment.handlerPrograms),
       instanceNumber (InstanceRegistry::registerInstance()),
       parameters (BinaryData::PARAMETERS_csv, (size_t) BinaryData::PARAMETERS_csvSize),
-      controllerMapping (std::make_unique<ControllerMapping> (parameters))
+      controllerMapping (std::make_unique<ControllerMapping> (parameters)),
+      pacingClock (environment.clock != nullptr ? environment.clock : PacingClock::steady())
 {
     // Alerts of the engine (a port that failed to open at start-up among them) show as windows.
     WindowAlertSink::install();
@@ -123,7 +124,8 @@ void PluginAudioProcessor::constructInstance()
 
     // Sending needs the properties ("sysex_id", "midi_channel_in") and the mapping.
     midiPorts = std::make_unique<MidiPorts> (*midiBackend, static_cast<MidiPortListener&> (*this));
-    outgoingQueue = std::make_unique<OutgoingQueue> ([this] (const juce::MidiMessage& m) { portRoute().send (m); });
+    outgoingQueue = std::make_unique<OutgoingQueue> (routeOutput, pacingClock);
+    cableSchedule = std::make_unique<CableSchedule> (pacingClock);
     outgoing = std::make_unique<OutgoingMessages> (OutgoingMessages::Context {
         static_cast<MidiMessageSender&> (*this), p, parameters, *controllerMapping, protocolState, hostKind,
         [this] { return isSendingParameterChanges(); } });
@@ -366,6 +368,7 @@ void PluginAudioProcessor::restoreActiveFlag (bool savedActive)
         onMessageThread ([this]
         {
             stopKeyboardControllerThru();
+            outputClosing();
             portRoute().closeOutput();
         });
     }
@@ -554,8 +557,32 @@ void PluginAudioProcessor::midiDevicesChanged()
     pageEvents.callOnMessageThread ([] (PageLink& link) { link.refillMidiPortChoices(); });
 }
 
+void PluginAudioProcessor::outputClosing()
+{
+    // Whatever part of a bank has gone out, the instrument drops: its SysEx ends early.
+    outgoingQueue->cutLongMessages();
+    if (cableSchedule->cut())
+        pageEvents.callOnMessageThread ([] (PageLink& link) { link.bankNotSentWhole(); });
+}
+
+void PluginAudioProcessor::cutLongMessages()
+{
+    outgoingQueue->cutLongMessages();
+    if (! cableSchedule->cut() || transportMode == TransportMode::directAccess)
+        return;
+
+    // The handler paces the bank itself: opening its output again lets go of it.
+    const auto output = portChoices->getCurrentOutputName();
+    if (output.isNotEmpty())
+        portChoices->openMidiOut (output, false);
+}
+
 void PluginAudioProcessor::setPageLink (PageLink* link)
 {
+    // The page that sent a bank reads it back; with the page gone the bank is not waited for.
+    if (link == nullptr && pageEvents.hasLink())
+        cutLongMessages();
+
     pageEvents.setLink (link);
 
     // The librarian page exists while the editor is open.
@@ -603,6 +630,8 @@ void PluginAudioProcessor::sendMidiMessage (const juce::MidiMessage& message)
     // Only the active instance of the process drives the instrument.
     if (! instanceIsActive)
         return;
+    if (OutgoingQueue::isLong (message) && portRoute().isOutputOpen())
+        cableSchedule->longMessageSent (message.getRawDataSize());
     outgoingQueue->send (message);
 }
 

@@ -12,6 +12,7 @@
 #include "Midi/MidiBackend.h"
 #include "Midi/MidiPortChoices.h"
 #include "Midi/OutgoingQueue.h"
+#include "Midi/RouteOutput.h"
 #include "Parameters/GlobalSettingsTable.h"
 #include "Parameters/ParametersManager.h"
 #include "Presets/SysexReader.h"
@@ -44,6 +45,8 @@ struct ProcessorEnvironment
     /** The MIDI port handler programs that the deliverable carries: the plug-in's own, none in
         the standalone application (which never uses them), chosen ones in tests. */
     HandlerPrograms handlerPrograms;
+    /** The clock that paces long messages to a cable (null: the system's steady clock). */
+    std::shared_ptr<PacingClock> clock;
 };
 
 /** The model of one editor instance: the parameter table, the library folders and properties,
@@ -219,6 +222,9 @@ public:
     bool isInstrumentOutputOpen() const;
     /** Waits until the host's MIDI of the blocks so far has been dispatched and echoed. */
     bool waitForHostMidi (int timeoutMs = 5000);
+    /** Whether a long message sent to the instrument (a bank) may still be on the cable: it
+        takes its bytes at the cable's pace, in every mode. */
+    bool isLongMessageOnTheWire() const { return cableSchedule->isBusy(); }
 
     //============================================================================== MIDI port handler
     /** How this instance reaches its ports, fixed at construction from "pluginMIDIPort". */
@@ -348,6 +354,9 @@ private:
     bool isInstanceActive() const override { return instanceIsActive; }
     void connectToInstrument() override;
     void midiDevicesChanged() override;
+    void outputClosing() override;
+    /** A long message on its way stops between two pieces; the editor has gone, so nobody is told. */
+    void cutLongMessages();
 
     // HandlerLink::Owner: what the handler relays, on its connection's thread.
     void midiFromHandler (const juce::MidiMessage& message) override;
@@ -385,7 +394,10 @@ private:
     PageEvents pageEvents;
     std::unique_ptr<MidiPorts> midiPorts;
     // Every message to the instrument passes here, so that no sender waits for a bank on the wire.
+    const std::shared_ptr<PacingClock> pacingClock;
+    RouteOutput routeOutput { [this]() -> PortRoute& { return portRoute(); } };
     std::unique_ptr<OutgoingQueue> outgoingQueue;
+    std::unique_ptr<CableSchedule> cableSchedule;
     TransportMode transportMode = TransportMode::directAccess;
     std::unique_ptr<HandlerLink> handlerLink;
     std::unique_ptr<MidiPortChoices> portChoices;

@@ -59,6 +59,11 @@ void EditorPageLink::cancelBankTransfer()
     editor.panelLibrarian->cancelTransfer();
 }
 
+void EditorPageLink::bankNotSentWhole()
+{
+    editor.panelLibrarian->bankNotSentWhole();
+}
+
 void EditorPageLink::librarianCommand (int command)
 {
     editor.panelLibrarian->handleCommandMessage (command);

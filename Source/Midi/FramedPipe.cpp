@@ -81,7 +81,10 @@ bool FramedPipe::send (const void* payload, size_t size, int timeoutMs)
     int written;
     {
         std::scoped_lock guard (sendLock);
-        written = pipe.write (frame.getData(), total, timeoutMs < 0 ? writeTimeoutMs : timeoutMs);
+        // A frame larger than the pipe holds (a bank) goes only as fast as the other end reads
+        // it: it gets a millisecond more for each kilobyte, so a busy reader is not a lost one.
+        const auto timeout = (timeoutMs < 0 ? writeTimeoutMs : timeoutMs) + total / 1024;
+        written = pipe.write (frame.getData(), total, timeout);
     }
 
     if (written == total)

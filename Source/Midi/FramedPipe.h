@@ -40,7 +40,8 @@ public:
 
     /** Writes one whole frame under the send lock, so frames of several threads never interleave. */
     bool send (const juce::MemoryBlock& payload);
-    /** timeoutMs < 0: the pipe's own write time-out. */
+    /** timeoutMs < 0: the pipe's own write time-out. Either way a frame gets a millisecond more for
+        each kilobyte it holds. */
     bool send (const void* payload, size_t size, int timeoutMs = -1);
 
     /** Stops reading and closes the pipe; no listener call follows once it returns. Safe from

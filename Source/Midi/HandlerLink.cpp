@@ -3,6 +3,7 @@
 #include "PipeServerMessages.h"
 #include "Storage/PrivateFolder.h"
 #include "Presets/Alerts.h"
+#include <algorithm>
 
 namespace
 {
@@ -10,6 +11,7 @@ namespace
     constexpr int connectWaitBudgetMs = 1000;   // counted in the 10 ms waits between tries
     constexpr int connectTimeLimitMs = 5000;    // and however long the tries themselves take
     constexpr int processEndWaitMs = 1000;
+    constexpr int goodbyeWriteWaitMs = 1000;   // for what is still to be written, the goodbye last
 
     juce::String newPipePath()
     {
@@ -59,6 +61,7 @@ HandlerLink::~HandlerLink()
 {
     ending = true;
     sendQuit();
+    writer.finish (goodbyeWriteWaitMs);
     signalThreadShouldExit();
     notify();
     stopThread (-1);
@@ -167,10 +170,7 @@ void HandlerLink::sendQuit()
     if (! isConnected())
         return;
 
-    if (settings.mode == TransportMode::pipeConnection)
-        sendText (PipeServerMessages::quitText);
-    else
-        sendMessageToPipe (ChildProcessMessages::quit());
+    writer.post (openRequest (PipeServerMessages::quitText, ChildProcessMessages::quit()));
 }
 
 void HandlerLink::endProcess (bool letItTakeItsLeave)
@@ -258,35 +258,28 @@ void HandlerLink::setPortState (Port port, juce::uint64 number, const juce::Stri
 }
 
 PortRoute::Answer HandlerLink::request (Port port, const juce::String& name, bool closes,
-                                        const std::function<bool()>& sendIt, LateAnswer lateAnswer)
+                                        PipeWriter::Write sendIt, LateAnswer lateAnswer)
 {
     if (! isConnected())
         return Answer::failed;
 
     // Replies carry no name: the handler answers every request once, in order. The reply lock is
-    // not held while sending, so the connection's thread can always take an answer in.
+    // not held while the request is handed to the writer, nor while it is written, so the
+    // connection's thread can always take an answer in.
     juce::uint64 number;
     bool waitsBehindAnother;
     {
         std::scoped_lock ordered (requestLock);
         {
             std::scoped_lock guard (replyLock);
-            number = requestsSent + 1;
-            waitsBehindAnother = ! requests.empty();
+            number = ++requestsSent;
+            // Behind another answer, or behind writes to a handler that may have stopped reading.
+            waitsBehindAnother = ! requests.empty() || writer.isBusy();
             requests[number] = { port, name, closes, std::move (lateAnswer), ! closes, {} };
         }
         // The handler lets go of the port its role held before it tries the new one.
         setPortState (port, number, name, ! closes, false);
-
-        if (! sendIt())
-        {
-            std::scoped_lock guard (replyLock);
-            requests.erase (number);
-            setPortState (port, number, {}, false, false);
-            return Answer::failed;
-        }
-        std::scoped_lock guard (replyLock);
-        requestsSent = number;
+        writer.post (std::move (sendIt), [this, number] { requestNotWritten (number); });
     }
 
     std::unique_lock guard (replyLock);
@@ -312,11 +305,24 @@ PortRoute::Answer HandlerLink::request (Port port, const juce::String& name, boo
 
 void HandlerLink::replyArrived (bool opened)
 {
+    // The answer is the oldest request's that has none yet: the handler answers in order, and
+    // a request that was never written is gone by the time a later one is.
     std::scoped_lock guard (replyLock);
-    auto found = requests.find (++repliesReceived);
-    if (found == requests.end())
-        return;
+    auto found = std::find_if (requests.begin(), requests.end(), [] (auto& r) { return ! r.second.answer.has_value(); });
+    if (found != requests.end())
+        answer (found, opened);
+}
 
+void HandlerLink::requestNotWritten (juce::uint64 number)
+{
+    std::scoped_lock guard (replyLock);
+    auto found = requests.find (number);
+    if (found != requests.end() && ! found->second.answer.has_value())
+        answer (found, false);
+}
+
+void HandlerLink::answer (std::map<juce::uint64, Request>::iterator found, bool opened)
+{
     auto& answered = found->second;
     setPortState (answered.port, found->first, answered.name, false, opened && ! answered.closes);
 
@@ -348,14 +354,14 @@ PortRoute::Answer HandlerLink::openInput (Input slot, const juce::String& name, 
 
     const auto role = slot == Input::instrument ? 1 : 2;
     return request (portOf (slot), name, false,
-                    [&] { return sendOpenRequest (PipeServerMessages::openInputText (name, role), ChildProcessMessages::openInput (name, role)); },
+                    openRequest (PipeServerMessages::openInputText (name, role), ChildProcessMessages::openInput (name, role)),
                     std::move (lateAnswer));
 }
 
 PortRoute::Answer HandlerLink::openOutput (const juce::String& name, LateAnswer lateAnswer)
 {
     return request (output, name, false,
-                    [&] { return sendOpenRequest (PipeServerMessages::openOutputText (name), ChildProcessMessages::openOutput (name)); },
+                    openRequest (PipeServerMessages::openOutputText (name), ChildProcessMessages::openOutput (name)),
                     std::move (lateAnswer));
 }
 
@@ -365,7 +371,7 @@ void HandlerLink::closeInput (Input slot)
     // instrument's input, fails once the handler has looked for such a device).
     const auto role = slot == Input::instrument ? 1 : 2;
     request (portOf (slot), {}, true,
-             [&] { return sendOpenRequest (PipeServerMessages::openInputText ("None", role), ChildProcessMessages::openInput ("None", role)); },
+             openRequest (PipeServerMessages::openInputText ("None", role), ChildProcessMessages::openInput ("None", role)),
              {});
 }
 
@@ -373,7 +379,7 @@ void HandlerLink::closeOutput()
 {
     // No device has an empty name: the handler lets go of its output, then finds nothing to open.
     request (output, {}, true,
-             [&] { return sendOpenRequest (PipeServerMessages::openOutputText ({}), ChildProcessMessages::openOutput ({})); },
+             openRequest (PipeServerMessages::openOutputText ({}), ChildProcessMessages::openOutput ({})),
              {});
 }
 
@@ -421,32 +427,52 @@ void HandlerLink::send (const juce::MidiMessage& message)
             return;
     }
 
-    if (settings.mode == TransportMode::pipeConnection)
-        sendMessageToPipe (PipeServerMessages::Type::midi, juce::MemoryBlock (message.getRawData(), (size_t) message.getRawDataSize()));
-    else
-        sendMessageToPipe (ChildProcessMessages::midiMessage (message, true));
+    // Made into its frame on the writer's thread, not the caller's.
+    writer.postMessage ([this, message]
+    {
+        return settings.mode == TransportMode::pipeConnection
+                   ? writePayload (PipeServerMessages::Type::midi, message.getRawData(), (size_t) message.getRawDataSize())
+                   : writeTree (ChildProcessMessages::midiMessage (message, true));
+    });
 }
 
 //==============================================================================
-bool HandlerLink::sendOpenRequest (const juce::String& pipeText, const juce::ValueTree& childTree)
+PipeWriter::Write HandlerLink::openRequest (const juce::String& pipeText, const juce::ValueTree& childTree)
 {
-    return settings.mode == TransportMode::pipeConnection ? sendText (pipeText) : sendMessageToPipe (childTree);
+    if (settings.mode == TransportMode::pipeConnection)
+        return [this, pipeText] { return writeText (pipeText); };
+    return [this, childTree] { return writeTree (childTree); };
 }
 
-bool HandlerLink::sendText (const juce::String& text)
+bool HandlerLink::writeText (const juce::String& text)
 {
-    return sendMessageToPipe (PipeServerMessages::Type::text, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    return writePayload (PipeServerMessages::Type::text, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+bool HandlerLink::writePayload (juce::uint8 type, const void* data, size_t size)
+{
+    return ! lost && pipe.send (PipeServerMessages::payload (type, data, size));
+}
+
+bool HandlerLink::writeTree (const juce::ValueTree& tree)
+{
+    return ! lost && child.send (tree);
 }
 
 bool HandlerLink::sendMessageToPipe (juce::uint8 type, const juce::MemoryBlock& data)
 {
-    return settings.mode == TransportMode::pipeConnection && ! lost
-           && pipe.send (PipeServerMessages::payload (type, data.getData(), data.getSize()));
+    if (settings.mode != TransportMode::pipeConnection || ! isConnected())
+        return false;
+    writer.post ([this, type, data] { return writePayload (type, data.getData(), data.getSize()); });
+    return true;
 }
 
 bool HandlerLink::sendMessageToPipe (const juce::ValueTree& tree)
 {
-    return settings.mode == TransportMode::childProcess && ! lost && child.send (tree);
+    if (settings.mode != TransportMode::childProcess || ! isConnected())
+        return false;
+    writer.post ([this, tree] { return writeTree (tree); });
+    return true;
 }
 
 void HandlerLink::deliver (const std::function<void()>& handOn)

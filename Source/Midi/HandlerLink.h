@@ -5,6 +5,7 @@
 #include "FramedPipe.h"
 #include "HandlerPrograms.h"
 #include "MidiPorts.h"
+#include "PipeWriter.h"
 #include <condition_variable>
 #include <map>
 #include <optional>
@@ -27,8 +28,10 @@ enum class TransportMode
     open is reported as failed. The handler tries a busy device for about a second, and
     answers its requests in order: an answer that does not come within the moment (or that
     waits behind another one) goes to the requester later, on the message thread, so no caller
-    waits long. A handler that stops (it ended, was killed, or its pipe broke) is noticed at
-    once: the ports count as closed and the owner is told once. */
+    waits long. Everything for the handler is written by a thread of the link's own, so no
+    caller waits for a handler that has stopped reading. A handler that stops (it ended, was
+    killed, or its pipe broke) is noticed at once: the ports count as closed and the owner is
+    told once. */
 class HandlerLink : public PortRoute,
                     private FramedPipe::Listener,
                     private ChildProcessConnection::Listener,
@@ -108,9 +111,10 @@ public:
     void send (const juce::MidiMessage& message) override;
 
     //============================================================================== the wire
-    /** Pipe connection: one frame of the type byte and the data; whether it was all written. */
+    /** Pipe connection: one frame of the type byte and the data, handed to the link's writer;
+        false when the link cannot write it at all (another mode, or the handler is gone). */
     bool sendMessageToPipe (juce::uint8 type, const juce::MemoryBlock& data);
-    /** Child process: the tree in its binary form. */
+    /** Child process: the tree in its binary form, handed to the writer as above. */
     bool sendMessageToPipe (const juce::ValueTree& tree);
     /** What arrived on the pipe connection (the connection's thread). */
     void pipeMessageReceived (const juce::MemoryBlock& payload);
@@ -150,12 +154,19 @@ private:
     void sendQuit();
     void endProcess (bool letItTakeItsLeave);
 
-    bool sendOpenRequest (const juce::String& pipeText, const juce::ValueTree& childTree);
-    bool sendText (const juce::String& text);
-    /** Sends a request for a port and, for an open that waits behind no other answer, waits a
-        moment for its answer. */
-    Answer request (Port port, const juce::String& name, bool closes, const std::function<bool()>& sendIt, LateAnswer lateAnswer);
+    /** The write of one request, in the form of the link's mode. */
+    PipeWriter::Write openRequest (const juce::String& pipeText, const juce::ValueTree& childTree);
+    bool writeText (const juce::String& text);
+    bool writePayload (juce::uint8 type, const void* data, size_t size);
+    bool writeTree (const juce::ValueTree& tree);
+    /** Sends a request for a port and, for an open that waits behind no other answer or write,
+        waits a moment for its answer. */
+    Answer request (Port port, const juce::String& name, bool closes, PipeWriter::Write sendIt, LateAnswer lateAnswer);
     void replyArrived (bool opened);
+    /** A request that could not be written fails as if the handler had said so. */
+    void requestNotWritten (juce::uint64 number);
+    /** Hands an answer to its requester: the one waiting, or later on the message thread. Called with replyLock held. */
+    void answer (std::map<juce::uint64, Request>::iterator found, bool opened);
     void setPortState (Port port, juce::uint64 number, const juce::String& name, bool opening, bool open);
     /** Hands a message from the instrument's input on, unless that input is stopped. */
     void deliver (const std::function<void()>& handOn);
@@ -186,9 +197,12 @@ private:
     std::mutex requestLock;
     mutable std::mutex replyLock;
     std::condition_variable replyChanged;
-    juce::uint64 requestsSent = 0, repliesReceived = 0;
+    juce::uint64 requestsSent = 0;
     std::map<juce::uint64, Request> requests;
     std::atomic<int> lateAnswersOnTheirWay { 0 };
+
+    // Last, so it is gone before anything it writes to.
+    PipeWriter writer;
 
     JUCE_DECLARE_NON_COPYABLE (HandlerLink)
 };

@@ -22,6 +22,17 @@ public:
     virtual ~MidiOutputPort() = default;
     virtual juce::String getName() const = 0;
     virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
+
+    /** Whether a long SysEx goes out through sendSysexPiece, a piece at a time, as a MIDI cable
+        needs it; a port that says no takes it whole. */
+    virtual bool takesSysexInPieces() const { return false; }
+    /** Writes these bytes of a SysEx message as they stand (the first piece starts with F0, the
+        last ends with F7); false when they could not be written. */
+    virtual bool sendSysexPiece (const juce::uint8* data, int size)
+    {
+        juce::ignoreUnused (data, size);
+        return false;
+    }
 };
 
 /** Receives what an open input delivers. Called on the port's MIDI thread, never the message thread. */

@@ -45,6 +45,7 @@ bool MidiPortChoices::openMidiOut (const juce::String& name, bool connect)
         return false;
 
     const auto takeAnswer = [this, name, connect] (bool opened) { outputAnswered (name, connect, opened); };
+    owner.outputClosing();
     return answered (route.openOutput (name, takeAnswer), takeAnswer);
 }
 
@@ -149,6 +150,7 @@ void MidiPortChoices::followDeviceChanges()
         return;
 
     ports.rescan();
+    owner.outputClosing();
     route.closeAll();
 
     const auto inputs = ports.getInputNames();

@@ -21,6 +21,8 @@ public:
         virtual void connectToInstrument() = 0;
         /** The device watch reopened the ports: ask the instrument for its state and refresh the port choices shown. */
         virtual void midiDevicesChanged() = 0;
+        /** The output is about to close or change: a long message on its way stops there. */
+        virtual void outputClosing() = 0;
     };
 
     MidiPortChoices (MidiPorts& ports, PortRoute& route, juce::PropertiesFile& properties, Owner& owner);

@@ -120,8 +120,15 @@ void MidiPorts::closeOutput()
 {
     std::unique_ptr<MidiOutputPort> old;
     {
-        // Waits for a send in progress; the port is freed once nobody can reach it.
+        // Waits for a send in progress (a long SysEx holds it only one piece at a time); the
+        // port is freed once nobody can reach it.
         std::scoped_lock guard (outputLock);
+        if (sysexUnfinished && output != nullptr)
+        {
+            static constexpr juce::uint8 endOfSysex = 0xf7;
+            output->sendSysexPiece (&endOfSysex, 1);
+        }
+        sysexUnfinished = false;
         old = std::move (output);
         outputOpen = false;
     }
@@ -168,4 +175,25 @@ void MidiPorts::send (const juce::MidiMessage& message)
     std::scoped_lock guard (outputLock);
     if (output != nullptr)
         output->sendMessageNow (message);
+}
+
+bool MidiPorts::takesSysexInPieces() const
+{
+    std::scoped_lock guard (outputLock);
+    return output != nullptr && output->takesSysexInPieces();
+}
+
+bool MidiPorts::sendSysexPiece (const juce::uint8* data, int size)
+{
+    if (size <= 0)
+        return false;
+
+    std::scoped_lock guard (outputLock);
+    const auto starts = data[0] == 0xf0;
+    if (output == nullptr || ! (starts || sysexUnfinished))
+        return false;
+
+    const auto written = output->sendSysexPiece (data, size);
+    sysexUnfinished = written && data[size - 1] != 0xf7;
+    return written;
 }

@@ -48,6 +48,15 @@ public:
 
     /** Sends on the open output; drops the message when none is open. Any thread. */
     virtual void send (const juce::MidiMessage& message) = 0;
+    /** Whether a long SysEx goes to the output in paced pieces (a MIDI cable of this process),
+        or whole. */
+    virtual bool takesSysexInPieces() const { return false; }
+    /** One piece of a long SysEx; false when it was not written. */
+    virtual bool sendSysexPiece (const juce::uint8* data, int size)
+    {
+        juce::ignoreUnused (data, size);
+        return false;
+    }
 };
 
 /** The instrument's three port slots (its input, a keyboard controller's input, its output) and
@@ -98,6 +107,11 @@ public:
     bool findSlot (const MidiInputPort& port, Input& slot) const noexcept;
 
     void send (const juce::MidiMessage& message) override;
+    bool takesSysexInPieces() const override;
+    /** A piece that continues a SysEx begun on an output that has closed since is refused: an
+        output that closes in the middle of a SysEx ends it with F7 first, so the instrument
+        drops it. */
+    bool sendSysexPiece (const juce::uint8* data, int size) override;
 
     /** The unique-name rule: each later repeat of an entry gets a blank and 2, 3, ... */
     static juce::StringArray makeUnique (juce::StringArray names);
@@ -117,7 +131,8 @@ private:
     juce::String instrumentInputName, keyboardInputName, outputName;
     std::atomic<MidiInputPort*> instrumentIdentity { nullptr }, keyboardIdentity { nullptr };
 
-    std::mutex outputLock;
+    mutable std::mutex outputLock;
     std::unique_ptr<MidiOutputPort> output;
     std::atomic<bool> outputOpen { false };
+    bool sysexUnfinished = false;   // a piece starting a SysEx went out, its last has not
 };

@@ -1,4 +1,4 @@
-#include "MidiBackend.h"
+#include "CableOutput.h"
 #include <juce_audio_devices/juce_audio_devices.h>
 
 namespace
@@ -29,17 +29,6 @@ namespace
 
         MidiPortListener& listener;
         std::unique_ptr<juce::MidiInput> input;
-    };
-
-    class SystemOutputPort final : public MidiOutputPort
-    {
-    public:
-        explicit SystemOutputPort (std::unique_ptr<juce::MidiOutput> o) : output (std::move (o)) {}
-        juce::String getName() const override { return output->getName(); }
-        void sendMessageNow (const juce::MidiMessage& m) override { output->sendMessageNow (m); }
-
-    private:
-        std::unique_ptr<juce::MidiOutput> output;
     };
 
     juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
@@ -79,10 +68,23 @@ namespace
         {
             if (! juce::isPositiveAndBelow (index, outputs.size()))
                 return nullptr;
-            auto output = juce::MidiOutput::openDevice (outputs.getReference (index).identifier);
+            const auto& device = outputs.getReference (index);
+            std::shared_ptr<juce::MidiOutput> output = juce::MidiOutput::openDevice (device.identifier);
             if (output == nullptr)
                 return nullptr;
-            return std::make_unique<SystemOutputPort> (std::move (output));
+
+            // The pieces of a long SysEx go to the same device through a sequencer port of our own.
+            std::unique_ptr<SequencerLayer> pieces;
+            int client = 0, port = 0;
+            if (SequencerEvents::addressOf (device.identifier, client, port))
+            {
+                pieces = SequencerLayer::createSystemLayer();
+                if (! pieces->connect (client, port))
+                    pieces.reset();
+            }
+            return std::make_unique<CableOutputPort> (output->getName(),
+                                                      [output] (const juce::MidiMessage& m) { output->sendMessageNow (m); },
+                                                      std::move (pieces));
         }
 
     private:

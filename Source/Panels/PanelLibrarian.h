@@ -81,6 +81,9 @@ public:
     /** The transfer was cancelled (the processor's cancel): a truncated dump that still comes
         only reloads the table, and a restore under way stops. */
     void cancelTransfer();
+    /** The bank on its way to the instrument was cut off by its output closing: a restore
+        under way ends, and the user hears of it once. */
+    void bankNotSentWhole();
 
     /** The waits of the transfers; tests shorten them. */
     struct TransferTimings
@@ -89,7 +92,7 @@ public:
         int progressTickMs = 1000;     // timer 3: progress and time-out of a transfer
         int transferTicks = 186;       // ... the tick that gives up
         int restoreTickMs = 250;       // timer 6: the restore of a bank file
-        int restoreTicks = 101;        // ... the tick that reads the restored bank back
+        int restoreTicks = 101;        // ... the first tick that reads the restored bank back, once it has had its time on the cable
         int syncWarningMs = 4000;      // timer 5: the warning about an incomplete bank
     };
     TransferTimings timings;

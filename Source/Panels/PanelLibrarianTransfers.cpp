@@ -253,6 +253,20 @@ void PanelLibrarian::cancelTransfer()
     }
 }
 
+void PanelLibrarian::bankNotSentWhole()
+{
+    if (isTimerRunning (6))
+    {
+        restorePending = false;
+        stopTimer (6);
+        tickCount = 0;
+        endTransfer();
+    }
+    Alerts::showMessage (AlertIcon::warning, "Error",
+                         "The bank was not sent to the Kolt 9 whole: its MIDI output closed while the bank was on its way.\n"
+                         "The Kolt 9 keeps the presets it had.");
+}
+
 void PanelLibrarian::syncWarningTick()
 {
     if (syncWarningDone || hardwareBank->isComplete())
@@ -405,7 +419,9 @@ void PanelLibrarian::restoreTick()
     if (tickCount > 20)
         setProgressText ("Restoring bank");
 
-    if (++tickCount < timings.restoreTicks)
+    // Read back only once the bank has had its time on the cable, or GET's own requests would
+    // still be queued behind it when its probe gives up.
+    if (++tickCount < timings.restoreTicks || processor->isLongMessageOnTheWire())
         return;
 
     tickCount = 0;

@@ -33,6 +33,9 @@ public:
     virtual void connectToInstrument() {}
     /** The bank transfer was cancelled: a truncated dump that arrives later only reloads the table. */
     virtual void cancelBankTransfer() {}
+    /** A bank on its way to the instrument was cut off (its output closed or changed): the
+        instrument drops it and keeps the presets it had. */
+    virtual void bankNotSentWhole() {}
     /** The librarian page's commands: 2 reload the bank table, 3 hide "HARDWARE DISCONNECTED",
         4 scroll to the active row. */
     virtual void librarianCommand (int command) { juce::ignoreUnused (command); }

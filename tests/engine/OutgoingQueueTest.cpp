@@ -12,9 +12,12 @@ namespace
 {
     /** An output that records what it sent and on which thread, and keeps long messages on
         the wire until released (10 s at most). */
-    struct SlowOutput
+    struct SlowOutput : OutgoingQueue::Output
     {
-        void send (const juce::MidiMessage& m)
+        bool takesSysexInPieces() override { return false; }
+        bool sendSysexPiece (const juce::uint8*, int) override { return false; }
+
+        void sendMessage (const juce::MidiMessage& m) override
         {
             std::unique_lock guard (lock);
             if (m.getRawDataSize() > OutgoingQueue::longMessageBytes)
@@ -63,7 +66,7 @@ namespace
 TEST (OutgoingQueue, NoCallerWaitsForALongMessageAndTheOrderIsKept)
 {
     SlowOutput output;
-    OutgoingQueue queue ([&] (const juce::MidiMessage& m) { output.send (m); });
+    OutgoingQueue queue (output);
 
     // With the output free a short message leaves at once, from the caller.
     queue.send (shortOne (1));
@@ -88,7 +91,7 @@ TEST (OutgoingQueue, NoCallerWaitsForALongMessageAndTheOrderIsKept)
 TEST (OutgoingQueue, FinishLetsWhatWasSentGoOutThenDropsTheRest)
 {
     SlowOutput output;
-    OutgoingQueue queue ([&] (const juce::MidiMessage& m) { output.send (m); });
+    OutgoingQueue queue (output);
     queue.send (longOne());
     ASSERT_TRUE (output.waitFor ([&] { return output.onTheWire; }));
     queue.send (shortOne (9));   // a goodbye, sent while the bank is on the wire

@@ -36,6 +36,8 @@ namespace
         ~LoopbackOutput() override;
         juce::String getName() const override { return name; }
         void sendMessageNow (const juce::MidiMessage& m) override;
+        bool takesSysexInPieces() const override;
+        bool sendSysexPiece (const juce::uint8* data, int size) override;
 
         LoopbackBackend& backend;
         const int portId;
@@ -89,6 +91,11 @@ namespace
         void send (int portId, const juce::MidiMessage& m)
         {
             pipe.send (LoopbackMidi::encode (LoopbackMidi::send, portId, m.getRawData(), (size_t) m.getRawDataSize()));
+        }
+
+        bool sendPiece (int portId, const juce::uint8* data, int size)
+        {
+            return pipe.send (LoopbackMidi::encode (LoopbackMidi::sendPiece, portId, data, (size_t) size));
         }
 
         void forget (LoopbackInput& port)
@@ -169,6 +176,26 @@ namespace
 
     LoopbackOutput::~LoopbackOutput() { backend.request (LoopbackMidi::closeOutput, portId); }
     void LoopbackOutput::sendMessageNow (const juce::MidiMessage& m) { backend.send (portId, m); }
+    bool LoopbackOutput::takesSysexInPieces() const { return backend.request (LoopbackMidi::takesPieces, portId) == 1; }
+    bool LoopbackOutput::sendSysexPiece (const juce::uint8* data, int size) { return backend.sendPiece (portId, data, size); }
+
+    /** The steady clock, run faster: a bank takes seconds, not a minute. */
+    class FasterClock final : public PacingClock
+    {
+    public:
+        explicit FasterClock (int s) : speed (juce::jmax (1, s)) {}
+
+        juce::int64 microsecondsNow() override { return steady->microsecondsNow() * speed; }
+
+        void waitUntil (std::unique_lock<std::mutex>& lock, std::condition_variable& wake, juce::int64 microseconds) override
+        {
+            steady->waitUntil (lock, wake, microseconds / speed + 1);
+        }
+
+    private:
+        const juce::int64 speed;
+        const std::shared_ptr<PacingClock> steady = PacingClock::steady();
+    };
 
 }
 
@@ -178,4 +205,10 @@ std::unique_ptr<MidiBackend> createHandlerMidiBackend()
     if (path == "echo")
         return std::make_unique<EchoMidiBackend>();
     return std::make_unique<LoopbackBackend> (path);
+}
+
+std::shared_ptr<PacingClock> createHandlerPacingClock()
+{
+    const auto speed = juce::SystemStats::getEnvironmentVariable (LoopbackMidi::pacingSpeedVariable, {});
+    return std::make_shared<FasterClock> (speed.isNotEmpty() ? speed.getIntValue() : LoopbackMidi::defaultPacingSpeed);
 }

@@ -12,12 +12,16 @@ namespace LoopbackMidi
 {
     constexpr juce::uint32 magic = 0x424c394b;
     constexpr const char* pipeVariable = "KOLT9_LOOPBACK_MIDI";
+    /** How many times faster than a cable's the handlers pace long messages (10 unless set). */
+    constexpr const char* pacingSpeedVariable = "KOLT9_LOOPBACK_PACING_SPEED";
+    constexpr int defaultPacingSpeed = 10;
 
     enum Op : juce::uint8
     {
         // handler to test; each but send gets one reply
         listInputs = 'N', listOutputs = 'n', openInput = 'I', openOutput = 'O',
         startInput = 'S', stopInput = 'T', closeInput = 'C', closeOutput = 'D', send = 'M',
+        takesPieces = 'Q', sendPiece = 'P',
         // test to handler
         reply = 'r', message = 'm', partialSysex = 'p'
     };

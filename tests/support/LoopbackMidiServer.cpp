@@ -70,22 +70,30 @@ void LoopbackMidiServer::frameReceived (const juce::MemoryBlock& payload)
             takeOut (outputs, d.value);
             return answer (0);
         case LoopbackMidi::send:
-        {
-            MidiOutputPort* port = nullptr;
-            {
-                std::scoped_lock guard (portsLock);
-                if (auto found = outputs.find (d.value); found != outputs.end())
-                    port = found->second.get();
-            }
-            if (port != nullptr)
+            if (auto* port = findOutput (d.value))
                 port->sendMessageNow (juce::MidiMessage (d.data, (int) d.size));
             return;
+        case LoopbackMidi::takesPieces:
+        {
+            auto* port = findOutput (d.value);
+            return answer (port != nullptr && port->takesSysexInPieces() ? 1 : 0);
         }
+        case LoopbackMidi::sendPiece:
+            if (auto* port = findOutput (d.value))
+                port->sendSysexPiece (d.data, (int) d.size);
+            return;
         case LoopbackMidi::reply:
         case LoopbackMidi::message:
         case LoopbackMidi::partialSysex:
             return;
     }
+}
+
+MidiOutputPort* LoopbackMidiServer::findOutput (int id)
+{
+    std::scoped_lock guard (portsLock);
+    auto found = outputs.find (id);
+    return found != outputs.end() ? found->second.get() : nullptr;
 }
 
 template <typename Port>

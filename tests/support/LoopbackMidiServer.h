@@ -25,6 +25,7 @@ private:
     void midiPortPartialSysex (MidiInputPort& source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
     int idOf (MidiInputPort& port);
     MidiInputPort* findInput (int id);
+    MidiOutputPort* findOutput (int id);
     template <typename Port>
     std::unique_ptr<Port> takeOut (std::map<int, std::unique_ptr<Port>>& ports, int id);
     void answer (int value);

@@ -96,6 +96,12 @@ struct SimulatedInstrument::State
     int holdFrom = 0, holding = 0;
     std::condition_variable holdChanged;
 
+    // Outputs as MIDI cables: the pieces of long SysEx messages, and each output's unfinished one.
+    std::shared_ptr<PacingClock> cableClock;
+    std::vector<SysexPiece> pieces;
+    std::map<juce::String, juce::MemoryBlock> unfinishedSysex;
+    int droppedSysex = 0;
+
     State()
     {
         panelSound = makePresetDump (0x04, 0, presetWordsNamed ("Simulated Panel"));
@@ -474,12 +480,47 @@ namespace
         {
             std::unique_lock guard (state->lock);
             state->waitWhileHeld (guard, m);
+            take (m);
+        }
+
+        bool takesSysexInPieces() const override
+        {
+            std::scoped_lock guard (state->lock);
+            return state->cableClock != nullptr;
+        }
+
+        bool sendSysexPiece (const juce::uint8* data, int size) override
+        {
+            std::scoped_lock guard (state->lock);
+            if (state->cableClock == nullptr || size <= 0)
+                return false;
+            state->pieces.push_back ({ name, state->cableClock->microsecondsNow(), juce::MemoryBlock (data, (size_t) size) });
+
+            auto& message = state->unfinishedSysex[name];
+            if (data[0] == 0xf0)
+                message.reset();
+            const auto endedEarly = size == 1 && data[0] == 0xf7 && ! message.isEmpty();
+            message.append (data, (size_t) size);
+            if (data[size - 1] != 0xf7)
+                return true;
+
+            if (endedEarly)
+                ++state->droppedSysex;
+            else
+                take (sysex (message));
+            state->unfinishedSysex.erase (name);
+            return true;
+        }
+
+    private:
+        // Called with the state's lock held.
+        void take (const juce::MidiMessage& m)
+        {
             state->sent.push_back (m);
             if (name == state->instrumentOutput)
                 state->receive (m);
         }
 
-    private:
         std::shared_ptr<State> state;
         juce::String name;
         int index;
@@ -594,6 +635,24 @@ void SimulatedInstrument::holdMessagesFrom (int bytes)
     std::scoped_lock guard (state->lock);
     state->holdFrom = bytes;
     state->holdChanged.notify_all();
+}
+
+void SimulatedInstrument::takeSysexInPieces (std::shared_ptr<PacingClock> clock)
+{
+    std::scoped_lock guard (state->lock);
+    state->cableClock = std::move (clock);
+}
+
+std::vector<SimulatedInstrument::SysexPiece> SimulatedInstrument::sysexPieces() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->pieces;
+}
+
+int SimulatedInstrument::droppedSysexCount() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->droppedSysex;
 }
 
 void SimulatedInstrument::releaseHeldMessages()

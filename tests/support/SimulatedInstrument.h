@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Protocol/HostKind.h"
+#include "Midi/CableTiming.h"
 #include "Midi/MidiBackend.h"
 #include <array>
 #include <map>
@@ -77,6 +78,20 @@ public:
     bool isHoldingMessage() const;
     /** Waits until every queued reply has been delivered and handled. */
     bool waitUntilIdle (int timeoutMs = 5000);
+
+    /** Its outputs become MIDI cables: they take a long SysEx in pieces, each recorded with the
+        time of that clock when it came, and the whole message once its last piece is in. A SysEx
+        ended early by a lone F7 is dropped, as the instrument drops it. */
+    void takeSysexInPieces (std::shared_ptr<PacingClock> clock);
+    struct SysexPiece
+    {
+        juce::String output;
+        juce::int64 microseconds;
+        juce::MemoryBlock bytes;
+    };
+    std::vector<SysexPiece> sysexPieces() const;
+    /** How many SysEx messages were ended early and dropped. */
+    int droppedSysexCount() const;
 
     /** Every message sent to any output, in order. */
     std::vector<juce::MidiMessage> sentMessages() const;

@@ -5,6 +5,7 @@
 #include "Presets/BankFile.h"
 #include "Panels/PanelLibrarian.h"
 #include "Presets/Alerts.h"
+#include "TestClocks.h"
 
 // Whole banks: the split into slot files and the join, GET against the simulated instrument
 // with its time-outs, and bank files out (export) and in (the restore).
@@ -34,6 +35,7 @@ namespace
         explicit PageForwarder (PanelLibrarian& p) : page (p) {}
         void librarianCommand (int command) override { page.handleCommandMessage (command); }
         void cancelBankTransfer() override { page.cancelTransfer(); }
+        void bankNotSentWhole() override { page.bankNotSentWhole(); }
         void instrumentPresent (bool) override { page.instrumentAnswered(); }
         void instrumentSettingsReply (int length) override { page.instrumentSettingsReply (length); }
         void bankReceived (const juce::MemoryBlock& dump) override { page.bankReceived (dump); }
@@ -157,6 +159,7 @@ protected:
     void SetUp() override
     {
         bankFolder = data.folders().hardwareBankFolder;
+        pacingClock = cable;
     }
 
     void openPage (int slotFiles = 256)
@@ -190,6 +193,22 @@ protected:
     }
 
     bool idle() { return ! page->isTimerRunning (1) && ! page->isTimerRunning (3) && ! page->isTimerRunning (6); }
+
+    /** IMPORT BANK of a good bank file, agreed to, until the bank has gone to the output. */
+    void restoreABank (ChoosingDialogs& dialogs)
+    {
+        dialogs.toChoose = data.home().getChildFile ("Chosen.syx");
+        const auto bank = numberedBank();
+        dialogs.toChoose.replaceWithData (bank.getData(), bank.getSize());
+        alerts.answer = true;
+
+        page->buttonClicked (page->importBank_k.get());
+        ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+    }
+
+    /** The time a bank takes on a cable: 203,800 bytes at 3,125 a second. */
+    static constexpr double bankSeconds = 203800.0 / 3125.0;
+    std::shared_ptr<ManualClock> cable = std::make_shared<ManualClock>();
 
     int countSent (std::initializer_list<int> prefix)
     {
@@ -539,6 +558,7 @@ TEST_F (BankTransfer, ImportSendsOnlyAWholeBankOfThisInstrumentAndReadsItBack)
             ASSERT_NE (bank, messages.end());
             EXPECT_EQ (juce::MemoryBlock (bank->getRawData(), (size_t) bank->getRawDataSize()), c.bytes) << "sent unchanged";
             EXPECT_TRUE (page->restorePending);
+            cable->advanceSeconds (bankSeconds);
             ASSERT_TRUE (pumpUntil ([&] { return page->hardwareBank->inSync; })) << "GET reads it back";
             EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x03 }), 1);
         }
@@ -554,6 +574,52 @@ TEST_F (BankTransfer, ImportSendsOnlyAWholeBankOfThisInstrumentAndReadsItBack)
         page = nullptr;
         processor.reset();
     }
+}
+
+TEST_F (BankTransfer, TheRestoreReadsItsBankBackOnlyOnceTheBankHasHadItsTimeOnTheCable)
+{
+    openPage();
+    ChoosingDialogs dialogs;
+    EditorDialogs::ScopedOverride inUse (dialogs);
+    ASSERT_NO_FATAL_FAILURE (restoreABank (dialogs));
+
+    // Long past the restore's last tick (ten of 10 ms here), the bank is still on its way.
+    pump (400);
+    EXPECT_TRUE (page->isTimerRunning (6));
+    EXPECT_EQ (page->progressWindow->text, "Restoring bank");
+    cable->advanceSeconds (bankSeconds - 0.01);
+    pump (100);
+    EXPECT_TRUE (page->isTimerRunning (6)) << "10 ms before the bank's last byte";
+    EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x04 }), 0) << "no GET yet";
+
+    cable->advanceSeconds (0.02);
+    ASSERT_TRUE (pumpUntil ([&] { return page->hardwareBank->inSync; })) << "GET reads it back";
+    EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x03 }), 1);
+}
+
+TEST_F (BankTransfer, ARestoreWhoseOutputChangesWhileTheBankIsOnItsWayEndsAndSaysSoOnce)
+{
+    openPage();
+    ChoosingDialogs dialogs;
+    EditorDialogs::ScopedOverride inUse (dialogs);
+    ASSERT_NO_FATAL_FAILURE (restoreABank (dialogs));
+    alerts.clear();
+
+    // Choosing the output again lets go of it first: whatever part of the bank went out, the
+    // instrument drops.
+    processor->openMidiOut (kolt, false);
+    pump (50);
+    EXPECT_FALSE (page->restorePending);
+    EXPECT_FALSE (page->isTimerRunning (6));
+    EXPECT_FALSE (page->progressWindow->isVisible());
+    ASSERT_EQ (alerts.getAlerts().size(), 1u);
+    EXPECT_TRUE (alerts.getAlerts()[0].message.startsWith ("The bank was not sent to the Kolt 9 whole"));
+
+    // Nothing reads back a bank that never arrived.
+    cable->advanceSeconds (bankSeconds);
+    pump (200);
+    EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x03 }), 0);
+    EXPECT_EQ (alerts.getAlerts().size(), 1u);
 }
 
 TEST_F (BankTransfer, ABankOnTheWireHoldsUpNeitherTheMessageThreadNorThePagesEnd)
@@ -578,6 +644,7 @@ TEST_F (BankTransfer, ABankOnTheWireHoldsUpNeitherTheMessageThreadNorThePagesEnd
         ASSERT_TRUE (pumpUntil ([&] { return instrument.isHoldingMessage(); }, 10000));
         if (getRuns)
         {
+            cable->advanceSeconds (bankSeconds);
             EXPECT_TRUE (pumpUntil ([&] { return page->isTimerRunning (1) && instrument.isHoldingMessage(); }, 10000))
                 << "GET's messages wait behind the bank, not the message thread";
         }

@@ -29,6 +29,45 @@ namespace
         return (int) std::count_if (messages.begin(), messages.end(), [] (auto& m) { return m.isNoteOn(); });
     }
 
+    /** A bank of the instrument's form, 203,800 bytes. */
+    juce::MidiMessage bankOfBytes()
+    {
+        std::vector<juce::uint8> bytes (203800);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = (juce::uint8) (i % 100);
+        const juce::uint8 header[] = { 0xf0, 0x04, 0x0c, 0x01, 0x06, 0x00 };
+        std::copy (std::begin (header), std::end (header), bytes.begin());
+        bytes.back() = 0xf7;
+        return juce::MidiMessage (bytes.data(), (int) bytes.size());
+    }
+
+    /** The test builds of the handlers pace ten times faster than a cable. */
+    constexpr double handlerPacingSpeed = LoopbackMidi::defaultPacingSpeed;
+
+    /** Checks the pieces of one SysEx as they arrived: whole, in pieces a cable takes, and paced
+        (the test process times their arrival, which may bunch them a little). */
+    void expectWholeAndPaced (const std::vector<SimulatedInstrument::SysexPiece>& pieces, const juce::MidiMessage& message)
+    {
+        juce::MemoryBlock joined;
+        for (auto& p : pieces)
+        {
+            EXPECT_LE (p.bytes.getSize(), 256u);
+            joined.append (p.bytes.getData(), p.bytes.getSize());
+        }
+        EXPECT_TRUE (joined == juce::MemoryBlock (message.getRawData(), (size_t) message.getRawDataSize())) << "arrived whole";
+
+        const auto second = (juce::int64) (1.0e6 / handlerPacingSpeed);
+        const auto seconds = (double) (pieces.back().microseconds - pieces.front().microseconds) * handlerPacingSpeed / 1.0e6;
+        EXPECT_GT (seconds, 0.9 * message.getRawDataSize() / Cable::bytesPerSecond) << "at about the cable's pace";
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            size_t bytes = 0;
+            for (size_t j = i; j < pieces.size() && pieces[j].microseconds < pieces[i].microseconds + second; ++j)
+                bytes += pieces[j].bytes.getSize();
+            ASSERT_LE (bytes, (size_t) Cable::bytesPerSecond * 3 / 2) << "from piece " << i;
+        }
+    }
+
     /** A saved state with the current sound and the active flag given. */
     void restoreActiveFlag (PluginAudioProcessor& p, bool active)
     {
@@ -71,6 +110,66 @@ TEST_P (HandlerRelay, AWholeBankArrivesAsOneMessageAfterItsCounts)
     processor->requestAllPresets();
     EXPECT_TRUE (waitFor ([this] { return pages.calls.contains ("bankReceived 203800"); })) << pages.calls.joinIntoString (", ");
     EXPECT_GE (processor->getProtocolState().partialSysexByteCount.load(), 4096);
+}
+
+TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServingItsEditor)
+{
+    instrument.takeSysexInPieces (PacingClock::steady());
+    startWithHandler (GetParam(), HostKind::other, { kolt, "Keys" }, { kolt });
+    openEditor();
+    const auto bank = bankOfBytes();
+
+    processor->sendMidiMessage (bank);
+    EXPECT_TRUE (processor->isLongMessageOnTheWire()) << "a restore waits for it in this mode too";
+    ASSERT_TRUE (waitFor ([this] { return instrument.sysexPieces().size() >= 5; }));
+
+    // With the bank on its way, the handler still answers a port request and relays what the
+    // instrument sends.
+    pages.clear();
+    ASSERT_TRUE (processor->openMidiIn ("Keys", false, 2));
+    EXPECT_TRUE (waitFor ([this] { return ! processor->hasPortAnswersToCome(); }, 2000));
+    EXPECT_EQ (processor->getOpenInputName (2), "Keys");
+    ASSERT_TRUE (instrument.sendFromDevice (kolt, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
+    EXPECT_TRUE (waitFor ([this] { return pages.calls.contains ("led"); }, 2000));
+    const auto pieces = instrument.sysexPieces();
+    EXPECT_NE ((juce::uint8) pieces.back().bytes[pieces.back().bytes.getSize() - 1], 0xf7) << "all that while the bank was still going out";
+
+    ASSERT_TRUE (waitFor ([this] { return ! instrument.sentMessages().empty() && instrument.sentMessages().back().getRawDataSize() == 203800; }, 30000));
+    expectWholeAndPaced (instrument.sysexPieces(), bank);
+    EXPECT_TRUE (alerts.getAlerts().empty()) << alertTexts (alerts).joinIntoString ("\n");
+    EXPECT_TRUE (instrument.unexpectedMessages().empty());
+}
+
+TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesOrTheEditorCloses)
+{
+    instrument.takeSysexInPieces (PacingClock::steady());
+    startWithHandler (GetParam(), HostKind::other, { kolt }, { kolt, "Other" });
+
+    for (bool editorCloses : { false, true })
+    {
+        SCOPED_TRACE (editorCloses ? "the editor closes" : "another output chosen");
+        openEditor();
+        pages.clear();
+        const auto piecesBefore = instrument.sysexPieces().size();
+        processor->sendMidiMessage (bankOfBytes());
+        ASSERT_TRUE (waitFor ([&] { return instrument.sysexPieces().size() >= piecesBefore + 5; }));
+
+        if (editorCloses)
+            processor->setPageLink (nullptr);
+        else
+            processor->openMidiOut ("Other", false);
+        const auto cutAt = juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
+        EXPECT_LT (juce::Time::getMillisecondCounter() - cutAt, 100u) << "between two pieces, at once";
+
+        pump (200);
+        const auto pieces = instrument.sysexPieces();
+        EXPECT_EQ (pieces.back().bytes.getSize(), 1u) << "nothing of the bank after its end";
+        EXPECT_EQ (instrument.droppedSysexCount(), editorCloses ? 2 : 1);
+        EXPECT_EQ (std::count (pages.calls.begin(), pages.calls.end(), "bankNotSentWhole"), editorCloses ? 0 : 1);
+        EXPECT_FALSE (processor->isLongMessageOnTheWire());
+    }
+    EXPECT_TRUE (alerts.getAlerts().empty()) << alertTexts (alerts).joinIntoString ("\n");
 }
 
 TEST_P (HandlerRelay, TheKeyboardControllerPlaysStraightOnTheOutput)
@@ -461,6 +560,38 @@ TEST_F (HandlerOnItsOwn, APipeServerDropsAnEditorThatSendsAMalformedFrame)
     ASSERT_EQ (raw.write (header, sizeof (header), 100), (int) sizeof (header));
 
     EXPECT_TRUE (endsWithin (*handler, 15000));
+}
+
+TEST_F (HandlerOnItsOwn, APipeServerKeepsItsKeepAliveGoingWhileItPacesABankOut)
+{
+    instrument.takeSysexInPieces (PacingClock::steady());
+    instrument.setDevices ({ kolt }, { kolt });
+    auto handler = run (TransportMode::pipeConnection, pipePath ("p3"));
+    Recorder editor;
+    FramedPipe pipe (HandlerFrames::pipeServerMagic, 50, editor);
+    ASSERT_TRUE (waitFor ([&] { return pipe.connect (pipePath ("p3")) && pipe.send (PipeServerMessages::textPayload ("init")); }));
+    ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload (PipeServerMessages::openOutputText (kolt))));
+    ASSERT_TRUE (waitFor ([&] { return editor.frames().size() == 1; }));
+    ASSERT_EQ (PipeServerMessages::split (editor.frames()[0]).text(), "openMidiOut-OK");
+
+    const auto keepAlives = [&]
+    {
+        const auto frames = editor.frames();
+        return std::count_if (frames.begin(), frames.end(), [] (auto& f) { return f.toString() == "Kolt9MidiPortHandlerApplication : activeSense"; });
+    };
+
+    const auto bank = bankOfBytes();
+    ASSERT_TRUE (pipe.send (PipeServerMessages::payload (PipeServerMessages::Type::midi, bank.getRawData(), (size_t) bank.getRawDataSize())));
+    ASSERT_TRUE (waitFor ([this] { return instrument.sysexPieces().size() >= 5; }));
+    const auto keepAlivesBefore = keepAlives();
+    ASSERT_TRUE (waitFor ([this] { return ! instrument.sentMessages().empty(); }, 30000));
+
+    // One every 4 s goes on during the bank's 6.5 s.
+    EXPECT_GE (keepAlives() - keepAlivesBefore, 1);
+    expectWholeAndPaced (instrument.sysexPieces(), bank);
+    EXPECT_FALSE (editor.lost);
+    ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload ("quit")));
+    EXPECT_TRUE (endsWithin (*handler, 2000));
 }
 
 TEST_F (HandlerOnItsOwn, AChildAnswersItsStartAndEndsWithItsEditor)

@@ -135,6 +135,11 @@ int HandlerTest::countRunning (const juce::File& program)
 
 void HandlerTest::killProcessesOf (const juce::File& program)
 {
+    signalProcessesOf (program, SIGKILL);
+}
+
+void HandlerTest::signalProcessesOf (const juce::File& program, int signal)
+{
     for (auto pid : processesOf (program))
-        ::kill (pid, SIGKILL);
+        ::kill (pid, signal);
 }

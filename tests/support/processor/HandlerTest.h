@@ -37,6 +37,8 @@ protected:
     juce::File handlerFile (TransportMode mode) const;
     /** Ends every process that runs that program, at once and without warning. */
     static void killProcessesOf (const juce::File& program);
+    /** Sends that signal to every process that runs that program (SIGSTOP: one that stops reading). */
+    static void signalProcessesOf (const juce::File& program, int signal);
 
     /** Waits, running the message loop, until the condition holds. */
     static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000);

@@ -4,7 +4,9 @@
 void InstrumentTest::start (HostKind host, juce::StringArray inputs, juce::StringArray outputs)
 {
     instrument.setDevices (inputs, outputs);
-    processor = std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment (host));
+    auto environment = instrument.processorEnvironment (host);
+    environment.clock = pacingClock;
+    processor = std::make_unique<PluginAudioProcessor> (std::move (environment));
     settle();
     clearSent();
 }

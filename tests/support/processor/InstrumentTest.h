@@ -31,6 +31,8 @@ protected:
     static juce::MidiMessage sysexFromHex (const juce::String& hex);
 
     SimulatedInstrument instrument;
+    /** The clock that the next processor paces long messages by (null: the steady clock). */
+    std::shared_ptr<PacingClock> pacingClock;
     RecordingPageLink pages;
     std::unique_ptr<PluginAudioProcessor> processor;
 
