@@ -3,6 +3,7 @@
 #include "ConnectionStreams.h"
 #include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -156,4 +157,21 @@ bool BoundedTlsServer::process_and_close_socket (socket_t sock)
         return process_request (stream, true, closed, nullptr);
     });
     return true;
+}
+
+int bindWithRoomForBursts (httplib::Server& server, const std::string& host, int port)
+{
+    // The library shows its listening socket only to the options it sets on it before binding.
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options ([&listening] (socket_t sock)
+    {
+        httplib::default_socket_options (sock);
+        listening = sock;
+    });
+    const auto bound = port == 0 ? server.bind_to_any_port (host) : (server.bind_to_port (host, port) ? port : -1);
+    server.set_socket_options (httplib::default_socket_options);
+
+    if (bound > 0 && listening != INVALID_SOCKET)
+        ::listen (listening, SOMAXCONN);
+    return bound;
 }

@@ -87,3 +87,8 @@ private:
     bool process_and_close_socket (socket_t sock) override;
     ConnectionBounds& bounds;
 };
+
+/** Binds the server to the address (port 0: any free port) with room for a burst of connections
+    waiting to be accepted; the port, or -1. The library listens with room for 5, which a flood
+    fills at once, and every connection after that, anyone's, waits a second to be tried again. */
+int bindWithRoomForBursts (httplib::Server& server, const std::string& host, int port);

@@ -149,8 +149,7 @@ bool ShareServer::start (std::string& error)
         log ("a request failed inside the service");
     });
 
-    boundPort = settings.port == 0 ? server->bind_to_any_port (settings.listenAddress)
-                                   : (server->bind_to_port (settings.listenAddress, settings.port) ? settings.port : -1);
+    boundPort = bindWithRoomForBursts (*server, settings.listenAddress, settings.port);
     if (boundPort <= 0)
     {
         error = "cannot listen on " + settings.listenAddress + " port " + std::to_string (settings.port);

@@ -19,7 +19,10 @@ RawConnection::RawConnection (int port, const std::string& fromAddress)
     service.sin_port = htons ((uint16_t) port);
     if (bind (fd, reinterpret_cast<sockaddr*> (&local), sizeof (local)) != 0
         || connect (fd, reinterpret_cast<sockaddr*> (&service), sizeof (service)) != 0)
+    {
+        close (fd);
         throw std::runtime_error ("cannot connect to the service from " + fromAddress);
+    }
 }
 
 RawConnection::~RawConnection()

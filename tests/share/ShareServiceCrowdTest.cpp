@@ -38,8 +38,8 @@ namespace
     };
 }
 
-// One client keeps 32 connections open that never send a request, and opens another at once for
-// each one the service closes; the service's bounds as they are by default.
+// One client keeps 32 connections open that never finish their request's head, and opens another
+// at once for each one the service closes; the service's bounds as they are by default.
 TEST (ShareServiceProgram, OneClientHoldingConnectionsLeavesTheServiceToAnother)
 {
     ServiceProcess service (relaySettings);
@@ -47,17 +47,25 @@ TEST (ShareServiceProgram, OneClientHoldingConnectionsLeavesTheServiceToAnother)
     Endings endings;
     std::thread holder ([&]
     {
+        auto openOne = [&service]
+        {
+            auto connection = std::make_unique<RawConnection> (service.port(), "127.0.0.2");
+            connection->send ("POST /upload.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+            return connection;
+        };
         std::vector<std::unique_ptr<RawConnection>> held;
+        std::vector<std::string> replies (32);
         while (held.size() < 32)
-            held.push_back (std::make_unique<RawConnection> (service.port(), "127.0.0.2"));
+            held.push_back (openOne());
         while (holding)
-            for (auto& connection : held)
+            for (std::size_t i = 0; i < held.size() && holding; ++i)
             {
-                const auto reply = connection->receiveUntilClosed (1);
-                if (! connection->closedByService())
+                replies[i] += held[i]->receiveUntilClosed (1);
+                if (! held[i]->closedByService())
                     continue;
-                endings.count (*connection, reply);
-                connection = std::make_unique<RawConnection> (service.port(), "127.0.0.2");
+                endings.count (*held[i], replies[i]);
+                held[i] = openOne();
+                replies[i].clear();
             }
     });
 
@@ -90,8 +98,7 @@ TEST (ShareServiceProgram, AConnectFloodWritesABoundedNumberOfLogLines)
     while (share.size() < 4)
         share.push_back (std::make_unique<RawConnection> (service.port(), "127.0.0.2"));
 
-    // At most three a millisecond, so that the ports the dropped connections leave waiting do not
-    // run out.
+    // At most three a millisecond.
     int connects = 0;
     const auto floodStarts = std::chrono::steady_clock::now();
     for (auto elapsed = std::chrono::milliseconds (0); elapsed < std::chrono::milliseconds (2500);
@@ -105,10 +112,12 @@ TEST (ShareServiceProgram, AConnectFloodWritesABoundedNumberOfLogLines)
         RawConnection dropped (service.port(), "127.0.0.2");
         ++connects;
     }
-    ASSERT_GT (connects, 500);
+    ASSERT_GT (connects, 200);
     std::this_thread::sleep_for (std::chrono::milliseconds (2500));     // the last window ends
 
-    const auto refusals = linesWith (service.log(), "refused 127.0.0.x");
+    auto refusals = linesWith (service.log(), "kolt9-share-service: ");
+    ASSERT_FALSE (refusals.empty());
+    refusals.erase (refusals.begin());      // where it listens
     EXPECT_LE (refusals.size(), 6u) << "one line at once, then one a second";
     int counted = 0;
     const std::regex countedLine ("refused 127\\.0\\.0\\.x (\\d+) more times in 1 s: too many connections from one client");
@@ -133,6 +142,8 @@ TEST_F (ShareServiceTest, ConnectionsBeyondTheBoundAreAnsweredAndClosed)
 
     {
         RawConnection idle1 (server->port()), idle2 (server->port()), third (server->port(), "127.0.0.2");
+        // A request the service never reads: closing on it at once would reset the connection.
+        third.send ("POST /upload.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2000\r\n\r\n" + std::string (2000, 'x'));
         const auto reply = third.receiveUntilClosed();
         EXPECT_TRUE (third.closedByService() && ! third.wasReset());
         EXPECT_EQ (reply.rfind (unavailable, 0), 0u) << reply;

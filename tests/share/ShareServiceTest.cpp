@@ -1,5 +1,6 @@
 #include "ClientAddress.h"
 #include "HourlyCounts.h"
+#include "RawConnection.h"
 #include "RefusalLog.h"
 #include "ServiceProcess.h"
 #include "ShareServiceFixture.h"
@@ -137,6 +138,7 @@ TEST_F (ShareServiceTest, SpeaksHttpsWithTheCertificateOfItsSettings)
     auto s = settingsFor (sink->url());
     s.tlsCertificateFile = cert;
     s.tlsPrivateKeyFile = key;
+    s.maxConnectionsPerClient = 1;
     startServer (s);
     EXPECT_EQ (server->baseAddress().rfind ("https://127.0.0.1:", 0), 0u);
 
@@ -148,6 +150,14 @@ TEST_F (ShareServiceTest, SpeaksHttpsWithTheCertificateOfItsSettings)
 
     // Plain HTTP gets nothing from it.
     EXPECT_NE (bodyOf (upload (*client, "Pad.syx", presetDump())), "uploadSucceed");
+
+    // A connection past the client's share is refused in TLS too, after a handshake of its own.
+    {
+        RawConnection held (server->port());
+        const auto refused = secure.Post ("/upload.php", httplib::MultipartFormDataItems { { "userfile", presetDump(), "Pad.syx", "text/plain" } });
+        EXPECT_EQ (statusOf (refused), 503);
+        EXPECT_EQ (bodyOf (refused), "Too many connections from this computer at once. Please try again later.\n");
+    }
 
     server = nullptr;
     std::filesystem::remove_all (folder);
