@@ -205,7 +205,10 @@ bool ConnectionStream::headArrivedInTime()
             return true;
         const auto waited = waitFor (wait, bounds.headDeadline);
         if (waited == Waited::late)
-            return ! (pastHeadDeadline = true);
+        {
+            pastHeadDeadline = true;
+            return false;
+        }
         if (waited == Waited::failed)
             return true;
     }
