@@ -2,7 +2,7 @@
 #include "ServiceProcess.h"
 #include "ShareServiceFixture.h"
 #include <atomic>
-#include <regex>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -120,12 +120,12 @@ TEST (ShareServiceProgram, AConnectFloodWritesABoundedNumberOfLogLines)
     refusals.erase (refusals.begin());      // where it listens
     EXPECT_LE (refusals.size(), 6u) << "one line at once, then one a second";
     int counted = 0;
-    const std::regex countedLine ("refused 127\\.0\\.0\\.x (\\d+) more times in 1 s: too many connections from one client");
+    const std::string countedPrefix = "kolt9-share-service: refused 127.0.0.x ",
+                      countedKind = " more times in 1 s: too many connections from one client at once (at most 4)";
     for (const auto& line : refusals)
     {
-        std::smatch match;
-        if (std::regex_search (line, match, countedLine))
-            counted += std::stoi (match[1]);
+        if (line.rfind (countedPrefix, 0) == 0 && line.find (countedKind) != std::string::npos)
+            counted += std::stoi (line.substr (countedPrefix.size()));
         else
             EXPECT_EQ (line, "kolt9-share-service: refused 127.0.0.x: too many connections from one client at once (at most 4)");
     }
