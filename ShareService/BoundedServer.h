@@ -9,8 +9,6 @@
 #include <mutex>
 #include <string>
 
-class ConnectionStream;
-
 /** What every connection to the service is held to, whatever the library would take: one request
     per connection, no more than maxBytes of it read (head, body and framing together), its head
     within headTime of the connection and all of it within requestTime, no more than
