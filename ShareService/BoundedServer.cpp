@@ -1,45 +1,40 @@
 #include "BoundedServer.h"
-#include "ConnectionPool.h"
+#include "ClientAddress.h"
 #include "ConnectionStreams.h"
-#include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace
 {
-    // The answer has gone; closing on bytes the client is still sending would reset the
-    // connection, and the client could lose the answer with it. So the service reads and drops
-    // a little more, for a moment, before it closes.
-    void closeAfterAMoment (int sock, int stopSignal)
+    std::string unavailable (const std::string& text)
     {
-        shutdown (sock, SHUT_WR);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (1);
-        char dropped[4096];
-        for (std::size_t total = 0; total < 64 * 1024;)
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (until - std::chrono::steady_clock::now()).count();
-            pollfd watched[] = { { sock, POLLIN, 0 }, { stopSignal, POLLIN, 0 } };
-            if (left <= 0 || poll (watched, 2, (int) left) <= 0 || watched[1].revents != 0)
-                break;
-            const auto n = recv (sock, dropped, sizeof (dropped), 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
-                break;
-            total += n > 0 ? (std::size_t) n : 0;
-        }
-        close (sock);
+        const auto body = text + "\n";
+        return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: "
+               + std::to_string (body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
+
+    // The library's accepting thread hands each connection straight to the bounds, which give it
+    // a worker or refuse it.
+    class OnTheAcceptingThread : public httplib::TaskQueue
+    {
+    public:
+        void enqueue (std::function<void()> job) override { job(); }
+        void shutdown() override {}
+    };
 }
 
 ConnectionBounds::ConnectionBounds (Limits l, Notice n)
-    : limits (l), notice (std::move (n)), stopSignal (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : limits (l), notice (std::move (n)), stopSignal (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      pool (limits.maxConnections)
 {
 }
 
 ConnectionBounds::~ConnectionBounds()
 {
+    interrupt();
+    pool.shutdown();
     if (stopSignal >= 0)
         close (stopSignal);
 }
@@ -50,68 +45,133 @@ void ConnectionBounds::interrupt()
     [[maybe_unused]] const auto written = ::write (stopSignal, &one, sizeof (one));
 }
 
-bool ConnectionBounds::serve (int sock, SSL_CTX* tls, const ProcessOne& processRequest)
+void ConnectionBounds::admit (int sock, SSL_CTX* tls, const ProcessOne& processRequest)
 {
-    const auto peer = remoteAddressOf (sock);
-    if (ConnectionPool::runsOverflow())
+    const auto key = ClientAddress::countingKey (remoteAddressOf (sock));
+    fcntl (sock, F_SETFL, fcntl (sock, F_GETFL) | O_NONBLOCK);
+
+    const auto now = ConnectionStream::Clock::now();
+    const ConnectionStream::Bounds bounds { limits.maxBytes, now + std::min (limits.headTime, limits.requestTime),
+                                            now + limits.requestTime, limits.writeTime, stopSignal };
+    std::shared_ptr<ConnectionStream> stream = tls != nullptr ? tlsConnection (sock, tls, bounds) : plainConnection (sock, bounds);
+
+    bool clientHasItsShare = false;
     {
-        notice (peer, "too many connections at once (at most " + std::to_string (limits.maxConnections) + ")");
-        close (sock);
-        return false;
+        std::lock_guard<std::mutex> guard (countLock);
+        auto& open = openPerClient[key];
+        clientHasItsShare = open >= limits.maxConnectionsPerClient;
+        if (! clientHasItsShare)
+            ++open;
     }
 
-    fcntl (sock, F_SETFL, fcntl (sock, F_GETFL) | O_NONBLOCK);
-    const ConnectionStream::Bounds bounds { limits.maxBytes, ConnectionStream::Clock::now() + limits.requestTime,
-                                            limits.writeTime, stopSignal };
-    auto stream = tls != nullptr ? tlsConnection (sock, tls, bounds) : plainConnection (sock, bounds);
+    if (clientHasItsShare)
+        refuse (std::move (stream), key, "too many connections from one client at once (at most "
+                                             + std::to_string (limits.maxConnectionsPerClient) + ")",
+                "Too many connections from this computer at once. Please try again later.");
+    else if (! pool.tryRun ([this, stream, key, processRequest] { serve (stream, key, processRequest); }))
+    {
+        release (key);
+        refuse (std::move (stream), key, "too many connections at once (at most " + std::to_string (limits.maxConnections) + ")",
+                "The share service is busy. Please try again later.");
+    }
+}
 
-    const bool served = stream->open() && processRequest (*stream);
+void ConnectionBounds::serve (const std::shared_ptr<ConnectionStream>& stream, const std::string& key,
+                              const ProcessOne& processRequest)
+{
+    const auto lateReason = limits.headTime < limits.requestTime
+                                ? "the request's head took longer than " + std::to_string (limits.headTime.count()) + " s to arrive"
+                                : "the request took longer than " + std::to_string (limits.requestTime.count()) + " s to arrive";
+
+    std::string answer;
+    const bool opened = stream->open();
+    if (opened && ! stream->headArrivedInTime())
+    {
+        notice (key, lateReason);
+        answer = unavailable ("The request did not arrive in time. Please try again.");
+    }
+    else if (opened)
+        processRequest (*stream);
+    else if (stream->headLate())
+        notice (key, lateReason);
 
     if (stream->overBudget())
-        notice (peer, "the request was larger than " + std::to_string (limits.maxBytes) + " bytes");
+        notice (key, "the request was larger than " + std::to_string (limits.maxBytes) + " bytes");
     else if (stream->timedOut())
-        notice (peer, "the request took longer than " + std::to_string (limits.requestTime.count()) + " s to arrive");
+        notice (key, "the request took longer than " + std::to_string (limits.requestTime.count()) + " s to arrive");
 
-    stream = nullptr;
-    closeAfterAMoment (sock, stopSignal);
-    return served;
+    release (key);
+    closer.close (stream, std::move (answer));
+}
+
+void ConnectionBounds::refuse (std::shared_ptr<ConnectionStream> stream, const std::string& key,
+                               const std::string& reason, const std::string& answer)
+{
+    notice (key, reason);
+    closer.close (std::move (stream), unavailable (answer));
+}
+
+void ConnectionBounds::release (const std::string& key)
+{
+    std::lock_guard<std::mutex> guard (countLock);
+    const auto it = openPerClient.find (key);
+    if (it != openPerClient.end() && --it->second <= 0)
+        openPerClient.erase (it);
 }
 
 //==============================================================================
 namespace
 {
-    void takeWorkersFromPool (httplib::Server& server, const ConnectionBounds& bounds)
+    void admitThroughBounds (httplib::Server& server)
     {
-        const auto workers = bounds.limits.maxConnections;
-        server.new_task_queue = [workers] { return new ConnectionPool (workers); };
+        server.new_task_queue = [] { return new OnTheAcceptingThread(); };
     }
 }
 
 BoundedServer::BoundedServer (ConnectionBounds& b) : bounds (b)
 {
-    takeWorkersFromPool (*this, bounds);
+    admitThroughBounds (*this);
 }
 
 bool BoundedServer::process_and_close_socket (socket_t sock)
 {
-    return bounds.serve (sock, nullptr, [this] (httplib::Stream& stream)
+    bounds.admit (sock, nullptr, [this] (httplib::Stream& stream)
     {
         bool closed = false;
         return process_request (stream, true, closed, nullptr);
     });
+    return true;
 }
 
 BoundedTlsServer::BoundedTlsServer (ConnectionBounds& b, const std::string& certificateFile, const std::string& privateKeyFile)
     : httplib::SSLServer (certificateFile.c_str(), privateKeyFile.c_str()), bounds (b)
 {
-    takeWorkersFromPool (*this, bounds);
+    admitThroughBounds (*this);
 }
 
 bool BoundedTlsServer::process_and_close_socket (socket_t sock)
 {
-    return bounds.serve (sock, ssl_context(), [this] (httplib::Stream& stream)
+    bounds.admit (sock, ssl_context(), [this] (httplib::Stream& stream)
     {
         bool closed = false;
         return process_request (stream, true, closed, nullptr);
     });
+    return true;
+}
+
+int bindWithRoomForBursts (httplib::Server& server, const std::string& host, int port)
+{
+    // The library shows its listening socket only to the options it sets on it before binding.
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options ([&listening] (socket_t sock)
+    {
+        httplib::default_socket_options (sock);
+        listening = sock;
+    });
+    const auto bound = port == 0 ? server.bind_to_any_port (host) : (server.bind_to_port (host, port) ? port : -1);
+    server.set_socket_options (httplib::default_socket_options);
+
+    if (bound > 0 && listening != INVALID_SOCKET)
+        ::listen (listening, SOMAXCONN);
+    return bound;
 }

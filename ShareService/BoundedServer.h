@@ -1,13 +1,20 @@
 #pragma once
 
+#include "ConnectionCloser.h"
+#include "ConnectionPool.h"
 #include <httplib.h>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 /** What every connection to the service is held to, whatever the library would take: one request
-    per connection, no more than maxBytes of it read (head, body and framing together), all of it
-    within requestTime of the connection, and no more than maxConnections at once.
+    per connection, no more than maxBytes of it read (head, body and framing together), its head
+    within headTime of the connection and all of it within requestTime, no more than
+    maxConnections at once and no more than maxConnectionsPerClient of one client's (counted by
+    ClientAddress::countingKey). A connection past a bound of connections or of the head's time
+    is answered "503 Service Unavailable" and closed.
 
     Debian's cpp-httplib 0.11 cannot do this itself: its payload bound holds only for a body with
     a Content-Length, and it reads a chunked body, a body without a length, a request line or a
@@ -21,28 +28,40 @@ public:
     struct Limits
     {
         std::size_t maxBytes;
-        std::chrono::seconds requestTime, writeTime;
-        int maxConnections;
+        std::chrono::seconds requestTime, headTime, writeTime;
+        int maxConnections, maxConnectionsPerClient;
     };
 
-    /** Told of every connection the bounds end, with the peer's address and why. */
-    using Notice = std::function<void (const std::string& remoteAddress, const std::string& reason)>;
+    /** Told of every connection the bounds refuse or end, with the client's counting key and why. */
+    using Notice = std::function<void (const std::string& clientKey, const std::string& reason)>;
 
     ConnectionBounds (Limits limits, Notice notice);
+    /** Ends every connection. */
     ~ConnectionBounds();
 
     /** Ends every connection under way at once, and every one still to come: the service stops. */
     void interrupt();
 
-    /** Serves one connection of the library's through a bounded stream, then closes it. */
     using ProcessOne = std::function<bool (httplib::Stream&)>;
-    bool serve (int socket, SSL_CTX* tls, const ProcessOne& processRequest);
+
+    /** On the library's accepting thread: serves the connection on a worker of its own, through a
+        bounded stream, or refuses it at once when every worker or the client's share is taken. */
+    void admit (int socket, SSL_CTX* tls, const ProcessOne& processRequest);
 
     const Limits limits;
 
 private:
+    void serve (const std::shared_ptr<ConnectionStream>&, const std::string& clientKey, const ProcessOne&);
+    void refuse (std::shared_ptr<ConnectionStream>, const std::string& clientKey, const std::string& reason,
+                 const std::string& answer);
+    void release (const std::string& clientKey);
+
     const Notice notice;
     int stopSignal = -1;
+    std::mutex countLock;
+    std::map<std::string, int> openPerClient;   // the connections on workers, by client
+    ConnectionCloser closer;
+    ConnectionPool pool;                        // after the closer, which the workers hand their connections to
 };
 
 /** A plain HTTP server of the library whose connections keep to the bounds. */
@@ -66,3 +85,8 @@ private:
     bool process_and_close_socket (socket_t sock) override;
     ConnectionBounds& bounds;
 };
+
+/** Binds the server to the address (port 0: any free port) with room for a burst of connections
+    waiting to be accepted; the port, or -1. The library listens with room for 5, which a flood
+    fills at once, and every connection after that, anyone's, waits a second to be tried again. */
+int bindWithRoomForBursts (httplib::Server& server, const std::string& host, int port);

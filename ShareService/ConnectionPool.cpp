@@ -1,10 +1,5 @@
 #include "ConnectionPool.h"
 
-namespace
-{
-    thread_local bool runningOverflow = false;
-}
-
 ConnectionPool::ConnectionPool (int n) : workers (n)
 {
     for (int i = 0; i < workers; ++i)
@@ -16,27 +11,15 @@ ConnectionPool::~ConnectionPool()
     shutdown();
 }
 
-bool ConnectionPool::runsOverflow()
+bool ConnectionPool::tryRun (std::function<void()> job)
 {
-    return runningOverflow;
-}
-
-void ConnectionPool::enqueue (std::function<void()> job)
-{
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        if (taken < workers && ! stopping)
-        {
-            ++taken;
-            jobs.push_back (std::move (job));
-            wake.notify_one();
-            return;
-        }
-    }
-
-    runningOverflow = true;
-    job();
-    runningOverflow = false;
+    std::lock_guard<std::mutex> guard (lock);
+    if (taken >= workers || stopping)
+        return false;
+    ++taken;
+    jobs.push_back (std::move (job));
+    wake.notify_one();
+    return true;
 }
 
 void ConnectionPool::shutdown()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <httplib.h>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -9,20 +8,19 @@
 #include <vector>
 
 /** The server's workers, one connection each. A connection that finds every worker taken is not
-    queued (a queue would let a crowd of idle connections keep everyone else waiting): its job runs
-    at once on the accepting thread, which the job can tell by runsOverflow(), and closes it. */
-class ConnectionPool : public httplib::TaskQueue
+    queued (a queue would let a crowd of idle connections keep everyone else waiting): tryRun says
+    no, and the caller refuses it. */
+class ConnectionPool
 {
 public:
     explicit ConnectionPool (int workers);
-    ~ConnectionPool() override;
+    ~ConnectionPool();
 
-    void enqueue (std::function<void()> job) override;
+    /** Hands the job to a free worker; false (and the job is dropped) when none is free. */
+    bool tryRun (std::function<void()> job);
+
     /** Lets the workers finish the connections they have and ends them. */
-    void shutdown() override;
-
-    /** True on the thread that runs a job that found no free worker, while it runs it. */
-    static bool runsOverflow();
+    void shutdown();
 
 private:
     void work();

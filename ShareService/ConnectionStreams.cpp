@@ -34,7 +34,6 @@ namespace
     public:
         using ConnectionStream::ConnectionStream;
 
-    protected:
         ssize_t receiveSome (char* into, size_t size, Wait& wait) override
         {
             if (start == end)
@@ -62,6 +61,7 @@ namespace
             return n;
         }
 
+    protected:
         bool hasBuffered() const override { return start < end; }
 
     private:
@@ -90,21 +90,18 @@ namespace
             SSL_free (ssl);
         }
 
-        bool open() override
+        bool openSome (Wait& wait) override
         {
-            while (ssl != nullptr)
-            {
-                const auto result = SSL_accept (ssl);
-                if (result == 1)
-                    return shookHands = true;
-                const auto wait = waitOf (SSL_get_error (ssl, result));
-                if (wait == Wait::none || ! waitFor (wait, bounds.readDeadline))
-                    return false;
-            }
+            wait = Wait::none;
+            if (ssl == nullptr)
+                return false;
+            const auto result = SSL_accept (ssl);
+            if (result == 1)
+                return shookHands = true;
+            wait = waitOf (SSL_get_error (ssl, result));
             return false;
         }
 
-    protected:
         ssize_t receiveSome (char* into, size_t size, Wait& wait) override
         {
             const auto n = SSL_read (ssl, into, (int) std::min<size_t> (size, INT_MAX));
@@ -126,6 +123,7 @@ namespace
             return -1;
         }
 
+    protected:
         bool hasBuffered() const override { return SSL_pending (ssl) > 0; }
 
     private:
@@ -143,32 +141,83 @@ ConnectionStream::ConnectionStream (int socket, Bounds b) : sock (socket), bound
 {
 }
 
-bool ConnectionStream::waitFor (Wait wait, Clock::time_point until)
+ConnectionStream::Waited ConnectionStream::waitFor (Wait wait, Clock::time_point until)
 {
     for (;;)
     {
         const auto left = std::chrono::ceil<std::chrono::milliseconds> (until - Clock::now()).count();
         if (left <= 0)
-        {
-            pastDeadline = until == bounds.readDeadline;
-            return false;
-        }
+            return Waited::late;
 
         pollfd watched[] = { { sock, (short) (wait == Wait::readable ? POLLIN : POLLOUT), 0 },
                              { bounds.stopSignal, POLLIN, 0 } };
         const auto ready = poll (watched, 2, (int) std::min<long long> (left, INT_MAX));
         if (ready < 0 && errno != EINTR)
-            return false;
+            return Waited::failed;
         if (watched[1].revents != 0)
-            return false;
+            return Waited::failed;
         if (ready > 0 && watched[0].revents != 0)
+            return Waited::ready;
+    }
+}
+
+bool ConnectionStream::open()
+{
+    for (;;)
+    {
+        auto wait = Wait::none;
+        if (openSome (wait))
+            return true;
+        if (wait == Wait::none)
+            return false;
+        const auto waited = waitFor (wait, bounds.headDeadline);
+        if (waited != Waited::ready)
+        {
+            pastHeadDeadline = waited == Waited::late;
+            return false;
+        }
+    }
+}
+
+bool ConnectionStream::headArrivedInTime()
+{
+    // The head ends with its first empty line; the library takes lines that end in CRLF only.
+    auto complete = [this] (std::size_t from)
+    {
+        return head.rfind ("\r\n", 0) == 0 || head.find ("\n\r\n", from) != std::string::npos;
+    };
+
+    char chunk[4096];
+    while (taken < bounds.maxBytes)
+    {
+        auto wait = Wait::none;
+        const auto n = receiveSome (chunk, std::min (sizeof (chunk), bounds.maxBytes - taken), wait);
+        if (n > 0)
+        {
+            const auto from = head.size() < 2 ? 0 : head.size() - 2;
+            head.append (chunk, (std::size_t) n);
+            taken += (std::size_t) n;
+            if (complete (from))
+                return true;
+            continue;
+        }
+        if (n == 0 || wait == Wait::none)
+            return true;
+        const auto waited = waitFor (wait, bounds.headDeadline);
+        if (waited == Waited::late)
+        {
+            pastHeadDeadline = true;
+            return false;
+        }
+        if (waited == Waited::failed)
             return true;
     }
+    return true;
 }
 
 bool ConnectionStream::is_readable() const
 {
-    return hasBuffered() || socketReady (sock, POLLIN);
+    return headPassed < head.size() || hasBuffered() || socketReady (sock, POLLIN);
 }
 
 bool ConnectionStream::is_writable() const
@@ -180,6 +229,13 @@ ssize_t ConnectionStream::read (char* into, size_t size)
 {
     if (size == 0)
         return 0;
+    if (headPassed < head.size())
+    {
+        const auto n = std::min (size, head.size() - headPassed);
+        std::memcpy (into, head.data() + headPassed, n);
+        headPassed += n;
+        return (ssize_t) n;
+    }
     if (taken >= bounds.maxBytes)
     {
         pastBudget = true;
@@ -196,8 +252,14 @@ ssize_t ConnectionStream::read (char* into, size_t size)
             taken += (std::size_t) n;
             return n;
         }
-        if (wait == Wait::none || ! waitFor (wait, bounds.readDeadline))
+        if (wait == Wait::none)
             return -1;
+        const auto waited = waitFor (wait, bounds.readDeadline);
+        if (waited != Waited::ready)
+        {
+            pastDeadline = waited == Waited::late;
+            return -1;
+        }
     }
 }
 
@@ -210,7 +272,7 @@ ssize_t ConnectionStream::write (const char* from, size_t size)
         const auto n = sendSome (from, size, wait);
         if (n >= 0)
             return n;
-        if (wait == Wait::none || ! waitFor (wait, deadline))
+        if (wait == Wait::none || waitFor (wait, deadline) != Waited::ready)
             return -1;
     }
 }

@@ -79,10 +79,17 @@ namespace RequestRules
     {
         auto mailbox = address;
         std::transform (mailbox.begin(), mailbox.end(), mailbox.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
-        const auto at = mailbox.find ('@');
+        auto at = mailbox.find ('@');
         const auto plus = mailbox.find ('+');
         if (at != std::string::npos && plus != std::string::npos && plus > 0 && plus < at)
+        {
             mailbox.erase (plus, at - plus);
+            at = plus;
+        }
+        // Many mail systems ignore dots in the local part. Merging more spellings than one
+        // system does only tightens the cap; the mail still goes to the address as written.
+        if (at != std::string::npos)
+            mailbox.erase (std::remove (mailbox.begin(), mailbox.begin() + (std::ptrdiff_t) at, '.'), mailbox.begin() + (std::ptrdiff_t) at);
         return mailbox;
     }
 

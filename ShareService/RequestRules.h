@@ -18,8 +18,9 @@ namespace RequestRules
     /** One plain address, local@domain, without blanks, quotes, lists or display names. */
     bool isAcceptableEmailAddress (const std::string& address);
 
-    /** The mailbox that an acceptable address reaches, as the bounds count it: in small letters
-        and without a "+tag" after the local part, which most mail systems deliver alike. */
+    /** The mailbox that an acceptable address reaches, as the bounds count it: in small letters,
+        without a "+tag" after the local part and without dots in it, which many mail systems
+        deliver alike. For counting only: mail goes to the address as it was given. */
     std::string mailboxOf (const std::string& address);
 
     /** An address as the log shows it: the first sign of its local part and its domain. */

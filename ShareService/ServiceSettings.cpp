@@ -43,7 +43,8 @@ namespace
     const char* const keys[] = {
         "listen_address", "port", "tls_certificate_file", "tls_private_key_file", "storage_folder",
         "smtp_url", "smtp_user", "smtp_password", "smtp_password_file", "smtp_ca_file", "sender_address",
-        "max_request_bytes", "max_connections", "request_timeout_seconds",
+        "max_request_bytes", "max_connections", "max_connections_per_client", "head_timeout_seconds",
+        "request_timeout_seconds", "refusal_summary_seconds",
         "max_files_per_mail", "max_mails_per_client_per_hour", "max_mails_per_recipient_per_hour",
         "max_mails_per_hour", "max_subject_bytes", "max_body_bytes",
         "max_uploads_per_client_per_hour", "max_stored_files_per_client", "max_stored_files",
@@ -102,7 +103,10 @@ bool ServiceSettings::set (const std::string& key, const std::string& value, std
     else if (key == "port")                   { auto n = count (0, 65535);        if (! n) return false; port = (int) *n; }
     else if (key == "max_request_bytes")      { auto n = count (1024, 1 << 24);   if (! n) return false; maxRequestBytes = (std::size_t) *n; }
     else if (key == "max_connections")        { auto n = count (1, 10000);        if (! n) return false; maxConnections = (int) *n; }
+    else if (key == "max_connections_per_client") { auto n = count (1, 10000);   if (! n) return false; maxConnectionsPerClient = (int) *n; }
+    else if (key == "head_timeout_seconds")   { auto n = count (1, 3600);         if (! n) return false; headTimeout = std::chrono::seconds (*n); }
     else if (key == "request_timeout_seconds") { auto n = count (1, 3600);        if (! n) return false; requestTimeout = std::chrono::seconds (*n); }
+    else if (key == "refusal_summary_seconds") { auto n = count (1, 3600);        if (! n) return false; refusalSummaryTime = std::chrono::seconds (*n); }
     else if (key == "max_mails_per_recipient_per_hour") { auto n = count (1, 100000); if (! n) return false; maxMailsPerRecipientPerHour = (int) *n; }
     else if (key == "max_mails_per_hour")     { auto n = count (1, 1000000);      if (! n) return false; maxMailsPerHour = (int) *n; }
     else if (key == "max_uploads_per_client_per_hour") { auto n = count (1, 1000000); if (! n) return false; maxUploadsPerClientPerHour = (int) *n; }

@@ -27,11 +27,16 @@ struct ServiceSettings
     std::string smtpCaFile;                   // extra certificate authority for the relay
     std::string senderAddress;                // the From of every mail
 
-    // Requests: the body however it is framed, the connections served at once, the time from
-    // the connection to the whole request.
+    // Requests: the body however it is framed, the connections served at once (in all and of one
+    // client), the time from the connection to the request's head and to the whole request.
     std::size_t maxRequestBytes = 16 * 1024;
     int maxConnections = 32;
+    int maxConnectionsPerClient = 4;
+    std::chrono::seconds headTimeout { 5 };
     std::chrono::seconds requestTimeout { 20 };
+
+    // The log: one client's refusals of one kind after the first are written as one line a window.
+    std::chrono::seconds refusalSummaryTime { 60 };
 
     // Mails in any hour, counted per client (an IPv6 client by its /64), per recipient's mailbox
     // and for the whole service.

@@ -1,6 +1,7 @@
 #include "ShareServer.h"
 #include "BoundedServer.h"
 #include "ClientAddress.h"
+#include "CrossSiteRequests.h"
 #include "RequestBody.h"
 #include "RequestRules.h"
 #include <httplib.h>
@@ -101,13 +102,12 @@ bool ShareServer::start (std::string& error)
                                                                          settings.maxStoredFilesPerClient,
                                                                          settings.maxStoredFiles });
 
+    refusals = std::make_unique<RefusalLog> (settings.refusalSummaryTime, log);
     connections = std::make_unique<ConnectionBounds> (
         ConnectionBounds::Limits { connectionBytesFor (settings.maxRequestBytes), settings.requestTimeout,
-                                   std::chrono::seconds (10), settings.maxConnections },
-        [this] (const std::string& peer, const std::string& reason)
-        {
-            log ("refused " + ClientAddress::forLog (ClientAddress::countingKey (peer)) + ": " + reason);
-        });
+                                   settings.headTimeout, std::chrono::seconds (10), settings.maxConnections,
+                                   settings.maxConnectionsPerClient },
+        [this] (const std::string& clientKey, const std::string& reason) { refusals->refused (clientKey, reason); });
     if (settings.usesTls())
         server = std::make_unique<BoundedTlsServer> (*connections, settings.tlsCertificateFile, settings.tlsPrivateKeyFile);
     else
@@ -149,8 +149,7 @@ bool ShareServer::start (std::string& error)
         log ("a request failed inside the service");
     });
 
-    boundPort = settings.port == 0 ? server->bind_to_any_port (settings.listenAddress)
-                                   : (server->bind_to_port (settings.listenAddress, settings.port) ? settings.port : -1);
+    boundPort = bindWithRoomForBursts (*server, settings.listenAddress, settings.port);
     if (boundPort <= 0)
     {
         error = "cannot listen on " + settings.listenAddress + " port " + std::to_string (settings.port);
@@ -173,8 +172,9 @@ void ShareServer::stop()
         server->stop();
     if (listener.joinable())
         listener.join();
+    connections = nullptr;          // its workers are the last to use the server
     server = nullptr;
-    connections = nullptr;
+    refusals = nullptr;
     store = nullptr;
 
     if (! ownStorageFolder.empty())
@@ -202,8 +202,7 @@ void ShareServer::refuse (httplib::Response& response, int status, const std::st
 {
     response.status = status;
     response.set_content (reason + "\n", "text/plain");
-    log ("refused " + ClientAddress::forLog (clientKey) + ": " + reason
-         + (detailForLog.empty() ? std::string() : " (" + detailForLog + ")"));
+    refusals->refused (clientKey, reason, detailForLog);
 }
 
 bool ShareServer::refusedByHead (const httplib::Request& request, httplib::Response& response)
@@ -213,6 +212,8 @@ bool ShareServer::refusedByHead (const httplib::Request& request, httplib::Respo
 
     if (! upload && ! sendEmail)
         refuse (response, 404, key, "The share service has nothing at this address.");
+    else if (CrossSiteRequests::isFromAnotherSite (request, settings.usesTls()))
+        refuse (response, 403, key, "The share service takes no requests from web pages.");
     else if (sendEmail && request.method == "GET")
         return false;               // a GET's body, if it has one, is never read
     else if (request.method != "POST")

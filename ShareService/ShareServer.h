@@ -3,6 +3,7 @@
 #include "HourlyCounts.h"
 #include "MailQuota.h"
 #include "MailTransport.h"
+#include "RefusalLog.h"
 #include "ServiceSettings.h"
 #include "UploadStore.h"
 #include <functional>
@@ -17,8 +18,9 @@ class ConnectionBounds;
 
 /** The share service: "upload.php" keeps a client's preset files for a while, "sendEmail.php"
     mails the ones it names to one recipient from the service's own address. Each refusal
-    answers with an HTTP error status and one line saying why, and is logged with its reason;
-    success answers "uploadSucceed" or "emailSent". The log names clients and recipients only in
+    answers with an HTTP error status and one line saying why, and is logged with its reason
+    (through RefusalLog, which counts a flood in place of writing it); success answers
+    "uploadSucceed" or "emailSent". The log names clients and recipients only in
     part and never shows a subject or a message. */
 class ShareServer
 {
@@ -57,8 +59,9 @@ private:
     ServiceSettings settings;
     std::unique_ptr<MailTransport> mail;
     Log log;
-    std::unique_ptr<ConnectionBounds> connections;      // outlives the server that reads through it
+    std::unique_ptr<RefusalLog> refusals;
     std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<ConnectionBounds> connections;      // its workers end before the server goes
     std::unique_ptr<UploadStore> store;
     MailQuota mailQuota;
     std::mutex uploadCountLock;

@@ -1,4 +1,5 @@
 #include "RawConnection.h"
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -18,7 +19,10 @@ RawConnection::RawConnection (int port, const std::string& fromAddress)
     service.sin_port = htons ((uint16_t) port);
     if (bind (fd, reinterpret_cast<sockaddr*> (&local), sizeof (local)) != 0
         || connect (fd, reinterpret_cast<sockaddr*> (&service), sizeof (service)) != 0)
+    {
+        close (fd);
         throw std::runtime_error ("cannot connect to the service from " + fromAddress);
+    }
 }
 
 RawConnection::~RawConnection()
@@ -46,18 +50,24 @@ std::string RawConnection::receiveUntilClosed (int timeoutMs)
     std::string received;
     while (! closed)
     {
+        // One look at least, however short the time.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            break;
         pollfd one { fd, POLLIN, 0 };
-        if (poll (&one, 1, (int) left) <= 0)
+        if (poll (&one, 1, (int) std::max<long long> (left, 0)) <= 0)
+        {
+            if (left <= 0)
+                break;
             continue;
+        }
         char buffer[4096];
         const auto n = recv (fd, buffer, sizeof (buffer), 0);
         if (n > 0)
             received.append (buffer, (std::size_t) n);
         else if (n == 0 || errno != EINTR)
+        {
             closed = true;
+            reset = n < 0 && errno == ECONNRESET;
+        }
     }
     return received;
 }

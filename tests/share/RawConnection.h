@@ -17,6 +17,8 @@ public:
         closedByService() tells which. */
     std::string receiveUntilClosed (int timeoutMs = 30000);
     bool closedByService() const { return closed; }
+    /** True when the service's close was a reset rather than an orderly end. */
+    bool wasReset() const { return reset; }
 
     /** True when the service has neither sent anything nor closed the connection by now. */
     bool isQuiet();
@@ -29,5 +31,5 @@ public:
 
 private:
     int fd = -1;
-    bool closed = false;
+    bool closed = false, reset = false;
 };

@@ -94,9 +94,9 @@ protected:
     }
 
     static inline SmtpSink* sink = nullptr;
+    std::mutex logLock;                     // before the server, which logs until it has stopped
+    std::vector<std::string> logLines;
     std::unique_ptr<ShareServer> server;
     std::unique_ptr<httplib::Client> client;
-    std::mutex logLock;
-    std::vector<std::string> logLines;
 };
 

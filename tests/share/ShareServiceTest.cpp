@@ -1,5 +1,8 @@
 #include "ClientAddress.h"
 #include "HourlyCounts.h"
+#include "RawConnection.h"
+#include "RefusalLog.h"
+#include "ServiceProcess.h"
 #include "ShareServiceFixture.h"
 #include <fstream>
 
@@ -135,6 +138,7 @@ TEST_F (ShareServiceTest, SpeaksHttpsWithTheCertificateOfItsSettings)
     auto s = settingsFor (sink->url());
     s.tlsCertificateFile = cert;
     s.tlsPrivateKeyFile = key;
+    s.maxConnectionsPerClient = 1;
     startServer (s);
     EXPECT_EQ (server->baseAddress().rfind ("https://127.0.0.1:", 0), 0u);
 
@@ -146,6 +150,14 @@ TEST_F (ShareServiceTest, SpeaksHttpsWithTheCertificateOfItsSettings)
 
     // Plain HTTP gets nothing from it.
     EXPECT_NE (bodyOf (upload (*client, "Pad.syx", presetDump())), "uploadSucceed");
+
+    // A connection past the client's share is refused in TLS too, after a handshake of its own.
+    {
+        RawConnection held (server->port());
+        const auto refused = secure.Post ("/upload.php", httplib::MultipartFormDataItems { { "userfile", presetDump(), "Pad.syx", "text/plain" } });
+        EXPECT_EQ (statusOf (refused), 503);
+        EXPECT_EQ (bodyOf (refused), "Too many connections from this computer at once. Please try again later.\n");
+    }
 
     server = nullptr;
     std::filesystem::remove_all (folder);
@@ -187,6 +199,37 @@ TEST_F (ShareServiceTest, ManyClientsMailingOneRecipientMeetItsCapThenTheService
     EXPECT_EQ (logLinesWith ("at most 5 mails an hour in all").size(), 2u);
     for (const auto& text : { "victim@example.org", "127.0.0.2", "New sounds", "here they are" })
         EXPECT_TRUE (logLinesWith (text).empty()) << "the log shows no address, subject or message in full: " << text;
+}
+
+// The service as its own process: spellings with dots reach one mailbox in many mail systems.
+TEST (ShareServiceProgram, DottedSpellingsOfOneRecipientCountAsOneAndAreMailedAsWritten)
+{
+    SmtpSink mailSink;
+    ServiceProcess service ("smtp_url = " + mailSink.url() + "\nsender_address = presets@example.com\n"
+                            "max_mails_per_recipient_per_hour = 3\n");
+    httplib::Client client ("127.0.0.1", service.port());
+
+    const struct
+    {
+        const char* recipient;
+        int status;
+    } attempts[] = {
+        { "johnsmith@example.org", 200 }, { "j.ohnsmith@example.org", 200 }, { "jo.hn.smith+presets@Example.org", 200 },
+        { "john.smith@example.org", 429 }, { "j.o.h.n.s.m.i.t.h@example.org", 429 },
+        { "john.smith@other.example.org", 200 },
+    };
+    for (const auto& attempt : attempts)
+    {
+        ASSERT_EQ (bodyOf (upload (client, "Pad.syx", presetDump())), "uploadSucceed");
+        EXPECT_EQ (statusOf (sendEmail (client, { "Pad.syx" }, attempt.recipient)), attempt.status) << attempt.recipient;
+    }
+
+    ASSERT_TRUE (mailSink.waitForMails (4));
+    std::vector<std::string> mailedTo;
+    for (const auto& mail : mailSink.mails())
+        mailedTo.push_back (mail.headers.at ("envelope-to"));
+    EXPECT_EQ (mailedTo, (std::vector<std::string> { "johnsmith@example.org", "j.ohnsmith@example.org",
+                                                     "jo.hn.smith+presets@Example.org", "john.smith@other.example.org" }));
 }
 
 TEST_F (ShareServiceTest, ClientsThatFillTheStoreLeaveRoomForAnother)
@@ -276,6 +319,37 @@ TEST (HourlyCounts, EachKeyHasItsCapWithinAnyHour)
     EXPECT_FALSE (counts.tryTake ("a", t0 + minutes (61)));
 }
 
+TEST (RefusalCounts, AClientsRefusalsOfOneKindAreWrittenOnceAndThenCountedInALineAWindow)
+{
+    using std::chrono::seconds;
+    RefusalCounts counts (seconds (60), 3);
+    const auto t0 = RefusalCounts::Clock::now();
+    auto at = [t0] (int second) { return t0 + seconds (second); };
+    const std::string busy = "too many connections", late = "too slow";
+
+    EXPECT_EQ (counts.refused ("203.0.113.7", busy, "at most 4", at (0)), "refused 203.0.113.x: too many connections (at most 4)");
+    for (int i = 0; i < 500; ++i)
+        EXPECT_FALSE (counts.refused ("203.0.113.7", busy, "at most 4", at (1)).has_value());
+    EXPECT_TRUE (counts.refused ("203.0.113.7", late, {}, at (2)).has_value()) << "another kind";
+    EXPECT_TRUE (counts.refused ("203.0.113.8", busy, {}, at (2)).has_value()) << "another client";
+    EXPECT_TRUE (counts.ended (at (59)).empty());
+
+    EXPECT_EQ (counts.ended (at (60)), std::vector<std::string> { "refused 203.0.113.x 500 more times in 60 s: too many connections" });
+    counts.refused ("203.0.113.7", busy, {}, at (61));
+    EXPECT_TRUE (counts.ended (at (62)).empty()) << "the next window runs on";
+    EXPECT_EQ (counts.ended (at (120)), std::vector<std::string> { "refused 203.0.113.x 1 more times in 60 s: too many connections" });
+    EXPECT_TRUE (counts.ended (at (180)).empty()) << "a quiet window ends the count";
+    EXPECT_TRUE (counts.refused ("203.0.113.7", busy, {}, at (181)).has_value()) << "and the next refusal is written at once";
+
+    // Past the clients counted apart, the rest are counted together.
+    EXPECT_TRUE (counts.refused ("203.0.113.8", busy, {}, at (182)).has_value());
+    EXPECT_TRUE (counts.refused ("203.0.113.9", busy, {}, at (182)).has_value());
+    EXPECT_FALSE (counts.refused ("2001:db8:1::/64", busy, {}, at (182)).has_value());
+    EXPECT_FALSE (counts.refused ("2001:db8:2::/64", busy, {}, at (182)).has_value());
+    EXPECT_EQ (counts.ended (at (182), true),
+               std::vector<std::string> { "refused others 2 more times in 60 s: clients beyond the 3 that the log counts apart" });
+}
+
 TEST (ClientAddress, IPv6ClientsCountByTheir64AndTheLogShowsNoAddressInFull)
 {
     const struct
@@ -352,7 +426,10 @@ TEST (ServiceSettings, TheExampleFileGivesEveryBoundItsDefault)
     const ServiceSettings defaults;
     EXPECT_EQ (example->maxRequestBytes, defaults.maxRequestBytes);
     EXPECT_EQ (example->maxConnections, defaults.maxConnections);
+    EXPECT_EQ (example->maxConnectionsPerClient, defaults.maxConnectionsPerClient);
+    EXPECT_EQ (example->headTimeout, defaults.headTimeout);
     EXPECT_EQ (example->requestTimeout, defaults.requestTimeout);
+    EXPECT_EQ (example->refusalSummaryTime, defaults.refusalSummaryTime);
     EXPECT_EQ (example->maxFilesPerMail, defaults.maxFilesPerMail);
     EXPECT_EQ (example->maxMailsPerClientPerHour, defaults.maxMailsPerClientPerHour);
     EXPECT_EQ (example->maxMailsPerRecipientPerHour, defaults.maxMailsPerRecipientPerHour);
@@ -382,9 +459,11 @@ TEST (RequestRules, EmailAddresses)
 
 TEST (RequestRules, OneMailboxHoweverItIsSpeltAndMaskedInTheLog)
 {
-    for (const auto* spelling : { "friend@example.org", "Friend@Example.ORG", "friend+presets@example.org" })
+    for (const auto* spelling : { "friend@example.org", "Friend@Example.ORG", "friend+presets@example.org",
+                                  "f.riend@example.org", "fr.ie.nd@example.org", "F.r.i.e.n.d+a.b@example.org" })
         EXPECT_EQ (RequestRules::mailboxOf (spelling), "friend@example.org") << spelling;
     EXPECT_EQ (RequestRules::mailboxOf ("+x@example.org"), "+x@example.org");
+    EXPECT_EQ (RequestRules::mailboxOf ("friend@mail.example.org"), "friend@mail.example.org") << "the domain keeps its dots";
     EXPECT_EQ (RequestRules::maskedEmailAddress ("friend@example.org"), "f***@example.org");
 }
 
