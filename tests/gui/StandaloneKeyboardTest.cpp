@@ -11,6 +11,16 @@ namespace
     using StandaloneInput::closeEveryPrompt;
     using StandaloneInput::promptInFront;
     using StandaloneInput::waitFor;
+
+    juce::String describe (juce::Component* c)
+    {
+        if (c == nullptr)
+            return "nothing";
+        auto text = juce::String (typeid (*c).name());
+        if (auto* field = dynamic_cast<juce::TextEditor*> (c))
+            text << " holding \"" << field->getText() << "\"";
+        return text;
+    }
 }
 
 class StandaloneKeyboard : public StandaloneLibrarian
@@ -157,4 +167,69 @@ TEST_F (StandaloneKeyboard, TheSaveDialogTakesTheFileNameAtOnceAndEscapeStillCan
     typeText ("Keeper");
     xdotool ("key Return");
     EXPECT_TRUE (waitFor ([&] { return mySounds.getChildFile ("Keeper.syx").existsAsFile(); })) << "\"Keeper\" and Return saved the preset";
+}
+
+TEST_F (StandaloneKeyboard, EveryNameFieldTakesTheFirstKeyTypedAfterTheClickThatOpensIt)
+{
+    // The click that opens each field comes in while the program asks the display something
+    // (see RealPointer::clickDuringAQuestionToTheDisplay); the name is typed a moment later, at a
+    // musician's pace, with nothing else happening on the display meanwhile.
+    const auto library = mySounds.getParentDirectory();
+    const auto liveSet = library.getChildFile ("Live Set");
+    const auto deepBass = mySounds.getChildFile ("Deep Bass.syx");
+    auto& bank = *page().hardwareBank;
+    window->getProcessor().getProperties().setValue ("CurrentWorkingDirectory", mySounds.getFullPathName());
+
+    struct Case
+    {
+        const char* field;
+        std::function<void()> pointAtIt;
+        int button;
+        const char* typed;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        { "the preset table's Rename", [&] { pointAtMenuItem (screenCentreOfCell (rowOf ("Acid Line"), 2), "Rename"); }, 1,
+          "Quick 2", [&] { return SysexReader (mySounds.getChildFile ("Quick 2.syx")).getPresetName() == "Quick 2"; } },
+        { "the hardware bank's Rename", [&]
+          {
+              auto& t = bank.bankTable;
+              pointAtMenuItem (t.localPointToGlobal (t.getCellPosition (2, 3, true).getCentre()), "Rename");
+          }, 1,
+          "ren1", [&] { return BankFolder::presetNameIn (bank.bankFolder, 3) == "ren1"; } },
+        { "New Folder", [&] { moveTo (*page().newFolder_k); }, 1,
+          // In the folder selected then, which the tree's rescans may have changed meanwhile.
+          "Zed", [&] { return ! library.findChildFiles (juce::File::findDirectories, true, "Zed").isEmpty(); } },
+        { "Rename Folder", [&] { pointAtMenuItem (screenCentreOfFolder (liveSet), "Rename"); }, 1,
+          "Gig Set", [&] { return liveSet.getSiblingFile ("Gig Set").isDirectory(); } },
+        { "the top bar's Rename", [&]
+          {
+              // The top bar renames the preset loaded last: a double click on its row loads it.
+              moveTo (screenCentreOfCell (rowOf ("Deep Bass"), 2));
+              xdotool ("click --repeat 2 --delay 80 1");
+              ASSERT_TRUE (waitFor ([&] { return page().loadedFile == deepBass; }));
+              moveTo (*editor->presetSelector_k);
+          }, 3,
+          "Night Bass", [&] { return SysexReader (deepBass).getPresetName() == "Night Bass"; } },
+        { "SAVE AS", [&] { moveTo (*editor->saveAs_k); }, 1,
+          "Keeper", [&] { return mySounds.getChildFile ("Keeper.syx").existsAsFile(); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.field);
+        browser().setSelectedFile (mySounds);
+        ASSERT_TRUE (waitFor ([&] { return table().currentFolder == mySounds && table().getNumRows() >= 3; }));
+        c.pointAtIt();
+        if (HasFatalFailure())
+            return;
+        RealPointer::clickDuringAQuestionToTheDisplay (c.button);
+        MessageLoop::pump (300);
+
+        typeText (c.typed, 120);
+        xdotool ("key Return");
+        EXPECT_TRUE (waitFor (c.done)) << "\"" << c.typed << "\" reached the field whole; the keyboard is on "
+                                       << describe (juce::Component::getCurrentlyFocusedComponent());
+        closeEveryPrompt();
+    }
 }

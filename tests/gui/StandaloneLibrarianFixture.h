@@ -140,8 +140,8 @@ protected:
         return {};
     }
 
-    /** Right-clicks there and clicks the menu's item, as a user picks it. */
-    void chooseFromMenuAt (juce::Point<int> where, const juce::String& itemText)
+    /** Right-clicks there and points at the menu's item, ready for the click that picks it. */
+    void pointAtMenuItem (juce::Point<int> where, const juce::String& itemText)
     {
         using namespace StandaloneInput;
         RealPointer::moveTo (where);
@@ -152,7 +152,14 @@ protected:
         RealPointer::moveTo (*item);
         // A menu takes no click in its first quarter of a second.
         waitFor ([menuShown] { return juce::Time::getMillisecondCounter() > menuShown + 300; });
-        RealPointer::xdotool ("click 1");
+    }
+
+    /** Right-clicks there and clicks the menu's item, as a user picks it. */
+    void chooseFromMenuAt (juce::Point<int> where, const juce::String& itemText)
+    {
+        pointAtMenuItem (where, itemText);
+        if (! testing::Test::HasFatalFailure())
+            RealPointer::xdotool ("click 1");
     }
 
     std::unique_ptr<MainWindow> window;
