@@ -8,6 +8,7 @@
 #include "Editor/EditorActions.h"
 #include "Editor/EditorPageLink.h"
 #include "Editor/NoConnectionWindow.h"
+#include "Editor/PendingWindowEvents.h"
 #include "Editor/SingleInstancePipe.h"
 #include "Editor/TopBarParts.h"
 #include "Editor/SharedDefaultLook.h"
@@ -73,6 +74,7 @@ public:
 private:
     Pushbutton_rectangle_LookAndFeel tabLook;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    juce::SharedResourcePointer<PendingWindowEvents> pendingWindowEvents;
 
 public:
     juce::String currentlyDisplayedCategory;

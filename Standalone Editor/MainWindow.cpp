@@ -44,10 +44,23 @@ MainWindow::MainWindow (ProcessorEnvironment environment)
     auto* primary = displays.getPrimaryDisplay();
     auto position = initialPosition (remembered, size, primary != nullptr ? primary->userArea : juce::Rectangle<int> (0, 0, 1440, 900), areas);
     setBounds (getBounds().withPosition (position));
+    startTimer (1000);
+}
+
+void MainWindow::timerCallback()
+{
+    // On X11 the framework lets go of a window's drawing after three seconds without one, and
+    // with its next drawing sends the window's place to the window manager again. The window
+    // manager's answer reads to the framework as the window being dragged by its title bar,
+    // which closes an open pop-up menu: a menu opened after a pause (its click being that next
+    // drawing) closed at once. A pixel drawn every second keeps the window's drawing.
+    if (! isMinimised())
+        repaint (0, 0, 1, 1);
 }
 
 MainWindow::~MainWindow()
 {
+    stopTimer();
     // The editor goes first, while it is still on screen: it stores where it was. The window
     // only holds it weakly, so nothing is deleted twice.
     editor.reset();

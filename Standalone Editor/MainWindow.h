@@ -5,7 +5,8 @@
 
 /** The standalone editor's one window: it owns the processor and the editor, follows the
     editor's size (which changes when it folds) and comes back where it was last closed. */
-class MainWindow : public juce::DocumentWindow
+class MainWindow : public juce::DocumentWindow,
+                   private juce::Timer
 {
 public:
     /** The standalone's own processor; tests may hand in a simulated instrument. */
@@ -28,6 +29,8 @@ public:
                                              juce::Rectangle<int> mainArea, const juce::Array<juce::Rectangle<int>>& displayAreas);
 
 private:
+    void timerCallback() override;
+
     PluginAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 

@@ -119,3 +119,6 @@ add_library(kolt9_shared STATIC EXCLUDE_FROM_ALL ${KOLT9_SHARED_SOURCES})
 target_link_libraries(kolt9_shared PUBLIC kolt9_engine kolt9_juce_plugin)
 set_target_properties(kolt9_shared PROPERTIES ${KOLT9_VISIBILITY})
 kolt9_own_code(kolt9_shared)
+# The framework's X11 declarations bring Xlib's macros (None, Window, Bool ...): alone.
+set_property(SOURCE "${CMAKE_SOURCE_DIR}/Source/Editor/PendingWindowEvents.cpp" TARGET_DIRECTORY kolt9_shared
+             PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)

@@ -54,12 +54,23 @@ namespace RealPointer
         xdotool (juce::StringArray::fromTokens (commandLine, " ", ""));
     }
 
-    /** Types the text as it stands, blanks and all. */
-    inline void typeText (const juce::String& text)
+    /** Types the text as it stands, blanks and all, a key every delayMs. */
+    inline void typeText (const juce::String& text, int delayMs = 30)
     {
-        juce::StringArray arguments { "type", "--delay", "30" };
+        juce::StringArray arguments { "type", "--delay", juce::String (delayMs) };
         arguments.add (text);
         xdotool (arguments);
+    }
+
+    /** A click that comes while the program asks the display something, as its timers and open
+        menus do several times a second: the click's events come in with the answer, into Xlib's
+        queue, and nothing tells the framework that they are there. */
+    inline void clickDuringAQuestionToTheDisplay (int button)
+    {
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (juce::StringArray { "xdotool", "click", juce::String (button) }));
+        ASSERT_TRUE (process.waitForProcessToFinish (10000));
+        juce::ignoreUnused (juce::Desktop::getMousePosition());
     }
 
     /** Moves the pointer, waits until the display has it there and lets the program read the move. */

@@ -1,155 +1,31 @@
-#include "EditorTestFixture.h"
-#include "Librarian/PresetsDisplayCells.h"
-#include "Librarian/Presetsbrowser.h"
-#include "MainWindow.h"
-#include "RealPointer.h"
+#include "StandaloneLibrarianFixture.h"
 
-// The standalone's window as the window manager runs it, with the real pointer and keyboard
-// (xdotool): names typed into the library's cells and into the editor's prompts. Each menu and
-// prompt is driven as a user does it: the pointer clicks, then the keys are typed at once.
+// Names typed into the library's cells and into the editor's prompts. Each menu and prompt is
+// driven as a user does it: the pointer clicks, then the keys are typed at once.
 
 namespace
 {
     using RealPointer::moveTo;
     using RealPointer::typeText;
     using RealPointer::xdotool;
+    using StandaloneInput::closeEveryPrompt;
+    using StandaloneInput::promptInFront;
+    using StandaloneInput::waitFor;
 
-    /** Long enough for a loaded machine: a wait ends as soon as what it waits for has come. */
-    bool waitFor (std::function<bool()> condition)
+    juce::String describe (juce::Component* c)
     {
-        return RealPointer::waitFor (std::move (condition), 20000);
-    }
-
-    /** The item with that text of the pop-up menu in front, if one is open. */
-    juce::Component* menuItem (const juce::String& text)
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        auto* menu = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
-        if (menu == nullptr || menu->getName() != "menu" || ! menu->isShowing())
-            return nullptr;
-        for (auto* item : menu->getChildren())
-            if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
-                return item;
-        return nullptr;
-    }
-
-    /** The prompt in front, when it is one of the framework's alert windows. */
-    juce::AlertWindow* promptInFront()
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        return modal.getNumModalComponents() > 0 ? dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (0)) : nullptr;
-    }
-
-    /** Closes whatever a failed case left open, so the next case starts on the window. */
-    void closeEveryPrompt()
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        for (int i = modal.getNumModalComponents(); --i >= 0;)
-            if (auto* c = modal.getModalComponent (i))
-                c->exitModalState (0);
-        MessageLoop::runUntil ([&modal] { return modal.getNumModalComponents() == 0; }, 5000);
+        if (c == nullptr)
+            return "nothing";
+        auto text = juce::String (typeid (*c).name());
+        if (auto* field = dynamic_cast<juce::TextEditor*> (c))
+            text << " holding \"" << field->getText() << "\"";
+        return text;
     }
 }
 
-class StandaloneKeyboard : public EditorTest
+class StandaloneKeyboard : public StandaloneLibrarian
 {
 protected:
-    void SetUp() override
-    {
-        const auto folders = data.folders();
-        mySounds = folders.presetsLibraryFolder.getChildFile ("My Sounds");
-        for (auto* name : { "Warm Pad", "Deep Bass", "Acid Line" })
-        {
-            SysexReader preset;
-            preset.setPresetName (name);
-            ASSERT_TRUE (mySounds.createDirectory());
-            ASSERT_TRUE (preset.writePresetToFile (mySounds.getChildFile (juce::String (name) + ".syx")));
-        }
-        ASSERT_TRUE (folders.presetsLibraryFolder.getChildFile ("Live Set").createDirectory());
-        BankFolder::write (folders.hardwareBankFolder);
-
-        // No instrument answers here: the window that says so must not take the keys.
-        folders.createDataAndBankFolders();
-        folders.seedPropertiesFilesIfMissing();
-        juce::PropertiesFile prefs (folders.propertiesFile (LibraryFolders::standalonePropertiesName), {});
-        prefs.setValue ("MidiPortWarnings", false);
-        ASSERT_TRUE (prefs.save());
-
-        window = std::make_unique<MainWindow> (instrument.processorEnvironment());
-        auto* container = dynamic_cast<PluginAudioProcessorEditorContainer*> (window->getEditor());
-        ASSERT_NE (container, nullptr);
-        editor = container->getEditor();
-        // As a user's first click would, on a display where no window had the focus before; the
-        // window manager takes no such request before it has mapped the window.
-        ASSERT_TRUE (pumpUntil ([this]
-        {
-            if (! window->isActiveWindow())
-                window->toFront (true);
-            return window->isShowing() && window->isActiveWindow();
-        })) << "the window manager has given the window the focus";
-
-        editor->showLibrarian_k->setToggleState (true, juce::sendNotificationSync);
-        ASSERT_TRUE (pumpUntil ([this] { return ! browser().isStillLoading() && browser().tree->getNumRowsInTree() > 2; }));
-        browser().setSelectedFile (mySounds);
-        ASSERT_TRUE (pumpUntil ([this] { return table().currentFolder == mySounds && table().getNumRows() == 3; }));
-    }
-
-    void TearDown() override
-    {
-        closeEveryPrompt();
-        window = nullptr;
-        pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }, 5000);
-    }
-
-    PanelLibrarian& page() { return *editor->panelLibrarian; }
-    PresetsDisplay& table() { return *page().presetsDisplay; }
-    Presetsbrowser& browser() { return *page().presetsBrowser; }
-
-    int rowOf (const juce::String& name)
-    {
-        int row = 0;
-        for (auto* item : table().rowsElement->getChildIterator())
-        {
-            if (item->getStringAttribute ("name") == name)
-                return row;
-            ++row;
-        }
-        return -1;
-    }
-
-    juce::Point<int> screenCentreOfCell (int row, int column)
-    {
-        auto& t = table().presetTable;
-        return t.localPointToGlobal (t.getCellPosition (column, row, true).getCentre());
-    }
-
-    juce::Point<int> screenCentreOfFolder (const juce::File& folder)
-    {
-        auto& tree = *browser().tree;
-        for (int row = 0; row < tree.getNumRowsInTree(); ++row)
-            if (auto* item = tree.getItemOnRow (row); item != nullptr && item->getUniqueName() == folder.getFullPathName())
-            {
-                const auto area = item->getItemPosition (true);
-                return tree.localPointToGlobal (juce::Point<int> (area.getX() + 40, area.getCentreY()));
-            }
-        ADD_FAILURE() << "the tree does not show " << folder.getFullPathName();
-        return {};
-    }
-
-    /** Right-clicks there and clicks the menu's item, as a user picks it. */
-    void chooseFromMenuAt (juce::Point<int> where, const juce::String& itemText)
-    {
-        moveTo (where);
-        xdotool ("click 3");
-        juce::Component* item = nullptr;
-        ASSERT_TRUE (waitFor ([&] { return (item = menuItem (itemText)) != nullptr; })) << "the menu offers " << itemText;
-        const auto menuShown = juce::Time::getMillisecondCounter();
-        moveTo (*item);
-        // A menu takes no click in its first quarter of a second.
-        waitFor ([menuShown] { return juce::Time::getMillisecondCounter() > menuShown + 300; });
-        xdotool ("click 1");
-    }
-
     /** Right-click, "Rename", the new name typed at once over the selected one, Return. */
     void renameFromMenu (juce::TableListBox& table, int row, int column, const juce::String& newName, const std::function<bool()>& renamed)
     {
@@ -172,10 +48,6 @@ protected:
         ASSERT_TRUE (waitFor (renamed)) << "renamed to " << newName << "; the keyboard was on "
                                         << (focused != nullptr ? typeid (*focused).name() : "nothing");
     }
-
-    std::unique_ptr<MainWindow> window;
-    PluginAudioProcessorEditor* editor = nullptr;
-    juce::File mySounds;
 };
 
 TEST_F (StandaloneKeyboard, EveryRenameFromATablesMenuRenames)
@@ -295,4 +167,69 @@ TEST_F (StandaloneKeyboard, TheSaveDialogTakesTheFileNameAtOnceAndEscapeStillCan
     typeText ("Keeper");
     xdotool ("key Return");
     EXPECT_TRUE (waitFor ([&] { return mySounds.getChildFile ("Keeper.syx").existsAsFile(); })) << "\"Keeper\" and Return saved the preset";
+}
+
+TEST_F (StandaloneKeyboard, EveryNameFieldTakesTheFirstKeyTypedAfterTheClickThatOpensIt)
+{
+    // The click that opens each field comes in while the program asks the display something
+    // (see RealPointer::clickDuringAQuestionToTheDisplay); the name is typed a moment later, at a
+    // musician's pace, with nothing else happening on the display meanwhile.
+    const auto library = mySounds.getParentDirectory();
+    const auto liveSet = library.getChildFile ("Live Set");
+    const auto deepBass = mySounds.getChildFile ("Deep Bass.syx");
+    auto& bank = *page().hardwareBank;
+    window->getProcessor().getProperties().setValue ("CurrentWorkingDirectory", mySounds.getFullPathName());
+
+    struct Case
+    {
+        const char* field;
+        std::function<void()> pointAtIt;
+        int button;
+        const char* typed;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        { "the preset table's Rename", [&] { pointAtMenuItem (screenCentreOfCell (rowOf ("Acid Line"), 2), "Rename"); }, 1,
+          "Quick 2", [&] { return SysexReader (mySounds.getChildFile ("Quick 2.syx")).getPresetName() == "Quick 2"; } },
+        { "the hardware bank's Rename", [&]
+          {
+              auto& t = bank.bankTable;
+              pointAtMenuItem (t.localPointToGlobal (t.getCellPosition (2, 3, true).getCentre()), "Rename");
+          }, 1,
+          "ren1", [&] { return BankFolder::presetNameIn (bank.bankFolder, 3) == "ren1"; } },
+        { "New Folder", [&] { moveTo (*page().newFolder_k); }, 1,
+          // In the folder selected then, which the tree's rescans may have changed meanwhile.
+          "Zed", [&] { return ! library.findChildFiles (juce::File::findDirectories, true, "Zed").isEmpty(); } },
+        { "Rename Folder", [&] { pointAtMenuItem (screenCentreOfFolder (liveSet), "Rename"); }, 1,
+          "Gig Set", [&] { return liveSet.getSiblingFile ("Gig Set").isDirectory(); } },
+        { "the top bar's Rename", [&]
+          {
+              // The top bar renames the preset loaded last: a double click on its row loads it.
+              moveTo (screenCentreOfCell (rowOf ("Deep Bass"), 2));
+              xdotool ("click --repeat 2 --delay 80 1");
+              ASSERT_TRUE (waitFor ([&] { return page().loadedFile == deepBass; }));
+              moveTo (*editor->presetSelector_k);
+          }, 3,
+          "Night Bass", [&] { return SysexReader (deepBass).getPresetName() == "Night Bass"; } },
+        { "SAVE AS", [&] { moveTo (*editor->saveAs_k); }, 1,
+          "Keeper", [&] { return mySounds.getChildFile ("Keeper.syx").existsAsFile(); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.field);
+        browser().setSelectedFile (mySounds);
+        ASSERT_TRUE (waitFor ([&] { return table().currentFolder == mySounds && table().getNumRows() >= 3; }));
+        c.pointAtIt();
+        if (HasFatalFailure())
+            return;
+        RealPointer::clickDuringAQuestionToTheDisplay (c.button);
+        MessageLoop::pump (300);
+
+        typeText (c.typed, 120);
+        xdotool ("key Return");
+        EXPECT_TRUE (waitFor (c.done)) << "\"" << c.typed << "\" reached the field whole; the keyboard is on "
+                                       << describe (juce::Component::getCurrentlyFocusedComponent());
+        closeEveryPrompt();
+    }
 }
