@@ -140,7 +140,7 @@ TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServ
     EXPECT_TRUE (instrument.unexpectedMessages().empty());
 }
 
-TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesOrTheEditorCloses)
+TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTheEditorClosesOrTheInstanceGoes)
 {
     instrument.takeSysexInPieces (PacingClock::steady());
     startWithHandler (GetParam(), HostKind::other, { kolt }, { kolt, "Other" });
@@ -170,6 +170,16 @@ TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesOr
         EXPECT_FALSE (processor->isLongMessageOnTheWire());
     }
     EXPECT_TRUE (alerts.getAlerts().empty()) << alertTexts (alerts).joinIntoString ("\n");
+
+    // Unloaded in the middle of a bank: the instance goes at once, and its handler ends the bank.
+    const auto piecesBefore = instrument.sysexPieces().size();
+    processor->sendMidiMessage (bankOfBytes());
+    ASSERT_TRUE (waitFor ([&] { return instrument.sysexPieces().size() >= piecesBefore + 5; }));
+    const auto unloadStart = juce::Time::getMillisecondCounter();
+    processor.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - unloadStart, 200u);
+    EXPECT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
+    EXPECT_EQ (instrument.droppedSysexCount(), 3);
 }
 
 TEST_P (HandlerRelay, TheKeyboardControllerPlaysStraightOnTheOutput)
