@@ -61,7 +61,13 @@ HandlerLink::~HandlerLink()
 {
     ending = true;
     sendQuit();
-    writer.finish (goodbyeWriteWaitMs);
+    // A handler that stopped reading holds its pipe's write until its time-out (8 s for a
+    // child): ended, it lets go of it at once, so an unloading host waits for it no longer.
+    writer.finish (goodbyeWriteWaitMs, [this]
+    {
+        if (process != nullptr)
+            process->kill();
+    });
     signalThreadShouldExit();
     notify();
     stopThread (-1);

@@ -65,7 +65,7 @@ void PipeWriter::run()
     }
 }
 
-void PipeWriter::finish (int timeoutMs)
+void PipeWriter::finish (int timeoutMs, const std::function<void()>& unblockWrite)
 {
     std::unique_lock guard (lock);
     if (! thread.joinable())
@@ -77,7 +77,11 @@ void PipeWriter::finish (int timeoutMs)
     changed.wait_for (guard, std::chrono::milliseconds (juce::jmax (0, timeoutMs)), [this] { return waiting.empty() && ! writing; });
     stopped = true;
     waiting.clear();
+    const auto stuck = writing;
     guard.unlock();
     changed.notify_all();
+
+    if (stuck && unblockWrite != nullptr)
+        unblockWrite();
     thread.join();
 }

@@ -32,8 +32,10 @@ public:
     bool isBusy() const;
 
     /** Writes what was handed in so far, for at most that long, and stops; later writes, and
-        those still waiting then, are dropped without a word (the connection is ending). */
-    void finish (int timeoutMs);
+        those still waiting then, are dropped without a word (the connection is ending). A write
+        still under way then is never cut off here: unblockWrite, when given, runs at that point
+        on the caller's thread so that the write ends (the peer is ended) before this returns. */
+    void finish (int timeoutMs, const std::function<void()>& unblockWrite = {});
 
 private:
     struct Job

@@ -57,3 +57,21 @@ TEST_P (StoppedHandler, NeitherTheAudioThreadNorAPortChoiceWaitsForIt)
     // The message thread: a port chosen on the setup page.
     EXPECT_LT (timeOf ([&] { processor->openMidiIn ("Keys", false, 2); }).count(), 100);
 }
+
+TEST_P (StoppedHandler, AnInstanceUnloadedBehindItGoesInAboutASecondAndEndsIt)
+{
+    startWithHandler (GetParam());
+
+    // Stopped in the middle of a write far longer than its pipe holds.
+    signalProcessesOf (handlerFile (GetParam()), SIGSTOP);
+    std::vector<juce::uint8> bytes (60000, 0x11);
+    bytes.front() = 0xf0;
+    bytes.back() = 0xf7;
+    for (int i = 0; i < 4; ++i)
+        processor->sendMidiMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()));
+    pump (200);
+
+    // The goodbye has its second; the handler then goes, and its write with it.
+    EXPECT_LT (timeOf ([&] { processor.reset(); }).count(), 1500);
+    EXPECT_EQ (countRunning (handlerFile (GetParam())), 0);
+}
