@@ -15,6 +15,18 @@ protected:
         HandlerTest::TearDown();
     }
 
+    /** The handler stopped, a write to it under way and more behind that. */
+    void stopWithFarMoreOnItsWayThanItsPipeHolds()
+    {
+        signalProcessesOf (handlerFile (GetParam()), SIGSTOP);
+        std::vector<juce::uint8> bytes (60000, 0x11);
+        bytes.front() = 0xf0;
+        bytes.back() = 0xf7;
+        for (int i = 0; i < 4; ++i)
+            processor->sendMidiMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()));
+        pump (200);
+    }
+
     static std::chrono::milliseconds timeOf (const std::function<void()>& action)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -32,14 +44,7 @@ TEST_P (StoppedHandler, NeitherTheAudioThreadNorAPortChoiceWaitsForIt)
     processor->getProperties().setValue ("EchoMIDIFromHost", true);
     openEditor();
 
-    // Stopped, with far more on its way than its pipe holds.
-    signalProcessesOf (handlerFile (GetParam()), SIGSTOP);
-    std::vector<juce::uint8> bytes (60000, 0x11);
-    bytes.front() = 0xf0;
-    bytes.back() = 0xf7;
-    for (int i = 0; i < 4; ++i)
-        processor->sendMidiMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()));
-    pump (200);
+    stopWithFarMoreOnItsWayThanItsPipeHolds();
 
     // The audio thread: a block of the host's MIDI to echo, and the host's automation.
     juce::AudioBuffer<float> audio (2, 64);
@@ -62,14 +67,7 @@ TEST_P (StoppedHandler, AnInstanceUnloadedBehindItGoesInAboutASecondAndEndsIt)
 {
     startWithHandler (GetParam());
 
-    // Stopped in the middle of a write far longer than its pipe holds.
-    signalProcessesOf (handlerFile (GetParam()), SIGSTOP);
-    std::vector<juce::uint8> bytes (60000, 0x11);
-    bytes.front() = 0xf0;
-    bytes.back() = 0xf7;
-    for (int i = 0; i < 4; ++i)
-        processor->sendMidiMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()));
-    pump (200);
+    stopWithFarMoreOnItsWayThanItsPipeHolds();
 
     // The goodbye has its second; the handler then goes, and its write with it.
     EXPECT_LT (timeOf ([&] { processor.reset(); }).count(), 1500);
