@@ -105,3 +105,23 @@ juce::StringArray PluginHostTest::parameterDescriptions()
             descriptions.add (juce::StringArray::fromTokens (lines[i], ";", "")[2].unquoted());
     return descriptions;
 }
+
+juce::Array<int> PluginHostTest::processesOf (const juce::File& program)
+{
+    juce::Array<int> found;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto exe = entry.getFile().getChildFile ("exe");
+        if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
+            found.add (entry.getFile().getFileName().getIntValue());
+    }
+    return found;
+}
+
+bool PluginHostTest::waitFor (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return condition();
+}
