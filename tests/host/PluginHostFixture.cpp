@@ -1,4 +1,5 @@
 #include "PluginHostFixture.h"
+#include "OtherProcesses.h"
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -108,14 +109,7 @@ juce::StringArray PluginHostTest::parameterDescriptions()
 
 juce::Array<int> PluginHostTest::processesOf (const juce::File& program)
 {
-    juce::Array<int> found;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        const auto exe = entry.getFile().getChildFile ("exe");
-        if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
-            found.add (entry.getFile().getFileName().getIntValue());
-    }
-    return found;
+    return OtherProcesses::runningProgram (program);
 }
 
 bool PluginHostTest::waitFor (const std::function<bool()>& condition, int timeoutMs)
