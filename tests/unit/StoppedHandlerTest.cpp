@@ -188,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P (Moments, UnloadedBehindAStoppedHandler,
                                      + std::to_string (moment.param.milliseconds) + "ms";
                           });
 
-TEST_P (UnloadedBehindAStoppedHandler, ItIsLostWithinItsPingsTimeAndTheEditorAndTheInstanceGoAtOnce)
+TEST_P (UnloadedBehindAStoppedHandler, TheEditorAndTheInstanceGoAtOnceAndAChildIsLostWithinItsPingsTime)
 {
     const auto moment = GetParam();
-    startWithHandler (moment.mode, HostKind::other, { kolt, "Keys" }, { kolt });
+    startWithHandler (moment.mode);
     openEditor();
 
     stop (moment.mode);
