@@ -48,6 +48,9 @@ void ChildProcessHandler::connectionStarted()
 
 void ChildProcessHandler::messageReceived (const juce::MemoryBlock& payload)
 {
+    if (leaving)
+        return;
+
     const auto tree = ChildProcessMessages::fromPayload (payload);
     const auto type = tree.getType().toString();
 
@@ -62,14 +65,25 @@ void ChildProcessHandler::messageReceived (const juce::MemoryBlock& payload)
         const auto& which = tree.getProperty ("whichInput");
         const auto role = which.isInt() ? (int) which : 0;
         const auto opened = ports.openMidiInput (name, role);
-        connection.send (ChildProcessMessages::reply (ChildProcessMessages::inputReplyText (opened, role)));
+        reply (ChildProcessMessages::inputReplyText (opened, role));
     }
     else if (type.startsWith (ChildProcessMessages::openOutputPrefix))
     {
         const auto name = type.substring ((int) std::strlen (ChildProcessMessages::openOutputPrefix));
         const auto opened = ports.openMidiOutput (name);
-        connection.send (ChildProcessMessages::reply (ChildProcessMessages::outputReplyText (opened)));
+        reply (ChildProcessMessages::outputReplyText (opened));
     }
+}
+
+void ChildProcessHandler::reply (const juce::String& text)
+{
+    // The editor takes each answer for its oldest request still open: one that does not reach
+    // it would make every later answer its neighbour's. The handler leaves instead, and the
+    // editor, seeing it go, counts its ports as closed.
+    if (connection.send (ChildProcessMessages::reply (text)))
+        return;
+    leaving = true;
+    quitProgram();
 }
 
 void ChildProcessHandler::connectionLost()

@@ -6,7 +6,8 @@
 /** The child-process handler: joins the pipe its editor named on the command line, answers the
     editor's start message with "SlaveConnected", opens the ports the editor asks for, relays
     MIDI both ways and quits when the connection is lost (the editor's kill message, a broken
-    pipe, or no frame for about nine seconds). Requests are handled on the connection's thread. */
+    pipe, or no frame for about nine seconds) or an answer cannot be written. Requests are
+    handled on the connection's thread. */
 class ChildProcessHandler : private ChildProcessConnection::Listener, private HandlerPorts::Relay
 {
 public:
@@ -35,10 +36,13 @@ private:
     void connectionStarted() override;
     void messageReceived (const juce::MemoryBlock& payload) override;
     void connectionLost() override;
+    /** Answers a request, or leaves when the answer cannot be written. */
+    void reply (const juce::String& text);
     void relayMessage (const juce::MidiMessage& message) override;
     void relayPartialSysex (int numBytesSoFar) override;
 
     std::function<void()> quitProgram;
+    std::atomic<bool> leaving { false };   // an answer could not be written: nothing more is done for the editor
     // Declared after the connection, so destroyed before it: a MIDI message that arrives
     // while the ports close still finds the connection it is relayed on.
     ChildProcessConnection connection;

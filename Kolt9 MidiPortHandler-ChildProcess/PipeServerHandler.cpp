@@ -52,6 +52,9 @@ void PipeServerHandler::connectionBroken (const juce::String&)
 
 void PipeServerHandler::messageReceived (const juce::MemoryBlock& payload)
 {
+    if (leaving)
+        return;
+
     const auto received = PipeServerMessages::split (payload);
 
     if (received.type == PipeServerMessages::Type::midi || received.type == PipeServerMessages::Type::midiAlso)
@@ -74,10 +77,10 @@ void PipeServerHandler::messageReceived (const juce::MemoryBlock& payload)
             quitProgram();
             break;
         case Kind::openOutput:
-            sendText (PipeServerMessages::replyText (ports.openMidiOutput (command.deviceName) ? Reply::outputOpened : Reply::outputFailed));
+            reply (ports.openMidiOutput (command.deviceName) ? Reply::outputOpened : Reply::outputFailed);
             break;
         case Kind::openInput:
-            sendText (PipeServerMessages::replyText (ports.openMidiInput (command.deviceName, command.role) ? Reply::inputOpened : Reply::inputFailed));
+            reply (ports.openMidiInput (command.deviceName, command.role) ? Reply::inputOpened : Reply::inputFailed);
             break;
         case Kind::ignored:
             break;
@@ -87,6 +90,19 @@ void PipeServerHandler::messageReceived (const juce::MemoryBlock& payload)
 void PipeServerHandler::systemRequestedQuit()
 {
     ports.closeInstrumentInputAndOutput();
+    quitProgram();
+}
+
+void PipeServerHandler::reply (PipeServerMessages::Reply answer)
+{
+    // The editor takes each answer for its oldest request still open: one that does not reach
+    // it would make every later answer its neighbour's. The connection ends instead, and the
+    // editor, seeing the handler go, counts its ports as closed. (Without a pipe there is no
+    // editor to answer.)
+    if (! pipe.isOpen() || pipe.send (PipeServerMessages::textPayload (PipeServerMessages::replyText (answer))))
+        return;
+    leaving = true;
+    pipe.close();
     quitProgram();
 }
 

@@ -3,10 +3,12 @@
 #include <juce_events/juce_events.h>
 #include "HandlerPorts.h"
 #include "Midi/FramedPipe.h"
+#include "Midi/PipeServerMessages.h"
 
 /** The pipe-server handler: makes the pipe its editor named, opens the ports the editor asks
-    for, relays MIDI both ways, and quits on "quit", when its keep-alive finds no editor, or ten
-    seconds after its pipe broke. Frames are handled on the message thread, one at a time. */
+    for, relays MIDI both ways, and quits on "quit", when its keep-alive finds no editor, when an
+    answer cannot be written, or ten seconds after its pipe broke. Frames are handled on the
+    message thread, one at a time. */
 class PipeServerHandler : private FramedPipe::Listener,
                           private HandlerPorts::Relay,
                           private juce::MultiTimer
@@ -46,12 +48,15 @@ private:
     void relayMessage (const juce::MidiMessage& message) override;
     void relayPartialSysex (int numBytesSoFar) override;
     void timerCallback (int timerId) override;
+    /** Answers a request, or ends the connection when the answer cannot be written. */
+    void reply (PipeServerMessages::Reply answer);
     bool sendText (const juce::String& text);
 
     const Timings timings;
     std::function<void()> quitProgram;
     FramedPipe pipe;
     HandlerPorts ports;
+    bool leaving = false;   // an answer could not be written: nothing more is done for the editor
     // Frames posted to the message thread find the handler gone once this is.
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

@@ -103,7 +103,14 @@ void ChildProcessConnection::run()
 
     while (! threadShouldExit())
     {
-        if (--countdown <= 0 || ! pipe.send (ping))
+        // The countdown runs whatever the pipe is doing, so a peer that has gone quiet is lost
+        // in its time however much waits to be written to it. A ping never waits behind a write
+        // under way (that frame tells the peer as much), and its own write waits no longer than
+        // the countdown has left.
+        const auto ticksLeft = --countdown;
+        if (ticksLeft <= 0
+            || pipe.sendUnlessBusy (ping.getData(), ping.getSize(), juce::jmin (timeoutMs, ticksLeft * pingIntervalMs))
+                   == FramedPipe::SendResult::failed)
         {
             if (! threadShouldExit())
                 reportLost();
@@ -120,16 +127,21 @@ void ChildProcessConnection::reportLost()
     listener.connectionLost();
 }
 
+bool ChildProcessConnection::sendKill()
+{
+    if (! isCoordinator || killSent.exchange (true) || lost)
+        return false;
+    const auto kill = ChildProcessMessages::controlMessage (ChildProcessMessages::killMessage);
+    return pipe.send (kill.getData(), kill.getSize(), 1000);
+}
+
 void ChildProcessConnection::close()
 {
     if (closing.exchange (true))
         return;
 
-    if (isCoordinator && pipe.isOpen() && ! lost)
-    {
-        const auto kill = ChildProcessMessages::controlMessage (ChildProcessMessages::killMessage);
-        pipe.send (kill.getData(), kill.getSize(), 1000);
-    }
+    if (pipe.isOpen())
+        sendKill();
 
     signalThreadShouldExit();
     notify();

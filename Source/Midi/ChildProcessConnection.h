@@ -48,7 +48,11 @@ public:
     bool send (const juce::MemoryBlock& payload);
     bool send (const juce::ValueTree& tree);
 
-    /** Ends the connection; the coordinator tells the worker first with the kill message. */
+    /** Coordinator: tells the worker to end (the kill message), once; whether it was written. */
+    bool sendKill();
+
+    /** Ends the connection; the coordinator tells the worker first with the kill message, unless
+        sendKill did. */
     void close();
 
     bool isOpen() const { return pipe.isOpen() && ! lost; }
@@ -64,5 +68,5 @@ private:
     FramedPipe pipe;
     bool isCoordinator = false;
     std::atomic<int> countdown { 0 };
-    std::atomic<bool> lost { false }, closing { false };
+    std::atomic<bool> lost { false }, closing { false }, killSent { false };
 };

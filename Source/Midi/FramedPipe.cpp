@@ -76,23 +76,47 @@ bool FramedPipe::send (const void* payload, size_t size, int timeoutMs)
         return false;
 
     const auto frame = HandlerFrames::encode (magic, payload, size);
-    const auto total = (int) frame.getSize();
-
-    int written;
+    int numWritten;
     {
         std::scoped_lock guard (sendLock);
-        // A frame larger than the pipe holds (a bank) goes only as fast as the other end reads
-        // it: it gets a millisecond more for each kilobyte, so a busy reader is not a lost one.
-        const auto timeout = (timeoutMs < 0 ? writeTimeoutMs : timeoutMs) + total / 1024;
-        written = pipe.write (frame.getData(), total, timeout);
+        numWritten = writeFrame (frame, timeoutMs);
     }
+    return written (numWritten, frame);
+}
 
-    if (written == total)
+FramedPipe::SendResult FramedPipe::sendUnlessBusy (const void* payload, size_t size, int timeoutMs)
+{
+    if (! open || size > HandlerFrames::maxPayloadSize)
+        return SendResult::failed;
+
+    const auto frame = HandlerFrames::encode (magic, payload, size);
+    int numWritten;
+    {
+        std::unique_lock guard (sendLock, std::try_to_lock);
+        if (! guard.owns_lock())
+            return SendResult::busy;
+        numWritten = writeFrame (frame, timeoutMs);
+    }
+    return written (numWritten, frame) ? SendResult::sent : SendResult::failed;
+}
+
+int FramedPipe::writeFrame (const juce::MemoryBlock& frame, int timeoutMs)
+{
+    // A frame larger than the pipe holds (a bank) goes only as fast as the other end reads
+    // it: it gets a millisecond more for each kilobyte, so a busy reader is not a lost one.
+    const auto total = (int) frame.getSize();
+    const auto timeout = (timeoutMs < 0 ? writeTimeoutMs : timeoutMs) + total / 1024;
+    return pipe.write (frame.getData(), total, timeout);
+}
+
+bool FramedPipe::written (int numWritten, const juce::MemoryBlock& frame)
+{
+    if (numWritten == (int) frame.getSize())
         return true;
 
     // JUCE's pipe reports a write cut off by an error as -1 too; only a write that never started
     // leaves the stream in step, and that is only told apart by a time-out with nothing written.
-    if (written > 0)
+    if (numWritten > 0)
         breakConnection ("a frame was cut off part-way");
     return false;
 }

@@ -44,6 +44,12 @@ public:
         each kilobyte it holds. */
     bool send (const void* payload, size_t size, int timeoutMs = -1);
 
+    enum class SendResult { sent, busy, failed };
+    /** Writes the frame only when no other write is under way (busy otherwise): for a frame that
+        only keeps the connection alive, which a write under way does as well, and which must
+        never wait behind one that waits for a peer that stopped reading. */
+    SendResult sendUnlessBusy (const void* payload, size_t size, int timeoutMs);
+
     /** Stops reading and closes the pipe; no listener call follows once it returns. Safe from
         the reader thread itself. */
     void close();
@@ -55,6 +61,10 @@ private:
     void run() override;
     void startReading();
     void breakConnection (const juce::String& why);
+    /** Writes a whole frame; called with the send lock held. How many bytes went. */
+    int writeFrame (const juce::MemoryBlock& frame, int timeoutMs);
+    /** What a write of that many bytes of the frame means for the connection. */
+    bool written (int numWritten, const juce::MemoryBlock& frame);
 
     const juce::uint32 magic;
     const int writeTimeoutMs;

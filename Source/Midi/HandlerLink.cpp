@@ -11,7 +11,7 @@ namespace
     constexpr int connectWaitBudgetMs = 1000;   // counted in the 10 ms waits between tries
     constexpr int connectTimeLimitMs = 5000;    // and however long the tries themselves take
     constexpr int processEndWaitMs = 1000;
-    constexpr int goodbyeWriteWaitMs = 1000;   // for what is still to be written, the goodbye last
+    constexpr int goodbyeWaitMs = 1000;   // for what is still to be written, the goodbye last, and the handler's end
 
     juce::String newPipePath()
     {
@@ -60,20 +60,23 @@ HandlerLink::HandlerLink (Settings s, Owner& o)
 HandlerLink::~HandlerLink()
 {
     ending = true;
-    sendQuit();
-    // A handler that stopped reading holds its pipe's write until its time-out (8 s for a
-    // child): ended, it lets go of it at once, so an unloading host waits for it no longer.
-    writer.finish (goodbyeWriteWaitMs, [this]
-    {
-        if (process != nullptr)
-            process->kill();
-    });
+    // The watch never waits on a write: it ends a lost handler before it closes anything.
     signalThreadShouldExit();
     notify();
     stopThread (-1);
+
+    // The handler has a second to take its leave: what is still to be written, the goodbye
+    // last, and its own end. One that stopped reading holds a write until its time-out (8 s for
+    // a child); ended, it lets go of that write and of any other at once, so the threads that
+    // write to it are stopped only once it is gone, and an unloading host waits no longer.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) goodbyeWaitMs;
+    sayGoodbye();
+    writer.finish (goodbyeWaitMs, [this] { endProcess (0); });
+    endProcess (juce::jmax (0, (int) (deadline - juce::Time::getMillisecondCounter())));
+
     pipe.close();
     child.close();
-    endProcess (true);
+    removePipeFiles();
 }
 
 juce::File HandlerLink::getProgramFile() const
@@ -144,7 +147,8 @@ bool HandlerLink::startPipeServer()
     }
 
     pipe.close();
-    endProcess (false);
+    endProcess (0);
+    removePipeFiles();
     warn ("Zorv Kolt 9 : Could not connect to Kolt 9 MidiPortHandler !",
           "Please make sure that the file \n" + file.getFullPathName() + " is present on your computer."
           "\n\nThis warning can be disabled in preferences, by clicking on the Zorv logo.");
@@ -167,33 +171,34 @@ bool HandlerLink::startChildProcess()
         return true;
 
     child.close();
-    endProcess (false);
+    endProcess (0);
     return false;
 }
 
-void HandlerLink::sendQuit()
+void HandlerLink::sayGoodbye()
 {
     if (! isConnected())
         return;
 
     writer.post (openRequest (PipeServerMessages::quitText, ChildProcessMessages::quit()));
+    if (settings.mode == TransportMode::childProcess)
+        writer.post ([this] { return child.sendKill(); });
 }
 
-void HandlerLink::endProcess (bool letItTakeItsLeave)
+void HandlerLink::endProcess (int waitMs)
 {
     if (process == nullptr)
         return;
 
     // One handler per instance, and none left behind it: a handler that does not take its leave
     // in time, or that never answered, is ended here.
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) (letItTakeItsLeave ? processEndWaitMs : 0);
-    while (process->isRunning() && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (5);
-    if (process->isRunning())
-        process->kill();
+    process->waitForProcessToFinish (waitMs);
+    process->kill();
     process->waitForProcessToFinish (processEndWaitMs);
-    process.reset();
+}
 
+void HandlerLink::removePipeFiles()
+{
     // A handler that was ended cannot tidy up its pipe.
     if (settings.mode == TransportMode::pipeConnection && pipePath.isNotEmpty())
     {
@@ -209,11 +214,12 @@ void HandlerLink::run()
         if (lost || process == nullptr || ! process->isRunning())
         {
             reportLost();
-            // A handler that broke its side of the pipe goes too, ports and all.
+            // A handler that broke its side of the pipe, or went quiet, goes too, ports and all;
+            // ended first, it holds none of the writes to it that closing the pipe waits for.
+            if (process != nullptr)
+                process->kill();
             pipe.close();
             child.close();
-            if (process != nullptr && process->isRunning())
-                process->kill();
             return;
         }
         wait (50);

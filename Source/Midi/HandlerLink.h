@@ -78,7 +78,8 @@ public:
     static bool installPipeServer (const juce::File& dataFolder, const HandlerPrograms& programs);
 
     HandlerLink (Settings settings, Owner& owner);
-    /** Tells the handler to quit, closes the pipe and makes sure the process ends. */
+    /** Tells the handler to quit, makes sure the process ends within about a second, and only
+        then closes the pipe. */
     ~HandlerLink() override;
 
     /** Starts and connects the handler; false when it could not be reached (in the pipe mode
@@ -151,8 +152,11 @@ private:
         the warnings allow it) when one holds. */
     bool canStartHandler (const juce::File& program);
     void warn (const juce::String& title, const juce::String& text) const;
-    void sendQuit();
-    void endProcess (bool letItTakeItsLeave);
+    /** Hands the writer the goodbye: "quit", and in the child mode the kill message after it. */
+    void sayGoodbye();
+    /** Gives the handler that long to end by itself, then ends it, and waits until it has gone. */
+    void endProcess (int waitMs);
+    void removePipeFiles();
 
     /** The write of one request, in the form of the link's mode. */
     PipeWriter::Write openRequest (const juce::String& pipeText, const juce::ValueTree& childTree);

@@ -1,28 +1,6 @@
 #include "PluginHostFixture.h"
 #include <sys/stat.h>
 
-namespace
-{
-    int processesRunning (const juce::File& program)
-    {
-        int count = 0;
-        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-        {
-            const auto exe = entry.getFile().getChildFile ("exe");
-            if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
-                ++count;
-        }
-        return count;
-    }
-
-    bool waitFor (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 400 && ! condition(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        return condition();
-    }
-}
-
 // The plug-in as built, with the handler program it carries: in the pipe mode an instance
 // writes the handler out, runs it on a pipe of its own, and takes it with it when it goes.
 TEST_F (PluginHostTest, AnInstanceInThePipeModeRunsItsOwnHandlerWhileItLives)
@@ -50,10 +28,10 @@ TEST_F (PluginHostTest, AnInstanceInThePipeModeRunsItsOwnHandlerWhileItLives)
     EXPECT_EQ (info.st_mode & 0777, 0700u);
 
     const auto pipes = runtime.getChildFile ("kolt9-editor");
-    EXPECT_EQ (processesRunning (handler), 1);
+    EXPECT_EQ (processesOf (handler).size(), 1);
     EXPECT_EQ (pipes.getNumberOfChildFiles (juce::File::findFiles, "p*_in"), 1) << "a pipe of its own";
 
     plugin.reset();
-    EXPECT_TRUE (waitFor ([&] { return processesRunning (handler) == 0; }));
+    EXPECT_TRUE (waitFor ([&] { return processesOf (handler).size() == 0; }));
     EXPECT_TRUE (waitFor ([&] { return pipes.getNumberOfChildFiles (juce::File::findFiles, "p*_in") == 0; }));
 }

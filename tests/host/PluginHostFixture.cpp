@@ -1,4 +1,5 @@
 #include "PluginHostFixture.h"
+#include "OtherProcesses.h"
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -104,4 +105,17 @@ juce::StringArray PluginHostTest::parameterDescriptions()
         if (lines[i].isNotEmpty())
             descriptions.add (juce::StringArray::fromTokens (lines[i], ";", "")[2].unquoted());
     return descriptions;
+}
+
+juce::Array<int> PluginHostTest::processesOf (const juce::File& program)
+{
+    return OtherProcesses::runningProgram (program);
+}
+
+bool PluginHostTest::waitFor (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return condition();
 }

@@ -26,6 +26,11 @@ protected:
     /** The Description column of the parameter table, in ID order. */
     static juce::StringArray parameterDescriptions();
 
+    /** The processes that run that program file now. */
+    static juce::Array<int> processesOf (const juce::File& program);
+    /** Runs the host's message loop until the condition holds, for at most that long. */
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 4000);
+
     juce::AudioPluginFormatManager formats;
     juce::File home;
 

@@ -39,6 +39,19 @@ namespace OtherProcesses
         }
     }
 
+    /** The processes that run that program file now. */
+    inline juce::Array<int> runningProgram (const juce::File& program)
+    {
+        juce::Array<int> found;
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+        {
+            const auto exe = entry.getFile().getChildFile ("exe");
+            if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
+                found.add (entry.getFile().getFileName().getIntValue());
+        }
+        return found;
+    }
+
     /** Whether the process shows a window of exactly that title (on the display, through xdotool). */
     inline bool showsWindow (pid_t pid, const juce::String& title)
     {

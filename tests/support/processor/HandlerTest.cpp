@@ -1,5 +1,6 @@
 #include "HandlerTest.h"
 #include "MessageLoop.h"
+#include "OtherProcesses.h"
 #include <csignal>
 #include <sys/stat.h>
 
@@ -118,14 +119,7 @@ juce::File HandlerTest::handlerFile (TransportMode mode) const
 
 juce::Array<int> HandlerTest::processesOf (const juce::File& program)
 {
-    juce::Array<int> found;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        const auto exe = entry.getFile().getChildFile ("exe");
-        if (exe.isSymbolicLink() && exe.getLinkedTarget() == program)
-            found.add (entry.getFile().getFileName().getIntValue());
-    }
-    return found;
+    return OtherProcesses::runningProgram (program);
 }
 
 int HandlerTest::countRunning (const juce::File& program)
