@@ -4,5 +4,5 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"
-configure_and_build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKOLT9_BUILD_BENCHMARKS=ON -- kolt9_benchmarks
+configure_and_build "$root/build/release" "${release_options[@]}" -- kolt9_benchmarks
 bash "$root/scripts/with-display.sh" "$root/build/release/benchmarks/kolt9_benchmarks" "$@"

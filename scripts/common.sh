@@ -13,6 +13,13 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git -C "$root" rev-parse --verify -q HEAD 
     export SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)"
 fi
 
+# The release folder (build/release) is shared by run.sh, test.sh and bench.sh: each configures it
+# with every option stated, so whichever ran before, the folder builds the same thing (CMake keeps
+# a cached option that a later configure does not name).
+release_options=(-DCMAKE_BUILD_TYPE=Release -DKOLT9_BUILD_PLUGINS=ON -DKOLT9_BUILD_TESTS=ON
+    -DKOLT9_BUILD_BENCHMARKS=ON -DKOLT9_BUILD_SHARE_SERVICE=ON -DKOLT9_BUILD_FUZZERS=OFF
+    -DKOLT9_BUILD_TOOLS=OFF -DKOLT9_SANITIZE=OFF)
+
 # configure_and_build DIR [cmake options...] -- [targets...]
 configure_and_build() {
     local dir="$1"; shift

@@ -33,7 +33,8 @@ run_one() {
 
 shopt -s nullglob
 fuzzers=("$dir"/fuzz/*Fuzzer)
-[ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzzers built"; exit 0; }
+# A stage that runs nothing must not pass.
+[ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzzers built in $dir"; exit 1; }
 
 failed=0
 running=0

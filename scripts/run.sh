@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"
-configure_and_build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKOLT9_BUILD_TESTS=OFF -- Kolt9EditorStandalone
+configure_and_build "$root/build/release" "${release_options[@]}" -- Kolt9EditorStandalone
 
 app="$root/build/release/standalone/Kolt9EditorStandalone_artefacts/Release/Kolt 9 Editor Standalone"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

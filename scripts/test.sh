@@ -22,16 +22,17 @@ stage_done() { echo "== $1 took $(elapsed $((SECONDS - stage_start)))"; }
 elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 stage "Release build and tests"
-configure_and_build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DKOLT9_BUILD_BENCHMARKS=ON
+configure_and_build "$root/build/release" "${release_options[@]}"
 step "build"
-"${xvfb[@]}" ctest --test-dir "$root/build/release" -j "$jobs" --output-on-failure --timeout 300
+"${xvfb[@]}" ctest --no-tests=error --test-dir "$root/build/release" -j "$jobs" --output-on-failure --timeout 300
 step "tests"
 stage_done "Release stage"
 
 stage "Sanitizer build and tests"
 # The release build type, so that JUCE's modules are compiled exactly as in the release stage;
 # our own code gets the sanitizers (KOLT9_SANITIZE).
-configure_and_build "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Release -DKOLT9_SANITIZE=ON -DKOLT9_BUILD_PLUGINS=OFF
+configure_and_build "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Release -DKOLT9_SANITIZE=ON -DKOLT9_BUILD_PLUGINS=OFF \
+    -DKOLT9_BUILD_TESTS=ON -DKOLT9_BUILD_BENCHMARKS=OFF -DKOLT9_BUILD_SHARE_SERVICE=ON -DKOLT9_BUILD_FUZZERS=OFF -DKOLT9_BUILD_TOOLS=OFF
 step "build"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The display tests run one at a time, beside the others (they mostly wait for their windows).
@@ -40,11 +41,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # alone get a display.
 display_log="$root/build/sanitize/display-tests.log"
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-    "${xvfb[@]}" ctest --test-dir "$root/build/sanitize" -L display --output-on-failure --timeout 600 > "$display_log" 2>&1 &
+    "${xvfb[@]}" ctest --no-tests=error --test-dir "$root/build/sanitize" -L display --output-on-failure --timeout 600 > "$display_log" 2>&1 &
 display_tests=$!
 unit_status=0 display_status=0
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-    ctest --test-dir "$root/build/sanitize" -LE display -j "$jobs" --output-on-failure --timeout 600 || unit_status=$?
+    ctest --no-tests=error --test-dir "$root/build/sanitize" -LE display -j "$jobs" --output-on-failure --timeout 600 || unit_status=$?
 wait "$display_tests" || display_status=$?
 cat "$display_log"
 if [ "$unit_status" -ne 0 ] || [ "$display_status" -ne 0 ]; then
@@ -57,7 +58,8 @@ stage_done "Sanitizer stage"
 stage "Fuzzers"
 # The engine and JUCE's non-GUI modules only, all of it instrumented.
 CC=clang CXX=clang++ configure_and_build "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKOLT9_BUILD_FUZZERS=ON -DKOLT9_BUILD_PLUGINS=OFF -DKOLT9_BUILD_TESTS=OFF -- kolt9_fuzzers
+    -DKOLT9_BUILD_FUZZERS=ON -DKOLT9_BUILD_PLUGINS=OFF -DKOLT9_BUILD_TESTS=OFF \
+    -DKOLT9_BUILD_BENCHMARKS=OFF -DKOLT9_BUILD_TOOLS=OFF -DKOLT9_SANITIZE=OFF -- kolt9_fuzzers
 step "build"
 bash "$root/scripts/fuzz.sh" "$root/build/fuzz"
 step "runs"

@@ -3,7 +3,7 @@
 #include "EditorTestFixture.h"
 
 // The README's pictures are written by display tests when KOLT9_SCREENSHOT_DIR names a folder:
-//   KOLT9_SCREENSHOT_DIR=docs scripts/with-display.sh build/tests/kolt9_gui_tests --gtest_filter='*Screenshots.*'
+//   KOLT9_SCREENSHOT_DIR=docs scripts/with-display.sh build/release/tests/kolt9_gui_tests --gtest_filter='*Screenshots.*'
 namespace Screenshots
 {
     /** The folder named by KOLT9_SCREENSHOT_DIR (relative to the working folder); none when unset. */
