@@ -139,12 +139,12 @@ namespace ScratchMounts
         JUCE_DECLARE_NON_COPYABLE (ReadOnlyFolder)
     };
 
-    /** A tmpfs of 64 KB on the folder for the life of the object. Files put there with put()
-        stay; fill() then takes every block left, as a full disk leaves none. */
+    /** A small tmpfs on the folder for the life of the object. Files written there first stay;
+        fill() then takes every block left, as a full disk leaves none. */
     class FullDisk
     {
     public:
-        explicit FullDisk (const juce::File& f) : folder (f), mount (Mount::tmpfs (f, 64 * 1024, whyNot)) {}
+        explicit FullDisk (const juce::File& f, int bytes = 64 * 1024) : folder (f), mount (Mount::tmpfs (f, bytes, whyNot)) {}
 
         bool isMounted() const noexcept { return mount != nullptr; }
         juce::String whyNotMounted() const { return whyNot; }
