@@ -9,8 +9,8 @@ class SaveReport
 public:
     explicit SaveReport (bool instrumentAnswered) : answered (instrumentAnswered) {}
 
-    void written (const juce::File& file) { saved.add (file); }
-    void failed (const juce::File& file)  { notSaved.add (file); }
+    void written (const juce::File& file) { saved.addIfNotAlreadyThere (file); }
+    void failed (const juce::File& file)  { notSaved.addIfNotAlreadyThere (file); }
 
     /** The box's title and text; an empty text when there is nothing to tell (every file was
         written from the instrument's own sound, or there was no file to write). */

@@ -1,5 +1,4 @@
 #include "WindowAlertSink.h"
-#include "BoxToFront.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <deque>
 
@@ -113,14 +112,10 @@ namespace
                 if (self != nullptr)
                     self->answered (result);
             });
-
-            // A box that comes up while the user works elsewhere must still come to the front.
-            toFront = BoxToFront::forTheModalBox();
         }
 
         void answered (int result)
         {
-            toFront = nullptr;
             auto box = std::move (*showing);
             showing.reset();
 
@@ -138,7 +133,6 @@ namespace
 
         std::deque<Box> waiting;
         std::optional<Box> showing;
-        std::unique_ptr<BoxToFront> toFront;
 
     public:
         JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (BoxQueue)
