@@ -220,26 +220,11 @@ TEST_F (PresetFilesTest, AReadOnlyFolderAndAFullDiskAreNamedAsTheCause)
         const auto sub = folder().getChildFile (c.what);
         const auto oldFile = sub.getChildFile ("Old.syx");
 
-        std::unique_ptr<ScratchMounts::FullDisk> disk;
-        std::unique_ptr<ScratchMounts::ReadOnlyFolder> readOnly;
-        ASSERT_TRUE (sub.createDirectory());
-        if (c.fullDisk)
-        {
-            disk = std::make_unique<ScratchMounts::FullDisk> (sub);
-            if (! disk->isMounted())
-                GTEST_SKIP() << "no full disk to be had: " << disk->whyNotMounted();
-        }
-        ASSERT_TRUE (oldFile.replaceWithData (oldDump.getData(), oldDump.getSize()));
-        if (c.fullDisk)
-        {
-            ASSERT_TRUE (disk->fill());
-        }
-        else
-        {
-            readOnly = std::make_unique<ScratchMounts::ReadOnlyFolder> (sub);
-            if (! readOnly->isReadOnly())
-                GTEST_SKIP() << "no read-only folder to be had: " << readOnly->whyNotReadOnly();
-        }
+        ScratchMounts::UnwritableFolder unwritable (sub, c.fullDisk ? ScratchMounts::UnwritableFolder::Kind::fullDisk
+                                                                    : ScratchMounts::UnwritableFolder::Kind::readOnly,
+                                                    [&] { ASSERT_TRUE (oldFile.replaceWithData (oldDump.getData(), oldDump.getSize())); });
+        if (unwritable.whyNot().isNotEmpty())
+            GTEST_SKIP() << unwritable.whyNot();
         const auto before = filesIn (sub);
 
         SysexReader r;

@@ -58,46 +58,6 @@ protected:
         b[BankFile::dumpSize - 1] = 0xf7;
         return bank;
     }
-
-    /** The folder of one case, holding the file a save is about to replace, with old bytes. The
-        folder is then made read-only, or its disk full. */
-    juce::File prepare (const juce::String& name, bool fullDisk, const juce::String& fileName, const juce::MemoryBlock& oldBytes)
-    {
-        folder = data.home().getChildFile (name);
-        folder.createDirectory();
-        if (fullDisk)
-        {
-            disk = std::make_unique<ScratchMounts::FullDisk> (folder, (int) oldBytes.getSize() + 64 * 1024);
-            if (! disk->isMounted())
-                whyNot = "no full disk to be had: " + disk->whyNotMounted();
-        }
-
-        const auto file = folder.getChildFile (fileName);
-        EXPECT_TRUE (file.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
-
-        if (fullDisk && disk->isMounted())
-        {
-            EXPECT_TRUE (disk->fill());
-        }
-        else if (! fullDisk)
-        {
-            readOnly = std::make_unique<ScratchMounts::ReadOnlyFolder> (folder);
-            if (! readOnly->isReadOnly())
-                whyNot = "no read-only folder to be had: " + readOnly->whyNotReadOnly();
-        }
-        return file;
-    }
-
-    void release()
-    {
-        disk = nullptr;
-        readOnly = nullptr;
-    }
-
-    juce::File folder;
-    juce::String whyNot;
-    std::unique_ptr<ScratchMounts::FullDisk> disk;
-    std::unique_ptr<ScratchMounts::ReadOnlyFolder> readOnly;
 };
 
 TEST_F (FailedSaves, EachSaveThatCannotWriteSaysOnceThatNothingWasSavedAndKeepsTheFile)
@@ -155,14 +115,14 @@ TEST_F (FailedSaves, EachSaveThatCannotWriteSaysOnceThatNothingWasSavedAndKeepsT
         {
             const auto what = juce::String (save.what) + (fullDisk ? ", full disk" : ", read-only folder");
             SCOPED_TRACE (what);
-            whyNot.clear();
-            const auto file = prepare (juce::String (save.what).replaceCharacter (' ', '-') + (fullDisk ? "-full" : "-ro"),
-                                       fullDisk, save.fileName, save.oldBytes);
-            if (whyNot.isNotEmpty())
-            {
-                release();
-                GTEST_SKIP() << whyNot;
-            }
+            const auto folder = data.home().getChildFile (juce::String (save.what).replaceCharacter (' ', '-') + (fullDisk ? "-full" : "-ro"));
+            const auto file = folder.getChildFile (save.fileName);
+            ScratchMounts::UnwritableFolder unwritable (folder, fullDisk ? ScratchMounts::UnwritableFolder::Kind::fullDisk
+                                                                         : ScratchMounts::UnwritableFolder::Kind::readOnly,
+                                                        [&] { ASSERT_TRUE (file.replaceWithData (save.oldBytes.getData(), save.oldBytes.getSize())); },
+                                                        (int) save.oldBytes.getSize() + 64 * 1024);
+            if (unwritable.whyNot().isNotEmpty())
+                GTEST_SKIP() << unwritable.whyNot();
             const auto namesBefore = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size();
             alerts.clear();
 
@@ -183,7 +143,6 @@ TEST_F (FailedSaves, EachSaveThatCannotWriteSaysOnceThatNothingWasSavedAndKeepsT
             EXPECT_TRUE (bytesOf (file) == save.oldBytes);
             EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), namesBefore)
                 << "no file is left half written";
-            release();
         }
 }
 

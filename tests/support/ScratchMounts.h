@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sched.h>
 #include <sys/mount.h>
@@ -179,5 +180,56 @@ namespace ScratchMounts
         std::unique_ptr<Mount> mount;
 
         JUCE_DECLARE_NON_COPYABLE (FullDisk)
+    };
+
+    /** A folder that takes no write, of one of the two kinds a user meets, for the life of the
+        object: what putFiles writes there first stays, and then the folder is made read-only or
+        its (small) disk full. */
+    class UnwritableFolder
+    {
+    public:
+        enum class Kind
+        {
+            readOnly,
+            fullDisk
+        };
+
+        UnwritableFolder (const juce::File& folder, Kind kind, const std::function<void()>& putFiles, int diskBytes = 64 * 1024)
+        {
+            folder.createDirectory();
+            if (kind == Kind::fullDisk)
+            {
+                disk = std::make_unique<FullDisk> (folder, diskBytes);
+                if (! disk->isMounted())
+                {
+                    problem = "no full disk to be had: " + disk->whyNotMounted();
+                    return;
+                }
+            }
+
+            putFiles();
+
+            if (kind == Kind::fullDisk)
+            {
+                if (! disk->fill())
+                    problem = "the disk could not be filled";
+            }
+            else
+            {
+                readOnly = std::make_unique<ReadOnlyFolder> (folder);
+                if (! readOnly->isReadOnly())
+                    problem = "no read-only folder to be had: " + readOnly->whyNotReadOnly();
+            }
+        }
+
+        /** Empty when the folder takes no write; otherwise why it could not be made so. */
+        juce::String whyNot() const { return problem; }
+
+    private:
+        std::unique_ptr<FullDisk> disk;
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        juce::String problem;
+
+        JUCE_DECLARE_NON_COPYABLE (UnwritableFolder)
     };
 }

@@ -262,25 +262,11 @@ TEST_F (PresetLibraryTable, ARenameThatCannotWriteLeavesThePresetAsItWas)
         page->loadedFile = juce::File();
         const auto sub = folder.getChildFile (juce::String (c.what).replaceCharacter (' ', '-').removeCharacters (","));
         const auto file = sub.getChildFile ("Start.syx");
-        std::unique_ptr<ScratchMounts::FullDisk> disk;
-        std::unique_ptr<ScratchMounts::ReadOnlyFolder> readOnly;
-        if (c.fullDisk)
-        {
-            disk = std::make_unique<ScratchMounts::FullDisk> (sub);
-            if (! disk->isMounted())
-                GTEST_SKIP() << "no full disk to be had: " << disk->whyNotMounted();
-        }
-        writePreset (file, "Start", 3);
-        if (c.fullDisk)
-        {
-            ASSERT_TRUE (disk->fill());
-        }
-        else
-        {
-            readOnly = std::make_unique<ScratchMounts::ReadOnlyFolder> (sub);
-            if (! readOnly->isReadOnly())
-                GTEST_SKIP() << "no read-only folder to be had: " << readOnly->whyNotReadOnly();
-        }
+        ScratchMounts::UnwritableFolder unwritable (sub, c.fullDisk ? ScratchMounts::UnwritableFolder::Kind::fullDisk
+                                                                    : ScratchMounts::UnwritableFolder::Kind::readOnly,
+                                                    [&] { writePreset (file, "Start", 3); });
+        if (unwritable.whyNot().isNotEmpty())
+            GTEST_SKIP() << unwritable.whyNot();
         juce::MemoryBlock before, after;
         file.loadFileAsData (before);
         table().loadData (sub);
