@@ -3,6 +3,7 @@
 #include "Editor/EditorDialogs.h"
 #include "Editor/PresetCategories.h"
 #include "Editor/PresetFileNames.h"
+#include "Editor/SaveReport.h"
 #include "Parameters/Converters.h"
 #include "Presets/Alerts.h"
 #include "Presets/InitPreset.h"
@@ -171,19 +172,26 @@ void PluginAudioProcessorEditor::writeSavedPreset (bool replied)
             refused.tellIfAny();
             return;
         }
-
-        Alerts::showMessage (AlertIcon::warning, "Warning",
-                             "The Kolt 9 did not send its current sound.\nThe sound shown in the Editor was saved.");
     }
 
+    // The user hears how the save went only once every file has been tried, in one box.
+    SaveReport report (replied);
+
     if (loaded.existsAsFile())
-        current.writePresetToFile (loaded);
+    {
+        if (current.writePresetToFileQuietly (loaded))
+            report.written (loaded);
+        else
+            report.failed (loaded);
+    }
 
     if (slotPreset != nullptr)
     {
         current.fillMemoryFromPreset();
-        if (slotPreset->fillPresetFromMemory (current.getDump()) && slotPreset->writePresetToFile())
+        const auto slotFile = slotPreset->getFile();   // the send below may reload the table's presets
+        if (slotPreset->fillPresetFromMemory (current.getDump()) && slotPreset->writePresetToFileQuietly (slotFile))
         {
+            report.written (slotFile);
             if (juce::isPositiveAndBelow (row, (int) bank.rowModified.size()))
                 bank.rowModified[(size_t) row] = true;
             bank.setRowModified (row, true);
@@ -192,14 +200,18 @@ void PluginAudioProcessorEditor::writeSavedPreset (bool replied)
             auto& autoSend = *panelLibrarian->autoSend_k;
             const auto wasOn = autoSend.getToggleState();
             autoSend.setToggleState (true, juce::dontSendNotification);
-            const auto slotFile = slotPreset->getFile(); // the send may reload the table's presets
             panelLibrarian->autoSync();
             autoSend.setToggleState (wasOn, juce::dontSendNotification);
 
             actions->loadPreset (slotFile, false);
         }
+        else
+        {
+            report.failed (slotFile);
+        }
     }
 
+    report.tell();
     panelLibrarian->presetsDisplay->reload();
     bank.reloadFolder();
 }
@@ -428,10 +440,17 @@ void PluginAudioProcessorEditor::renameCurrentPreset (const juce::String& newNam
 {
     auto& bank = *panelLibrarian->hardwareBank;
     const auto loaded = panelLibrarian->loadedFile;
+    const auto bankMode = filter->getProperties().getValue ("PresetSelectorFolder") == bank.bankFolder.getFullPathName();
 
-    if (loaded.existsAsFile())
+    if (! loaded.existsAsFile() && bankMode && juce::isPositiveAndBelow (bank.activeRow, bank.slotFiles.size()))
     {
-        const auto bankMode = filter->getProperties().getValue ("PresetSelectorFolder") == bank.bankFolder.getFullPathName();
+        // A slot whose file was refused as it was chosen loaded nothing: the user hears why its
+        // name stays.
+        if (const auto slotFile = bank.slotFiles[bank.activeRow]; slotFile.existsAsFile())
+            RefusedPresetFiles::readOrTell (slotFile, "It was not renamed.");
+    }
+    else if (loaded.existsAsFile())
+    {
         auto preset = actions->currentPresetCopy();
         preset.setPresetName (newName);
 

@@ -3,6 +3,7 @@
 #include "Panels/PanelLibrarian.h"
 #include "PluginProcessor.h"
 #include "Presets/Alerts.h"
+#include "Presets/WriteFailure.h"
 #include "Storage/CategoryFile.h"
 
 CategoriesEditor::CategoriesEditor (PanelLibrarian* owner)
@@ -64,8 +65,8 @@ void CategoriesEditor::changeName (int categoryNumber, const juce::String& name)
             child->setAttribute ("Name", name);
             if (! CategoryFile::write (*document, categoryFile))
                 Alerts::showMessage (AlertIcon::warning, "Error",
-                                     "Couldn't save the category names to \"" + categoryFile.getFullPathName()
-                                         + "\". The file keeps the names it had.");
+                                     "Couldn't save the category names.\n"
+                                         + WriteFailure::nothingSaved (categoryFile, (juce::int64) CategoryFile::documentText (*document).getNumBytesAsUTF8()));
         }
 
     reload();

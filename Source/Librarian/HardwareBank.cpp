@@ -8,6 +8,7 @@
 #include "Presets/Alerts.h"
 #include "Presets/RefusedPresetFiles.h"
 #include "Presets/SafeFileWriter.h"
+#include "Presets/WriteFailure.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -21,10 +22,17 @@ namespace
         return "B" + juce::String (fileId / 16 + 1).paddedLeft ('0', 2) + "-P" + juce::String (fileId % 16 + 1).paddedLeft ('0', 2);
     }
 
-    void showCopyFailed()
+    /** unwritten: the slot file that could not take its new preset, if that was what failed. */
+    void showCopyFailed (const juce::File& unwritten)
     {
-        Alerts::showMessage (AlertIcon::warning, "Error",
-                             "Couldn't copy file.\n\nPlease click the GET button to have the library synced with your Kolt 9, then try again.");
+        if (unwritten != juce::File())
+            Alerts::showMessage (AlertIcon::warning, "Error",
+                                 "Couldn't copy file: "
+                                     + WriteFailure::describe (WriteFailure::find (unwritten, SysexReader::presetDumpSize), unwritten)
+                                     + ".\nA slot that could not take its preset keeps the one it had.");
+        else
+            Alerts::showMessage (AlertIcon::warning, "Error",
+                                 "Couldn't copy file.\n\nPlease click the GET button to have the library synced with your Kolt 9, then try again.");
     }
 }
 
@@ -398,7 +406,7 @@ void HardwareBank::itemDropped (const SourceDetails& details, int row)
     reloadFolder();
 }
 
-bool HardwareBank::copyPresetIntoSlot (const juce::File& source, int row, RefusedPresetFiles& refused)
+bool HardwareBank::copyPresetIntoSlot (const juce::File& source, int row, RefusedPresetFiles& refused, juce::File& unwritten)
 {
     if (! juce::isPositiveAndBelow (row, rowCount) || ! slotFiles[row].existsAsFile() || ! source.existsAsFile())
         return false;
@@ -413,7 +421,10 @@ bool HardwareBank::copyPresetIntoSlot (const juce::File& source, int row, Refuse
 
     const auto& dump = preset->getDump();
     if (! SafeFileWriter::replaceFileWithData (slotFiles[row], dump.getData(), dump.getSize()))
+    {
+        unwritten = slotFiles[row];
         return false;
+    }
 
     if (row < numSlots)
         rowModified[(size_t) row] = true;
@@ -423,6 +434,7 @@ bool HardwareBank::copyPresetIntoSlot (const juce::File& source, int row, Refuse
 void HardwareBank::dropLibraryPresets (const juce::StringArray& tokens, int row)
 {
     bool failed = false;
+    juce::File unwritten;
     RefusedPresetFiles refused ("The slot keeps its preset.", "Their slots keep their presets.");
 
     for (int k = 0; k < tokens.size(); ++k)
@@ -436,7 +448,7 @@ void HardwareBank::dropLibraryPresets (const juce::StringArray& tokens, int row)
         const auto path = at >= 0 ? text.substring (at + 15) : juce::String();
         const auto source = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 
-        if (! copyPresetIntoSlot (source, target, refused))
+        if (! copyPresetIntoSlot (source, target, refused, unwritten))
             failed = true;
     }
 
@@ -444,7 +456,7 @@ void HardwareBank::dropLibraryPresets (const juce::StringArray& tokens, int row)
     if (! refused.isEmpty())
         refused.tellIfAny();
     else if (failed)
-        showCopyFailed();
+        showCopyFailed (unwritten);
 
     storeModifiedRows();
     panelLibrarianAutoSync();
@@ -478,7 +490,9 @@ void HardwareBank::dropSlots (const juce::StringArray& tokens, int row)
     {
         if (replacement.getReplaced().empty())
             Alerts::showMessage (AlertIcon::warning, "Error",
-                                 "Couldn't exchange the presets.\nThe hardware presets were left as they were.");
+                                 "Couldn't exchange the presets: "
+                                     + WriteFailure::describe (WriteFailure::find (slotFiles[0], SysexReader::presetDumpSize), slotFiles[0])
+                                     + ".\nThe hardware presets were left as they were.");
         else
             reportPartExchange (plan, replacement.getReplaced());
         return;

@@ -133,7 +133,7 @@ private:
     /** An exchange some of whose files could not be replaced: the slots that changed become
         modified, and the user is told which changed, which did not, and whose preset is lost. */
     void reportPartExchange (const SlotDrop::Plan& plan, const std::vector<juce::File>& replaced);
-    bool copyPresetIntoSlot (const juce::File& source, int row, RefusedPresetFiles& refused);
+    bool copyPresetIntoSlot (const juce::File& source, int row, RefusedPresetFiles& refused, juce::File& unwritten);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareBank)
 };

@@ -8,6 +8,7 @@
 #include "PluginProcessor.h"
 #include "Presets/Alerts.h"
 #include "Presets/RefusedPresetFiles.h"
+#include "Presets/WriteFailure.h"
 #include "Storage/LibraryFiles.h"
 
 namespace
@@ -250,24 +251,45 @@ bool PresetsDisplay::renamePresetFile (int fileIndex, const juce::String& preset
     if (base.isEmpty())
         base = "Untitled";
 
+    auto preset = wasLoaded ? librarian->processor->getCurrentPresetCopy() : *onDisk;
+    preset.setPresetName (presetName);
+
     auto target = oldFile.getSiblingFile (base + ".syx");
-    if (target != oldFile)
+    if (target == oldFile)
     {
+        if (! preset.writePresetToFile (target))
+            return false;
+    }
+    else
+    {
+        // The preset is written whole under its new name before the old file goes: a write that
+        // fails (a full disk, a read-only folder) leaves it as it was, its name, contents and file.
         target = LibraryFiles::freeTarget (oldFile.getParentDirectory(), base, ".syx");
-        if (auto moved = LibraryFiles::moveWithoutReplacing (oldFile, target); moved.failed())
+        if (! oldFile.existsAsFile())
         {
-            Alerts::showMessage (AlertIcon::warning, "Error", "The preset could not be renamed.\n\n" + moved.getErrorMessage());
+            Alerts::showMessage (AlertIcon::warning, "Error", "The preset could not be renamed.\n\nThere is no longer a file named \""
+                                                                  + oldFile.getFileName() + "\".");
             return false;
         }
+        preset.fillMemoryFromPreset();
+        if (LibraryFiles::createWithoutReplacing (target, preset.getDump()).failed())
+        {
+            Alerts::showMessage (AlertIcon::warning, "Error", "The preset could not be renamed.\n"
+                                                                  + WriteFailure::nothingSaved (oldFile, SysexReader::presetDumpSize));
+            return false;
+        }
+        if (! oldFile.deleteFile())
+        {
+            target.deleteFile();
+            Alerts::showMessage (AlertIcon::warning, "Error",
+                                 "The preset could not be renamed.\n\nCould not remove \"" + oldFile.getFileName() + "\".");
+            return false;
+        }
+        if (auto written = SysexReader::readPresetFile (target))
+            preset = *written;
     }
     listing.forget (oldFile);
     listing.forget (target);
-
-    // Only once the file has its new name does its content change: the loaded preset takes the
-    // editor's current sound with it.
-    auto preset = wasLoaded ? librarian->processor->getCurrentPresetCopy() : *onDisk;
-    preset.setPresetName (presetName);
-    const auto written = preset.writePresetToFile (target);
     presetFiles.set (fileIndex, target);
     presets.set (fileIndex, std::make_shared<const SysexReader> (preset));
 
@@ -277,7 +299,7 @@ bool PresetsDisplay::renamePresetFile (int fileIndex, const juce::String& preset
         librarian->processor->loadPreset (target, false);
         librarian->sendToPanelSound (librarian->processor->getCurrentPresetCopy());
     }
-    return written;
+    return true;
 }
 
 void PresetsDisplay::setCategoryId (int fileIndex, int category)

@@ -1,11 +1,12 @@
 #include "PanelLibrarian.h"
 #include "Editor/EmbeddedImages.h"
 #include "Editor/EditorDialogs.h"
-#include "Parameters/Converters.h"
 #include "Presets/Alerts.h"
+#include "Presets/WriteFailure.h"
 #include "Protocol/OutgoingMessages.h"
 #include "Protocol/SysexText.h"
 #include "PluginProcessor.h"
+#include "Storage/LibraryFiles.h"
 
 namespace
 {
@@ -337,18 +338,29 @@ void PanelLibrarian::newFolder()
 
 void PanelLibrarian::createFolder (const juce::String& typedName)
 {
-    const auto name = Converters::convertStringToAscii (typedName).replaceCharacter ('/', '#');
+    // The name rule of Rename Folder: no hidden, nameless or escaping folder comes of a name.
+    const auto name = LibraryFiles::legalName (typedName);
     auto parent = presetsBrowser->getSelectedFile (0);
     if (! parent.isDirectory())
         parent = processor->getFolders().presetsLibraryFolder;
 
-    if (name.isNotEmpty())
+    if (name.isEmpty())
     {
-        const auto folder = juce::File (parent.getFullPathName() + juce::File::getSeparatorString() + name);
+        Alerts::showMessage (AlertIcon::warning, "Error", "This name cannot be given to a folder.\nPlease choose a different name.");
+    }
+    else
+    {
+        const auto folder = parent.getChildFile (name);
         if (folder.exists())
             Alerts::showMessage (AlertIcon::warning, "Error", "The folder name you are using already exists.\nPlease choose a different name.");
-        else
-            folder.createDirectory();
+        else if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
+        {
+            const auto cause = WriteFailure::find (folder, 0);
+            Alerts::showMessage (AlertIcon::warning, "Error",
+                                 "The folder \"" + name + "\" could not be created: "
+                                     + (cause == WriteFailure::Cause::notWritten ? made.getErrorMessage() : WriteFailure::describe (cause, folder))
+                                     + ".");
+        }
     }
 
     // The tree shows the new folder once its rescan is done; then the remembered folder is selected again.

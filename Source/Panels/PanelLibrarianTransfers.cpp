@@ -7,6 +7,7 @@
 #include "Presets/BankFile.h"
 #include "Presets/Alerts.h"
 #include "Presets/SafeFileWriter.h"
+#include "Presets/WriteFailure.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -203,9 +204,11 @@ void PanelLibrarian::bankWritten (bool written, const juce::MemoryBlock& bankDum
         if (endsTransfer)
             endTransfer();
         hardwareBank->reloadFolder();
+        const auto& folder = hardwareBank->bankFolder;   // its slot files are written beside it first
         Alerts::showMessage (AlertIcon::warning, "Error",
-                             "Couldn't write the presets of the Kolt 9 to the hardware bank folder.\n"
-                             "The hardware presets of the Editor were left as they were.");
+                             "Couldn't write the presets of the Kolt 9 to the hardware bank folder: "
+                                 + WriteFailure::describe (WriteFailure::find (folder, BankFile::dumpSize), folder)
+                                 + ".\nThe hardware presets of the Editor were left as they were.");
         return;
     }
 
@@ -349,7 +352,8 @@ void PanelLibrarian::writeBankFile (juce::File file)
     if (bankMessage.isEmpty())
         return;
     if (! SafeFileWriter::replaceFileWithData (file, bankMessage.getData(), bankMessage.getSize()))
-        Alerts::showMessage (AlertIcon::warning, "Error", "Couldn't write the bank file\n" + file.getFullPathName());
+        Alerts::showMessage (AlertIcon::warning, "Error", "Couldn't write the bank file.\n"
+                                                              + WriteFailure::nothingSaved (file, (juce::int64) bankMessage.getSize()));
 }
 
 //============================================================================== import (restore)

@@ -5,6 +5,7 @@
 #include "Parameters/DestinationCodes.h"
 #include "Parameters/GlobalSettingsTable.h"
 #include "Presets/Alerts.h"
+#include "Presets/WriteFailure.h"
 #include "Protocol/ControllerMapping.h"
 #include "Protocol/OutgoingMessages.h"
 #include "PluginProcessor.h"
@@ -339,7 +340,13 @@ void PanelMapping::storeMapping()
 {
     // Kept for the next start, so a mapping made while the instrument is away is not lost.
     properties->setValue ("CCMAPPING", ControllerMapping::toXmlText (processor->getControllerMappingRecord().getEntries()));
-    properties->saveIfNeeded();
+    if (! properties->saveIfNeeded())
+    {
+        const auto file = properties->getFile();
+        Alerts::showMessage (AlertIcon::warning, "Error",
+                             "The new mapping is in use, but it couldn't be kept for the Editor's next start.\n"
+                                 + WriteFailure::nothingSaved (file, juce::jmax ((juce::int64) 1, file.getSize())));
+    }
 }
 
 void PanelMapping::buttonClicked (juce::Button* button)

@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "Presets/Alerts.h"
 #include "Presets/SequenceFile.h"
+#include "Presets/WriteFailure.h"
 
 namespace
 {
@@ -63,8 +64,7 @@ void PanelSequencer::saveSequence (const juce::File& file, const SequenceFile& d
     rememberFolderOf (file);
     if (! document.write (file))
         Alerts::showMessage (AlertIcon::warning, "Error",
-                             "Could not save the sequence to\n" + file.getFullPathName()
-                                 + "\n\nCheck that the folder exists and that you may write to it.");
+                             "Could not save the sequence.\n" + WriteFailure::nothingSaved (file, (juce::int64) document.toText().getNumBytesAsUTF8()));
 }
 
 void PanelSequencer::loadChosenSequence (const juce::File& chosen)

@@ -149,9 +149,13 @@ public:
     //============================================================================== files
     /** Encodes the record and writes its dump to the file, which becomes the reader's file. The
         old file is replaced only once the new one is completely written; a failure is reported
-        through the alert sink and gives false. */
+        through the alert sink (writeFailedMessage) and gives false. */
     bool writePresetToFile (const juce::File& file);
     bool writePresetToFile();
+    /** The same write for a caller that tells a failure itself, with other news in the same box. */
+    bool writePresetToFileQuietly (const juce::File& file);
+    /** What the box says when a preset could not be written to the file: nothing was saved, and why. */
+    static juce::String writeFailedMessage (const juce::File& file);
     /** Writes a preset file of a new record (or rewrites the preset the file already holds). */
     static bool createEmptySysexFile (const juce::File& file);
     juce::File getFile() const { return file; }

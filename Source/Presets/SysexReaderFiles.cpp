@@ -2,6 +2,7 @@
 #include "SysexReader.h"
 #include "Alerts.h"
 #include "SafeFileWriter.h"
+#include "WriteFailure.h"
 
 namespace
 {
@@ -34,18 +35,25 @@ std::optional<SysexReader> SysexReader::readPresetFile (const juce::File& preset
     return reader;
 }
 
-bool SysexReader::writePresetToFile (const juce::File& destination)
+bool SysexReader::writePresetToFileQuietly (const juce::File& destination)
 {
     file = destination;
     fillMemoryFromPreset();
+    return SafeFileWriter::replaceFileWithData (file, dump.getData(), dump.getSize());
+}
 
-    if (SafeFileWriter::replaceFileWithData (file, dump.getData(), dump.getSize()))
+bool SysexReader::writePresetToFile (const juce::File& destination)
+{
+    if (writePresetToFileQuietly (destination))
         return true;
 
-    Alerts::showMessage (AlertIcon::warning, "Error",
-                         "Couldn't write to sysex to file.\n Try to first save your preset on the hardware, "
-                         "then press \"capture HW\"");
+    Alerts::showMessage (AlertIcon::warning, "Error", writeFailedMessage (destination));
     return false;
+}
+
+juce::String SysexReader::writeFailedMessage (const juce::File& destination)
+{
+    return "Couldn't write to sysex to file.\n" + WriteFailure::nothingSaved (destination, presetDumpSize);
 }
 
 bool SysexReader::writePresetToFile()

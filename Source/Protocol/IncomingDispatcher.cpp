@@ -1,7 +1,9 @@
 #include "IncomingDispatcher.h"
 #include "Parameters/GlobalSettingsTable.h"
 #include "Parameters/ParametersManager.h"
+#include "Presets/Alerts.h"
 #include "Presets/SafeFileWriter.h"
+#include "Presets/WriteFailure.h"
 #include "Protocol/ControllerMapping.h"
 #include "Protocol/LibrarianMidiCallback.h"
 #include "Protocol/OutgoingMessages.h"
@@ -103,7 +105,14 @@ void IncomingDispatcher::bankSlot (const juce::uint8* b, const juce::MidiMessage
     auto file = model.folders.hardwareBankFolder.getChildFile (juce::String (slot).paddedLeft ('0', 3) + ".syx");
     const bool existed = file.existsAsFile();
     if (! SafeFileWriter::replaceFileWithData (file, message.getRawData(), (size_t) message.getRawDataSize()))
+    {
+        // The same words for every slot: a run of dumps into a folder that takes none is one box.
+        Alerts::showMessage (AlertIcon::warning, "Error",
+                             "A preset that the Kolt 9 sent was not saved in the hardware bank folder: "
+                                 + WriteFailure::describe (WriteFailure::find (file, message.getRawDataSize()), file)
+                                 + ".\nThe hardware presets of the Editor were left as they were.");
         return;
+    }
 
     model.pages.post ([slot, existed] (PageLink& link)
     {

@@ -1,5 +1,6 @@
 #include "LibraryFiles.h"
 #include "Parameters/Converters.h"
+#include "Presets/SafeFileWriter.h"
 #include "Presets/SysexReader.h"
 
 #if JUCE_LINUX || JUCE_BSD
@@ -170,6 +171,18 @@ namespace LibraryFiles
         juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
         if (! source.copyFileTo (temporary.getFile()) || temporary.getFile().getSize() != source.getSize())
             return failure ("Could not copy", source);
+
+        return moveInPlace (temporary.getFile(), target);
+    }
+
+    juce::Result createWithoutReplacing (const juce::File& target, const juce::MemoryBlock& content)
+    {
+        if (target.exists())
+            return failure ("There is already a file or folder named", target);
+
+        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+        if (! SafeFileWriter::replaceFileWithData (temporary.getFile(), content.getData(), content.getSize()))
+            return failure ("Could not write", target);
 
         return moveInPlace (temporary.getFile(), target);
     }

@@ -33,6 +33,10 @@ namespace LibraryFiles
         appears there whole or not at all; never replaces what is there. */
     juce::Result copyWithoutReplacing (const juce::File& source, const juce::File& target);
 
+    /** Writes a new file where nothing exists: it is written beside the target and appears there
+        whole or not at all; never replaces what is there. */
+    juce::Result createWithoutReplacing (const juce::File& target, const juce::MemoryBlock& content);
+
     /** Copies or moves a file into the folder under baseName + the source's extension, with the
         " copy " numbering of freeTarget. The file made, or the failure. */
     juce::Result copyIntoFolder (const juce::File& source, const juce::File& folder,

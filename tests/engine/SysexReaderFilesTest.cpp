@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Presets/Alerts.h"
 #include "Presets/SysexReader.h"
+#include "ScratchMounts.h"
 #include "TempDataFolder.h"
 #include <csignal>
 #include <future>
@@ -9,8 +10,7 @@
 
 namespace
 {
-    const juce::String writeErrorText = "Couldn't write to sysex to file.\n Try to first save your preset on the hardware, "
-                                        "then press \"capture HW\"";
+    const juce::String writeErrorText = "Couldn't write to sysex to file.\nNothing was saved: ";
 
     /** A temporary folder for preset files, with the alerts recorded instead of shown. */
     class PresetFilesTest : public TempDataFolderTest
@@ -34,12 +34,13 @@ namespace
             return (int) dir.findChildFiles (juce::File::findFiles, false, "*").size();
         }
 
-        void expectOneWriteAlert()
+        /** One box that says nothing was saved, and why. */
+        void expectOneWriteAlert (const juce::String& why)
         {
             const auto alerts = sink.getAlerts();
             ASSERT_EQ (alerts.size(), 1u);
             EXPECT_EQ (alerts[0].title, "Error");
-            EXPECT_EQ (alerts[0].message, writeErrorText);
+            EXPECT_EQ (alerts[0].message, writeErrorText + why);
             EXPECT_FALSE (alerts[0].isQuestion);
         }
 
@@ -186,13 +187,62 @@ TEST_F (PresetFilesTest, FailedWritesKeepTheOldFileAndAreReported)
         }
 
         EXPECT_FALSE (written);
-        expectOneWriteAlert();
+        expectOneWriteAlert (destination == juce::File() ? juce::String ("no file was named.")
+                                                         : "the file \"" + destination.getFullPathName() + "\" could not be written."
+                                                               + (destination == oldFile ? "\nThe file \"Old.syx\" keeps what it held." : ""));
 
         juce::MemoryBlock content;
         ASSERT_TRUE (oldFile.loadFileAsData (content));
         EXPECT_EQ (content, oldDump);
         EXPECT_FALSE (folder().getChildFile ("gone").exists());
         EXPECT_EQ (filesIn (folder()), 1) << "nothing but the old file stays in the folder";
+    }
+}
+
+TEST_F (PresetFilesTest, AReadOnlyFolderAndAFullDiskAreNamedAsTheCause)
+{
+    struct Case
+    {
+        const char* what;
+        bool fullDisk;
+        const char* cause;
+    };
+    const Case cases[] = {
+        { "read-only", false, "\" is read-only." },
+        { "full", true, "\" is full." },
+    };
+
+    const auto oldDump = presetDump ("Old Sound");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        sink.clear();
+        const auto sub = folder().getChildFile (c.what);
+        const auto oldFile = sub.getChildFile ("Old.syx");
+
+        ScratchMounts::UnwritableFolder unwritable (sub, c.fullDisk ? ScratchMounts::UnwritableFolder::Kind::fullDisk
+                                                                    : ScratchMounts::UnwritableFolder::Kind::readOnly,
+                                                    [&] { ASSERT_TRUE (oldFile.replaceWithData (oldDump.getData(), oldDump.getSize())); });
+        if (unwritable.whyNot().isNotEmpty())
+            GTEST_SKIP() << unwritable.whyNot();
+        const auto before = filesIn (sub);
+
+        SysexReader r;
+        r.setPresetName ("New Sound");
+        EXPECT_FALSE (r.writePresetToFile (oldFile));
+        EXPECT_FALSE (r.writePresetToFile (sub.getChildFile ("New.syx")));
+
+        const auto alerts = sink.getAlerts();
+        ASSERT_EQ (alerts.size(), 2u);
+        EXPECT_EQ (alerts[0].message, writeErrorText + (c.fullDisk ? "the disk that holds the folder \"" : "the folder \"")
+                                          + sub.getFullPathName() + c.cause + "\nThe file \"Old.syx\" keeps what it held.");
+        EXPECT_EQ (alerts[1].message, writeErrorText + (c.fullDisk ? "the disk that holds the folder \"" : "the folder \"")
+                                          + sub.getFullPathName() + c.cause) << "a new file keeps nothing";
+
+        juce::MemoryBlock content;
+        ASSERT_TRUE (oldFile.loadFileAsData (content));
+        EXPECT_EQ (content, oldDump);
+        EXPECT_EQ (filesIn (sub), before) << "no file is left half written";
     }
 }
 

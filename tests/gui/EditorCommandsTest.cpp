@@ -683,10 +683,20 @@ TEST_F (EditorCommands, ASlotRenameThatChangesNoFileMarksNoSlotModified)
         editor.presetSelector_k->renameAnswered (true, typed);
     };
 
+    const auto renameInTheTopBarAfterChoosingTheSlot = [&] (const juce::String& typed)
+    {
+        // As the user gets there: the slot chosen in the table, which loads nothing of a refused file.
+        bank.chooseSlot (row);
+        ASSERT_EQ (page.loadedFile, juce::File());
+        alerts.clear();
+        editor.presetSelector_k->renameAnswered (true, typed);
+    };
+
     struct Case { const char* what; std::function<void (const juce::String&)> rename; bool damaged; juce::String typed; };
     const Case cases[] = {
         { "the cell, a refused file", renameInTheCell, true, "New" },
         { "the top bar in bank mode, a refused file", renameInTheTopBar, true, "New" },
+        { "the top bar in bank mode, a refused file chosen in the table", renameInTheTopBarAfterChoosingTheSlot, true, "Newer" },
         { "the cell, a name of no plain letter", renameInTheCell, false, juce::String::fromUTF8 ("\xc3\xa9") },
         { "the top bar in bank mode, a name of no plain letter", renameInTheTopBar, false, juce::String::fromUTF8 ("\xc3\xa9") },
     };

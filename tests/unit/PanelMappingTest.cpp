@@ -5,6 +5,7 @@
 #include "Panels/PanelMapping.h"
 #include "Presets/Alerts.h"
 #include "Protocol/ControllerMapping.h"
+#include "ScratchMounts.h"
 
 // The mapping page against a simulated instrument: its rows, the reassignment rule, the CV
 // destinations and their codes, the toggles, the restore, the hold-off and the layout.
@@ -341,6 +342,25 @@ TEST_F (MappingPage, AMappingMadeWithoutTheInstrumentIsKeptForTheNextStart)
     start();
     EXPECT_EQ (treeEntries()["9"], "Filter Cutoff");
     EXPECT_EQ (processor->getControllerMappingRecord().parameterForController (9), parameterId ("Filter Cutoff"));
+}
+
+TEST_F (MappingPage, AMappingThatCannotBeKeptSaysSoAndIsSentAllTheSame)
+{
+    const auto settingsFolder = props().getFile().getParentDirectory();
+    ScratchMounts::ReadOnlyFolder readOnly (settingsFolder);
+    if (! readOnly.isReadOnly())
+        GTEST_SKIP() << "no read-only folder to be had: " << readOnly.whyNotReadOnly();
+
+    page->timerCallback (1);
+    choose (row (9), "Filter Cutoff");
+    settle();
+
+    EXPECT_EQ (instrument.getMapping()[9], parameterId ("Filter Cutoff") + 1);
+    ASSERT_EQ (alerts.getAlerts().size(), 1u);
+    EXPECT_EQ (alerts.getAlerts()[0].message,
+               "The new mapping is in use, but it couldn't be kept for the Editor's next start.\nNothing was saved: the folder \""
+                   + settingsFolder.getFullPathName() + "\" is read-only.\nThe file \"" + props().getFile().getFileName()
+                   + "\" keeps what it held.");
 }
 
 //==============================================================================

@@ -1,4 +1,6 @@
 #include "LibraryPageFixture.h"
+#include "AlertTexts.h"
+#include "ScratchMounts.h"
 #include "Librarian/LibraryDragText.h"
 #include "Librarian/PresetsDisplay.h"
 #include "Librarian/Presetsbrowser.h"
@@ -160,6 +162,57 @@ TEST_F (PresetLibraryBrowser, RenamedFoldersGetALegalUnusedName)
     EXPECT_TRUE (other.getChildFile ("Bass.syx").existsAsFile());
     EXPECT_EQ (pathsOutsideTheLibrary(), outsideBefore);
     EXPECT_TRUE (dialogs.prompts[0].startsWith ("Rename Folder / Please enter a new name : / Start"));
+}
+
+TEST_F (PresetLibraryBrowser, NewFolderNamesBecomeFoldersTheTreeShowsOrAreRefusedWithAMessage)
+{
+    struct Case { juce::String typed; juce::String made; };   // nothing made: refused
+    const Case cases[] = {
+        { "../Escape", "#Escape" },
+        { "   ", {} },
+        { "...", {} },
+        { juce::String::repeatedString ("n", 300), juce::String::repeatedString ("n", LibraryFiles::maxNameLength) },
+        { "a/b", "a#b" },
+        { "Plain", "Plain" },
+    };
+
+    const auto outsideBefore = pathsOutsideTheLibrary();
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        alerts.clear();
+        browser().deselectAllFiles();
+        const auto before = namesIn (library());
+        dialogs.answerText = c.typed;
+        page->buttonClicked (page->newFolder_k.get());
+
+        if (c.made.isEmpty())
+        {
+            EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: This name cannot be given to a folder.\nPlease choose a different name." });
+            EXPECT_EQ (namesIn (library()), before);
+            continue;
+        }
+        EXPECT_TRUE (alerts.getAlerts().empty());
+        const auto made = library().getChildFile (c.made);
+        EXPECT_TRUE (made.isDirectory());
+        EXPECT_TRUE (waitFor ([&] { return ! browser().isStillLoading() && treeRowOf (made) >= 0; })) << "the tree shows it";
+    }
+
+    for (auto& name : namesIn (library()))
+        EXPECT_FALSE (name.trim().isEmpty() || name.startsWithChar ('.')) << "a hidden or nameless \"" << name << "\"";
+    EXPECT_EQ (pathsOutsideTheLibrary(), outsideBefore);
+
+    // A folder that takes no new folder says so.
+    ScratchMounts::ReadOnlyFolder readOnly (other);
+    if (! readOnly.isReadOnly())
+        GTEST_SKIP() << "no read-only folder to be had: " << readOnly.whyNotReadOnly();
+    alerts.clear();
+    browser().setSelectedFile (other);
+    dialogs.answerText = "Inside";
+    page->buttonClicked (page->newFolder_k.get());
+    EXPECT_FALSE (other.getChildFile ("Inside").exists());
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: The folder \"Inside\" could not be created: the folder \""
+                                                        + other.getFullPathName() + "\" is read-only." });
 }
 
 TEST_F (PresetLibraryBrowser, ARenamedFolderStaysSelectedAndRemembered)

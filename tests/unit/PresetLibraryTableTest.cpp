@@ -2,6 +2,7 @@
 #include <fstream>
 #include "AlertTexts.h"
 #include "DamagedPresetFiles.h"
+#include "ScratchMounts.h"
 #include "Librarian/LibraryDragText.h"
 #include "Librarian/PresetsDisplayCells.h"
 #include "Storage/LibraryFiles.h"
@@ -241,6 +242,55 @@ TEST_F (PresetLibraryTable, ARenameThatCannotMoveTheFileWritesNothing)
     table().setPresetName (0, "New");
     EXPECT_TRUE (namesIn (folder).isEmpty());
     ASSERT_EQ (alertTitles(), std::vector<juce::String> { "Error" });
+}
+
+TEST_F (PresetLibraryTable, ARenameThatCannotWriteLeavesThePresetAsItWas)
+{
+    // On a full disk the file could take its new name and not its new content: a file named
+    // "New" that still says "Start" inside.
+    struct Case { const char* what; bool fullDisk; bool loaded; };
+    const Case cases[] = {
+        { "full disk", true, false },
+        { "full disk, the loaded preset", true, true },
+        { "read-only folder", false, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        alerts.clear();
+        page->loadedFile = juce::File();
+        const auto sub = folder.getChildFile (juce::String (c.what).replaceCharacter (' ', '-').removeCharacters (","));
+        const auto file = sub.getChildFile ("Start.syx");
+        ScratchMounts::UnwritableFolder unwritable (sub, c.fullDisk ? ScratchMounts::UnwritableFolder::Kind::fullDisk
+                                                                    : ScratchMounts::UnwritableFolder::Kind::readOnly,
+                                                    [&] { writePreset (file, "Start", 3); });
+        if (unwritable.whyNot().isNotEmpty())
+            GTEST_SKIP() << unwritable.whyNot();
+        juce::MemoryBlock before, after;
+        file.loadFileAsData (before);
+        table().loadData (sub);
+        if (c.loaded)
+        {
+            processor.loadPreset (file, false);
+            page->loadedFile = file;
+        }
+
+        table().setPresetName (fileIndexOfRow (rowNamed ("Start")), "New");
+
+        auto names = namesIn (sub);
+        names.removeString ("filler");
+        EXPECT_EQ (names, juce::StringArray { "Start.syx" }) << "the file keeps its name";
+        file.loadFileAsData (after);
+        EXPECT_TRUE (after == before) << "and its content";
+        EXPECT_EQ (rows(), juce::StringArray { "Start" });
+        EXPECT_EQ (page->loadedFile, c.loaded ? file : juce::File());
+        const auto cause = c.fullDisk ? "the disk that holds the folder \"" + sub.getFullPathName() + "\" is full"
+                                      : "the folder \"" + sub.getFullPathName() + "\" is read-only";
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: The preset could not be renamed.\nNothing was saved: " + cause
+                                                            + ".\nThe file \"Start.syx\" keeps what it held." });
+        table().loadData (folder);
+    }
 }
 
 TEST_F (PresetLibraryTable, ACategoryChangeIsWrittenAndFollowsTheLoadedPreset)
