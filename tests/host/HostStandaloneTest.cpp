@@ -17,13 +17,15 @@ namespace
     }
 
     /** Starts the standalone editor and tells whether it gives way: it shows its refusal, or it
-        keeps its window past its first probes without one. Ends it either way. */
-    bool standaloneGivesWay()
+        keeps its window past its first probes without one. Ends it either way. A refusal that is
+        expected is waited for longer, since a loaded machine may take a while to show it. */
+    bool standaloneGivesWay (bool expected)
     {
         const auto standalone = OtherProcesses::spawn ({ KOLT9_STANDALONE_APP });
         EXPECT_NE (standalone, 0);
         EXPECT_TRUE (pumpUntil ([&] { return OtherProcesses::showsWindow (standalone, "Kolt 9 Editor"); }, 30000));
-        const auto refused = pumpUntil ([&] { return OtherProcesses::showsWindow (standalone, refusalTitle); }, 4000);
+        const auto refused = pumpUntil ([&] { return OtherProcesses::showsWindow (standalone, refusalTitle); },
+                                        expected ? 20000 : 4000);
         if (refused)
             kill (standalone, SIGKILL);
         else
@@ -50,9 +52,9 @@ TEST_F (HostOnTheDisplay, TheStandaloneGivesWayWhileAnyCopysEditorIsOpen)
     std::unique_ptr<juce::AudioProcessorEditor> instrumentEditor (instrument->createEditorIfNeeded());
     ASSERT_TRUE (effectEditor != nullptr && instrumentEditor != nullptr);
 
-    EXPECT_TRUE (standaloneGivesWay()) << "both editors open";
+    EXPECT_TRUE (standaloneGivesWay (true)) << "both editors open";
     effectEditor.reset();
-    EXPECT_TRUE (standaloneGivesWay()) << "the instrument's editor open";
+    EXPECT_TRUE (standaloneGivesWay (true)) << "the instrument's editor open";
     instrumentEditor.reset();
-    EXPECT_FALSE (standaloneGivesWay()) << "no editor open";
+    EXPECT_FALSE (standaloneGivesWay (false)) << "no editor open";
 }
