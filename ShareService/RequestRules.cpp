@@ -101,6 +101,14 @@ namespace RequestRules
         return address.substr (0, 1) + "***" + address.substr (at);
     }
 
+    std::string shortenedForLog (const std::string& value, std::size_t maxBytes)
+    {
+        std::string shown = "\"";
+        for (std::size_t i = 0; i < value.size() && i < maxBytes; ++i)
+            shown += value[i] >= 0x20 && value[i] < 0x7F ? value[i] : '?';
+        return shown + (value.size() > maxBytes ? "...\"" : "\"");
+    }
+
     bool isUtf8 (const std::string& text)
     {
         const auto* s = reinterpret_cast<const unsigned char*> (text.data());

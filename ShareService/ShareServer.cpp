@@ -36,6 +36,15 @@ namespace
         return it == params.end() ? std::string() : it->second;
     }
 
+    std::string hostsForLog (const httplib::Request& request)
+    {
+        std::string hosts;
+        const auto range = request.headers.equal_range ("Host");
+        for (auto it = range.first; it != range.second; ++it)
+            hosts += (hosts.empty() ? "" : ", ") + RequestRules::shortenedForLog (it->second);
+        return hosts;
+    }
+
     const char* const notOneUpload = "The upload must be one preset file in the field \"userfile\".";
     const char* const unreadable = "The request could not be read.";
 
@@ -212,6 +221,9 @@ bool ShareServer::refusedByHead (const httplib::Request& request, httplib::Respo
 
     if (! upload && ! sendEmail)
         refuse (response, 404, key, "The share service has nothing at this address.");
+    else if (CrossSiteRequests::namesAnotherComputer (request, settings.usesTls()))
+        refuse (response, 403, key, "The share service takes plain HTTP only for a Host that names this computer.",
+                "Host " + hostsForLog (request));
     else if (CrossSiteRequests::isFromAnotherSite (request, settings.usesTls()))
         refuse (response, 403, key, "The share service takes no requests from web pages.");
     else if (sendEmail && request.method == "GET")
