@@ -140,6 +140,8 @@ namespace
         bool tls;
     };
 
+    void PrintTo (const Flood& flood, std::ostream* out) { *out << flood.name; }
+
     class ShareServiceFlood : public testing::TestWithParam<Flood>
     {
     };
@@ -189,10 +191,6 @@ TEST_P (ShareServiceFlood, OneAddressFloodingConnectsLeavesTheServiceToAnotherWi
     EXPECT_LE (peak, ownFiles + 2 * 4 + 4) << "own files " << ownFiles << ", " << connects << " connects";
     EXPECT_GT (connects, 2000) << "a flood";
     EXPECT_NE (service.log().find ("refused 127.0.0.x: too many connections from one client at once (at most 4)"), std::string::npos);
-    RecordProperty ("connects", connects);
-    RecordProperty ("peakOpenFiles", peak);
-    RecordProperty ("ownOpenFiles", ownFiles);
-    RecordProperty ("slowestUploadMs", (int) slowest);
     std::printf ("[ flood    ] %d connects, open files %d at the peak (%d of its own), slowest upload %ld ms\n",
                  connects, peak, ownFiles, slowest);
 }
