@@ -69,18 +69,18 @@ void ConnectionBounds::admit (int sock, SSL_CTX* tls, const ProcessOne& processR
     const auto now = ConnectionStream::Clock::now();
     const ConnectionStream::Bounds bounds { limits.maxBytes, now + std::min (limits.headTime, limits.requestTime),
                                             now + limits.requestTime, limits.writeTime, stopSignal };
+    // The job holds the stream's only reference, and hands it on to the closer: a TLS stream says
+    // goodbye as its last reference goes, which must come before its socket is closed.
     std::shared_ptr<ConnectionStream> stream = tls != nullptr ? tlsConnection (sock, tls, bounds) : plainConnection (sock, bounds);
-    if (! pool.tryRun ([this, stream, key, processRequest] { serve (stream, key, processRequest); }))
+    if (! pool.tryRun ([this, stream = std::move (stream), key, processRequest]() mutable { serve (std::move (stream), key, processRequest); }))
     {
-        stream = nullptr;
         release (key);
         refuse (sock, tls != nullptr, key, "too many connections at once (at most " + std::to_string (limits.maxConnections) + ")",
                 "The share service is busy. Please try again later.");
     }
 }
 
-void ConnectionBounds::serve (const std::shared_ptr<ConnectionStream>& stream, const std::string& key,
-                              const ProcessOne& processRequest)
+void ConnectionBounds::serve (std::shared_ptr<ConnectionStream> stream, const std::string& key, const ProcessOne& processRequest)
 {
     const auto lateReason = limits.headTime < limits.requestTime
                                 ? "the request's head took longer than " + std::to_string (limits.headTime.count()) + " s to arrive"
@@ -105,7 +105,7 @@ void ConnectionBounds::serve (const std::shared_ptr<ConnectionStream>& stream, c
 
     // Counted as the client's until the closer has it, so that the client's connections on
     // workers and in the closer never exceed their shares together.
-    closer.close (stream, key, std::move (answer));
+    closer.close (std::move (stream), key, std::move (answer));
     release (key);
 }
 

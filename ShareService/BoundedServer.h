@@ -55,7 +55,7 @@ public:
     const Limits limits;
 
 private:
-    void serve (const std::shared_ptr<ConnectionStream>&, const std::string& clientKey, const ProcessOne&);
+    void serve (std::shared_ptr<ConnectionStream>, const std::string& clientKey, const ProcessOne&);
     void refuse (int socket, bool tls, const std::string& clientKey, const std::string& reason, const std::string& answer);
     void release (const std::string& clientKey);
 
