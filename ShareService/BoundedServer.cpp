@@ -26,7 +26,12 @@ namespace
 }
 
 ConnectionBounds::ConnectionBounds (Limits l, Notice n)
-    : limits (l), notice (std::move (n)), stopSignal (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)),
+    : limits (l), notice (std::move (n)),
+      pastClientsShare { "too many connections from one client at once (at most " + std::to_string (limits.maxConnectionsPerClient) + ")",
+                         unavailable ("Too many connections from this computer at once. Please try again later.") },
+      pastAllConnections { "too many connections at once (at most " + std::to_string (limits.maxConnections) + ")",
+                           unavailable ("The share service is busy. Please try again later.") },
+      stopSignal (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)),
       closer ((std::size_t) limits.maxConnections, (std::size_t) limits.maxConnectionsPerClient),
       pool (limits.maxConnections)
 {
@@ -62,9 +67,7 @@ void ConnectionBounds::admit (int sock, SSL_CTX* tls, const ProcessOne& processR
     }
 
     if (clientHasItsShare)
-        return refuse (sock, tls != nullptr, key, "too many connections from one client at once (at most "
-                                                      + std::to_string (limits.maxConnectionsPerClient) + ")",
-                       "Too many connections from this computer at once. Please try again later.");
+        return refuse (sock, tls != nullptr, key, pastClientsShare);
 
     const auto now = ConnectionStream::Clock::now();
     const ConnectionStream::Bounds bounds { limits.maxBytes, now + std::min (limits.headTime, limits.requestTime),
@@ -75,8 +78,7 @@ void ConnectionBounds::admit (int sock, SSL_CTX* tls, const ProcessOne& processR
     if (! pool.tryRun ([this, stream = std::move (stream), key, processRequest]() mutable { serve (std::move (stream), key, processRequest); }))
     {
         release (key);
-        refuse (sock, tls != nullptr, key, "too many connections at once (at most " + std::to_string (limits.maxConnections) + ")",
-                "The share service is busy. Please try again later.");
+        refuse (sock, tls != nullptr, key, pastAllConnections);
     }
 }
 
@@ -109,14 +111,14 @@ void ConnectionBounds::serve (std::shared_ptr<ConnectionStream> stream, const st
     release (key);
 }
 
-void ConnectionBounds::refuse (int sock, bool tls, const std::string& key, const std::string& reason, const std::string& answer)
+void ConnectionBounds::refuse (int sock, bool tls, const std::string& key, const Refusal& refusal)
 {
-    notice (key, reason);
+    notice (key, refusal.reason);
     // A TLS connection would need a handshake to be told anything: it is closed as it is.
     if (tls)
         ConnectionCloser::closeAtOnce (sock);
     else
-        closer.close (plainConnection (sock, { 0, {}, {}, limits.writeTime, stopSignal }), key, unavailable (answer));
+        closer.refuse (sock, key, refusal.answer);
 }
 
 void ConnectionBounds::release (const std::string& key)

@@ -56,10 +56,17 @@ public:
 
 private:
     void serve (std::shared_ptr<ConnectionStream>, const std::string& clientKey, const ProcessOne&);
-    void refuse (int socket, bool tls, const std::string& clientKey, const std::string& reason, const std::string& answer);
+    /** What the log says of a refusal, and the whole answer that a plain connection is sent. */
+    struct Refusal
+    {
+        std::string reason, answer;
+    };
+
+    void refuse (int socket, bool tls, const std::string& clientKey, const Refusal&);
     void release (const std::string& clientKey);
 
     const Notice notice;
+    const Refusal pastClientsShare, pastAllConnections;     // made once: a flood meets them often
     int stopSignal = -1;
     std::mutex countLock;
     std::map<std::string, int> openPerClient;   // the connections on workers, by client

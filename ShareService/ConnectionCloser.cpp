@@ -54,18 +54,31 @@ void ConnectionCloser::close (std::shared_ptr<ConnectionStream> connection, cons
     closing.stream = std::move (connection);
     closing.clientKey = clientKey;
     closing.answer = std::move (answer);
+    take (std::move (closing));
+}
 
+void ConnectionCloser::refuse (int socket, const std::string& clientKey, const std::string& answer)
+{
+    Closing closing;
+    closing.socket = socket;
+    closing.clientKey = clientKey;
+    closing.answer = answer;
+    take (std::move (closing));
+}
+
+void ConnectionCloser::take (Closing&& closing)
+{
     std::unique_lock<std::mutex> guard (lock);
-    auto& ofClient = heldPerClient[clientKey];
+    auto& ofClient = heldPerClient[closing.clientKey];
     if (quitting || held >= capacity || ofClient >= share)
     {
         if (ofClient == 0)
-            heldPerClient.erase (clientKey);
+            heldPerClient.erase (closing.clientKey);
         guard.unlock();
         if (! closing.answer.empty())
         {
             auto wait = ConnectionStream::Wait::none;
-            closing.stream->sendSome (closing.answer.data(), closing.answer.size(), wait);
+            sendSome (closing, wait);
         }
         closing.stream = nullptr;
         shutdown (closing.socket, SHUT_WR);
@@ -79,6 +92,19 @@ void ConnectionCloser::close (std::shared_ptr<ConnectionStream> connection, cons
 
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write (wake, &one, sizeof (one));
+}
+
+ssize_t ConnectionCloser::sendSome (Closing& c, ConnectionStream::Wait& wait)
+{
+    const auto* from = c.answer.data() + c.sent;
+    const auto size = c.answer.size() - c.sent;
+    if (c.stream != nullptr)
+        return c.stream->sendSome (from, size, wait);
+
+    const auto n = ::send (c.socket, from, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0)
+        wait = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? ConnectionStream::Wait::writable : ConnectionStream::Wait::none;
+    return n;
 }
 
 void ConnectionCloser::forget (const std::string& clientKey)
@@ -119,7 +145,7 @@ bool ConnectionCloser::advance (Closing& c, Clock::time_point now)
                 startDraining (c, now);
                 continue;
             }
-            const auto n = c.stream->sendSome (c.answer.data() + c.sent, c.answer.size() - c.sent, wait);
+            const auto n = sendSome (c, wait);
             if (n < 0 && wait != Wait::none)
                 break;
             c.sent += n > 0 ? (std::size_t) n : 0;

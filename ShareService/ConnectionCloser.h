@@ -32,6 +32,9 @@ public:
     /** Takes the connection (an open one, or one that has failed) and its socket over. */
     void close (std::shared_ptr<ConnectionStream> connection, const std::string& clientKey, std::string answer = {});
 
+    /** Takes over a plain socket refused before anything was read from it, with its answer. */
+    void refuse (int socket, const std::string& clientKey, const std::string& answer);
+
     /** Closes a socket that was never started, at once, after reading what it has brought. */
     static void closeAtOnce (int socket);
 
@@ -40,7 +43,7 @@ public:
 private:
     struct Closing
     {
-        std::shared_ptr<ConnectionStream> stream;   // until the answer has gone
+        std::shared_ptr<ConnectionStream> stream;   // until the answer has gone; none for a plain refusal
         int socket = -1;
         std::string clientKey;
         std::string answer;
@@ -50,9 +53,12 @@ private:
         Clock::time_point until;
     };
 
+    /** Holds the closing, or closes it at once when there is no room for it. */
+    void take (Closing&&);
     void run();
     /** Moves the closing on as far as it goes now; true once its socket is closed. */
     static bool advance (Closing&, Clock::time_point now);
+    static ssize_t sendSome (Closing&, ConnectionStream::Wait&);
     static void startDraining (Closing&, Clock::time_point now);
     static void finish (Closing&);
     void forget (const std::string& clientKey);
