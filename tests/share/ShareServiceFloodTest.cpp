@@ -3,9 +3,7 @@
 #include "ShareServiceFixture.h"
 #include "TestCertificate.h"
 #include "TlsClient.h"
-#include <arpa/inet.h>
 #include <atomic>
-#include <netinet/in.h>
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
@@ -39,12 +37,6 @@ namespace
     private:
         void run (int port, const std::string& from, const std::string& bytes, int perMillisecond)
         {
-            sockaddr_in local {}, service {};
-            local.sin_family = service.sin_family = AF_INET;
-            inet_pton (AF_INET, from.c_str(), &local.sin_addr);
-            inet_pton (AF_INET, "127.0.0.1", &service.sin_addr);
-            service.sin_port = htons ((uint16_t) port);
-
             const auto start = Clock::now();
             while (flooding)
             {
@@ -54,17 +46,11 @@ namespace
                     std::this_thread::sleep_for (std::chrono::microseconds (200));
                     continue;
                 }
-                // The port is chosen as the connection is made, so that the ports this side leaves
-                // waiting after its closes never run out.
-                const int fd = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                const int one = 1;
-                setsockopt (fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof (one));
-                if (bind (fd, reinterpret_cast<sockaddr*> (&local), sizeof (local)) == 0
-                    && connect (fd, reinterpret_cast<sockaddr*> (&service), sizeof (service)) == 0)
-                {
-                    ++connects;
-                    [[maybe_unused]] const auto sent = send (fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-                }
+                const int fd = connectToService (port, from);
+                if (fd < 0)
+                    continue;
+                ++connects;
+                [[maybe_unused]] const auto sent = send (fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
                 close (fd);
             }
         }

@@ -1,15 +1,13 @@
 #include "TlsClient.h"
-#include <arpa/inet.h>
+#include "RawConnection.h"
 #include <cerrno>
-#include <fcntl.h>
 #include <chrono>
+#include <fcntl.h>
 #include <memory>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -64,18 +62,9 @@ namespace TlsClient
         const auto until = Clock::now() + std::chrono::milliseconds (timeoutMs);
         Exchange result;
 
-        const int fd = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local {}, service {};
-        local.sin_family = service.sin_family = AF_INET;
-        inet_pton (AF_INET, fromAddress.c_str(), &local.sin_addr);
-        inet_pton (AF_INET, "127.0.0.1", &service.sin_addr);
-        service.sin_port = htons ((uint16_t) port);
-        if (bind (fd, reinterpret_cast<sockaddr*> (&local), sizeof (local)) != 0
-            || connect (fd, reinterpret_cast<sockaddr*> (&service), sizeof (service)) != 0)
-        {
-            close (fd);
+        const int fd = connectToService (port, fromAddress);
+        if (fd < 0)
             return result;
-        }
 
         std::unique_ptr<SSL, decltype (&SSL_free)> ssl (SSL_new (clientContext()), SSL_free);
         SSL_set_fd (ssl.get(), fd);
