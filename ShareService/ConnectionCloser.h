@@ -35,7 +35,8 @@ public:
     /** Takes over a plain socket refused before anything was read from it, with its answer. */
     void refuse (int socket, const std::string& clientKey, const std::string& answer);
 
-    /** Closes a socket that was never started, at once, after reading what it has brought. */
+    /** Closes the socket at once, after reading what it has brought, so that those bytes do not
+        reset it. */
     static void closeAtOnce (int socket);
 
     const std::size_t capacity, share;

@@ -105,7 +105,10 @@ namespace RequestRules
     {
         std::string shown = "\"";
         for (std::size_t i = 0; i < value.size() && i < maxBytes; ++i)
-            shown += value[i] >= 0x20 && value[i] < 0x7F ? value[i] : '?';
+        {
+            const auto c = static_cast<unsigned char> (value[i]);
+            shown += c >= 0x20 && c < 0x7F ? (char) c : '?';
+        }
         return shown + (value.size() > maxBytes ? "...\"" : "\"");
     }
 
