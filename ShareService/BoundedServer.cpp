@@ -26,7 +26,13 @@ namespace
 }
 
 ConnectionBounds::ConnectionBounds (Limits l, Notice n)
-    : limits (l), notice (std::move (n)), stopSignal (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)),
+    : limits (l), notice (std::move (n)),
+      pastClientsShare { "too many connections from one client at once (at most " + std::to_string (limits.maxConnectionsPerClient) + ")",
+                         unavailable ("Too many connections from this computer at once. Please try again later.") },
+      pastAllConnections { "too many connections at once (at most " + std::to_string (limits.maxConnections) + ")",
+                           unavailable ("The share service is busy. Please try again later.") },
+      stopSignal (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      closer ((std::size_t) limits.maxConnections, (std::size_t) limits.maxConnectionsPerClient),
       pool (limits.maxConnections)
 {
 }
@@ -50,11 +56,7 @@ void ConnectionBounds::admit (int sock, SSL_CTX* tls, const ProcessOne& processR
     const auto key = ClientAddress::countingKey (remoteAddressOf (sock));
     fcntl (sock, F_SETFL, fcntl (sock, F_GETFL) | O_NONBLOCK);
 
-    const auto now = ConnectionStream::Clock::now();
-    const ConnectionStream::Bounds bounds { limits.maxBytes, now + std::min (limits.headTime, limits.requestTime),
-                                            now + limits.requestTime, limits.writeTime, stopSignal };
-    std::shared_ptr<ConnectionStream> stream = tls != nullptr ? tlsConnection (sock, tls, bounds) : plainConnection (sock, bounds);
-
+    // Decided before anything is read or a handshake begins, so that a refusal costs next to nothing.
     bool clientHasItsShare = false;
     {
         std::lock_guard<std::mutex> guard (countLock);
@@ -65,19 +67,22 @@ void ConnectionBounds::admit (int sock, SSL_CTX* tls, const ProcessOne& processR
     }
 
     if (clientHasItsShare)
-        refuse (std::move (stream), key, "too many connections from one client at once (at most "
-                                             + std::to_string (limits.maxConnectionsPerClient) + ")",
-                "Too many connections from this computer at once. Please try again later.");
-    else if (! pool.tryRun ([this, stream, key, processRequest] { serve (stream, key, processRequest); }))
+        return refuse (sock, tls != nullptr, key, pastClientsShare);
+
+    const auto now = ConnectionStream::Clock::now();
+    const ConnectionStream::Bounds bounds { limits.maxBytes, now + std::min (limits.headTime, limits.requestTime),
+                                            now + limits.requestTime, limits.writeTime, stopSignal };
+    // The job holds the stream's only reference, and hands it on to the closer: a TLS stream says
+    // goodbye as its last reference goes, which must come before its socket is closed.
+    std::shared_ptr<ConnectionStream> stream = tls != nullptr ? tlsConnection (sock, tls, bounds) : plainConnection (sock, bounds);
+    if (! pool.tryRun ([this, stream = std::move (stream), key, processRequest]() mutable { serve (std::move (stream), key, processRequest); }))
     {
         release (key);
-        refuse (std::move (stream), key, "too many connections at once (at most " + std::to_string (limits.maxConnections) + ")",
-                "The share service is busy. Please try again later.");
+        refuse (sock, tls != nullptr, key, pastAllConnections);
     }
 }
 
-void ConnectionBounds::serve (const std::shared_ptr<ConnectionStream>& stream, const std::string& key,
-                              const ProcessOne& processRequest)
+void ConnectionBounds::serve (std::shared_ptr<ConnectionStream> stream, const std::string& key, const ProcessOne& processRequest)
 {
     const auto lateReason = limits.headTime < limits.requestTime
                                 ? "the request's head took longer than " + std::to_string (limits.headTime.count()) + " s to arrive"
@@ -100,15 +105,20 @@ void ConnectionBounds::serve (const std::shared_ptr<ConnectionStream>& stream, c
     else if (stream->timedOut())
         notice (key, "the request took longer than " + std::to_string (limits.requestTime.count()) + " s to arrive");
 
+    // Counted as the client's until the closer has it, so that the client's connections on
+    // workers and in the closer never exceed their shares together.
+    closer.close (std::move (stream), key, std::move (answer));
     release (key);
-    closer.close (stream, std::move (answer));
 }
 
-void ConnectionBounds::refuse (std::shared_ptr<ConnectionStream> stream, const std::string& key,
-                               const std::string& reason, const std::string& answer)
+void ConnectionBounds::refuse (int sock, bool tls, const std::string& key, const Refusal& refusal)
 {
-    notice (key, reason);
-    closer.close (std::move (stream), unavailable (answer));
+    notice (key, refusal.reason);
+    // A TLS connection would need a handshake to be told anything: it is closed as it is.
+    if (tls)
+        ConnectionCloser::closeAtOnce (sock);
+    else
+        closer.refuse (sock, key, refusal.answer);
 }
 
 void ConnectionBounds::release (const std::string& key)

@@ -13,8 +13,12 @@
     per connection, no more than maxBytes of it read (head, body and framing together), its head
     within headTime of the connection and all of it within requestTime, no more than
     maxConnections at once and no more than maxConnectionsPerClient of one client's (counted by
-    ClientAddress::countingKey). A connection past a bound of connections or of the head's time
-    is answered "503 Service Unavailable" and closed.
+    ClientAddress::countingKey). The bounds of connections are applied as a connection is
+    accepted, before anything is read from it: past them, a plain connection is answered
+    "503 Service Unavailable" and closed, and a TLS connection is closed at once, without a
+    handshake. A connection whose head is late is answered 503 too. Connections being closed are
+    bounded alike (ConnectionCloser, as many as are served), so that the service's sockets number
+    at most twice maxConnections, and one client's twice its share, however fast it connects.
 
     Debian's cpp-httplib 0.11 cannot do this itself: its payload bound holds only for a body with
     a Content-Length, and it reads a chunked body, a body without a length, a request line or a
@@ -51,12 +55,18 @@ public:
     const Limits limits;
 
 private:
-    void serve (const std::shared_ptr<ConnectionStream>&, const std::string& clientKey, const ProcessOne&);
-    void refuse (std::shared_ptr<ConnectionStream>, const std::string& clientKey, const std::string& reason,
-                 const std::string& answer);
+    void serve (std::shared_ptr<ConnectionStream>, const std::string& clientKey, const ProcessOne&);
+    /** What the log says of a refusal, and the whole answer that a plain connection is sent. */
+    struct Refusal
+    {
+        std::string reason, answer;
+    };
+
+    void refuse (int socket, bool tls, const std::string& clientKey, const Refusal&);
     void release (const std::string& clientKey);
 
     const Notice notice;
+    const Refusal pastClientsShare, pastAllConnections;     // made once: a flood meets them often
     int stopSignal = -1;
     std::mutex countLock;
     std::map<std::string, int> openPerClient;   // the connections on workers, by client

@@ -8,15 +8,15 @@
 
 namespace
 {
-    // An answer goes (after a handshake, for a refused TLS connection) within this time; what the
-    // client still sends after it is dropped for a second, up to 64 KB.
+    // An answer goes within this time; what the client still sends after it is dropped for a
+    // second, up to 64 KB.
     constexpr auto answerTime = std::chrono::seconds (2);
     constexpr auto lingerTime = std::chrono::seconds (1);
     constexpr std::size_t maxDropped = 64 * 1024;
 }
 
-ConnectionCloser::ConnectionCloser (std::size_t c)
-    : capacity (c), wake (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)), thread ([this] { run(); })
+ConnectionCloser::ConnectionCloser (std::size_t c, std::size_t s)
+    : capacity (c), share (s), wake (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK)), thread ([this] { run(); })
 {
 }
 
@@ -34,26 +34,86 @@ ConnectionCloser::~ConnectionCloser()
     ::close (wake);
 }
 
-void ConnectionCloser::close (std::shared_ptr<ConnectionStream> connection, std::string answer)
+void ConnectionCloser::closeAtOnce (int socket)
+{
+    char dropped[4096];
+    for (std::size_t total = 0; total < maxDropped;)
+    {
+        const auto n = recv (socket, dropped, sizeof (dropped), MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        total += (std::size_t) n;
+    }
+    ::close (socket);
+}
+
+void ConnectionCloser::close (std::shared_ptr<ConnectionStream> connection, const std::string& clientKey, std::string answer)
 {
     Closing closing;
     closing.socket = connection->socket();
     closing.stream = std::move (connection);
-    closing.phase = answer.empty() ? Closing::Phase::answering : Closing::Phase::starting;
+    closing.clientKey = clientKey;
     closing.answer = std::move (answer);
+    take (std::move (closing));
+}
 
+void ConnectionCloser::refuse (int socket, const std::string& clientKey, const std::string& answer)
+{
+    Closing closing;
+    closing.socket = socket;
+    closing.clientKey = clientKey;
+    closing.answer = answer;
+    take (std::move (closing));
+}
+
+void ConnectionCloser::take (Closing&& closing)
+{
     std::unique_lock<std::mutex> guard (lock);
-    if (quitting)
+    auto& ofClient = heldPerClient[closing.clientKey];
+    if (quitting || held >= capacity || ofClient >= share)
     {
+        if (ofClient == 0)
+            heldPerClient.erase (closing.clientKey);
         guard.unlock();
-        finish (closing);
+        if (! closing.answer.empty())
+        {
+            auto wait = ConnectionStream::Wait::none;
+            sendSome (closing, wait);
+        }
+        closing.stream = nullptr;
+        shutdown (closing.socket, SHUT_WR);
+        closeAtOnce (closing.socket);
         return;
     }
+    ++ofClient;
+    ++held;
     arrived.push_back (std::move (closing));
     guard.unlock();
 
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write (wake, &one, sizeof (one));
+}
+
+ssize_t ConnectionCloser::sendSome (Closing& c, ConnectionStream::Wait& wait)
+{
+    const auto* from = c.answer.data() + c.sent;
+    const auto size = c.answer.size() - c.sent;
+    if (c.stream != nullptr)
+        return c.stream->sendSome (from, size, wait);
+
+    const auto n = ::send (c.socket, from, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0)
+        wait = errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? ConnectionStream::Wait::writable : ConnectionStream::Wait::none;
+    return n;
+}
+
+void ConnectionCloser::forget (const std::string& clientKey)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    --held;
+    const auto it = heldPerClient.find (clientKey);
+    if (it != heldPerClient.end() && --it->second == 0)
+        heldPerClient.erase (it);
 }
 
 void ConnectionCloser::startDraining (Closing& c, Clock::time_point now)
@@ -68,7 +128,7 @@ void ConnectionCloser::startDraining (Closing& c, Clock::time_point now)
 void ConnectionCloser::finish (Closing& c)
 {
     c.stream = nullptr;
-    ::close (c.socket);
+    closeAtOnce (c.socket);
 }
 
 bool ConnectionCloser::advance (Closing& c, Clock::time_point now)
@@ -78,23 +138,14 @@ bool ConnectionCloser::advance (Closing& c, Clock::time_point now)
     for (;;)
     {
         wait = Wait::none;
-        if (c.phase == Closing::Phase::starting)
-        {
-            if (c.stream->openSome (wait))
-                c.phase = Closing::Phase::answering;
-            else if (wait == Wait::none)
-                startDraining (c, now);
-            else
-                break;
-        }
-        else if (c.phase == Closing::Phase::answering)
+        if (c.phase == Closing::Phase::answering)
         {
             if (c.sent == c.answer.size())
             {
                 startDraining (c, now);
                 continue;
             }
-            const auto n = c.stream->sendSome (c.answer.data() + c.sent, c.answer.size() - c.sent, wait);
+            const auto n = sendSome (c, wait);
             if (n < 0 && wait != Wait::none)
                 break;
             c.sent += n > 0 ? (std::size_t) n : 0;
@@ -124,7 +175,7 @@ bool ConnectionCloser::advance (Closing& c, Clock::time_point now)
 
 void ConnectionCloser::run()
 {
-    std::deque<Closing> held, still;        // oldest first
+    std::deque<Closing> closings, still;    // oldest first
     std::vector<pollfd> watched;
     for (;;)
     {
@@ -141,18 +192,14 @@ void ConnectionCloser::run()
         {
             closing.until = now + answerTime;
             if (advance (closing, now))
-                continue;
-            if (held.size() >= capacity)
-            {
-                finish (held.front());
-                held.pop_front();
-            }
-            held.push_back (std::move (closing));
+                forget (closing.clientKey);
+            else
+                closings.push_back (std::move (closing));
         }
 
         watched.assign (1, { wake, POLLIN, 0 });
         auto next = now + std::chrono::hours (1);
-        for (const auto& closing : held)
+        for (const auto& closing : closings)
         {
             watched.push_back ({ closing.socket, (short) (closing.wait == ConnectionStream::Wait::writable ? POLLOUT : POLLIN), 0 });
             next = std::min (next, closing.until);
@@ -169,17 +216,21 @@ void ConnectionCloser::run()
 
         now = Clock::now();
         still.clear();
-        for (std::size_t i = 0; i < held.size(); ++i)
+        for (std::size_t i = 0; i < closings.size(); ++i)
         {
-            auto& closing = held[i];
+            auto& closing = closings[i];
             if (now >= closing.until)
                 finish (closing);
             else if (watched[i + 1].revents == 0 || ! advance (closing, now))
+            {
                 still.push_back (std::move (closing));
+                continue;
+            }
+            forget (closing.clientKey);
         }
-        held.swap (still);
+        closings.swap (still);
     }
 
-    for (auto& closing : held)
+    for (auto& closing : closings)
         finish (closing);
 }

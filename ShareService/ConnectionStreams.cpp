@@ -38,17 +38,24 @@ namespace
         {
             if (start == end)
             {
-                const auto n = ::recv (sock, buffer, sizeof (buffer), 0);
+                // A read of a buffer's worth or more goes straight in; the buffer, made at the
+                // first small read, is for the library's reads of a byte at a time.
+                const bool direct = size >= bufferSize;
+                if (! direct && buffer == nullptr)
+                    buffer = std::make_unique<char[]> (bufferSize);
+                const auto n = ::recv (sock, direct ? into : buffer.get(), direct ? size : bufferSize, 0);
                 if (n <= 0)
                 {
                     wait = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? Wait::readable : Wait::none;
                     return n;
                 }
+                if (direct)
+                    return n;
                 start = 0;
                 end = (std::size_t) n;
             }
             const auto n = std::min (size, end - start);
-            std::memcpy (into, buffer + start, n);
+            std::memcpy (into, buffer.get() + start, n);
             start += n;
             return (ssize_t) n;
         }
@@ -65,7 +72,8 @@ namespace
         bool hasBuffered() const override { return start < end; }
 
     private:
-        char buffer[4096];
+        static constexpr std::size_t bufferSize = 4096;
+        std::unique_ptr<char[]> buffer;
         std::size_t start = 0, end = 0;
     };
 

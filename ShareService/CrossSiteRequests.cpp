@@ -80,9 +80,6 @@ namespace CrossSiteRequests
         }
 
         const auto hosts = valuesOf (request, "Host");
-        if (! tls && ! hosts.empty() && (hosts.size() > 1 || ! isLoopbackHost (hostOf (hosts[0]))))
-            return true;
-
         const auto origins = valuesOf (request, "Origin");
         if (origins.empty())
             return false;
@@ -94,5 +91,11 @@ namespace CrossSiteRequests
                                                               : originOf (origin.substr (0, separator), origin.substr (separator + 3));
             return named != own;
         });
+    }
+
+    bool namesAnotherComputer (const httplib::Request& request, bool tls)
+    {
+        const auto hosts = valuesOf (request, "Host");
+        return ! tls && ! hosts.empty() && (hosts.size() > 1 || ! isLoopbackHost (hostOf (hosts[0])));
     }
 }

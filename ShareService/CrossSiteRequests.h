@@ -12,11 +12,13 @@ namespace CrossSiteRequests
 {
     /** True for a request with an Origin other than the service's own (its scheme, and the host
         and port of the request's Host), "null" among them (an opaque origin can be any page's,
-        a sandboxed frame's too), or with a Sec-Fetch-Site of "cross-site" or "same-site". On
-        plain HTTP, which the service speaks on a loopback address only, also for a Host that
-        is no loopback name: a page whose name was pointed at this computer is its own origin
-        to the browser, and only the name tells it. */
+        a sandboxed frame's too), or with a Sec-Fetch-Site of "cross-site" or "same-site". */
     bool isFromAnotherSite (const httplib::Request& request, bool tls);
+
+    /** On plain HTTP, which the service speaks on a loopback address only: true for a request
+        whose Host is no loopback name (or that has more than one Host). A page whose name was
+        pointed at this computer is its own origin to the browser, and only the name tells it. */
+    bool namesAnotherComputer (const httplib::Request& request, bool tls);
 
     /** scheme://host:port with the host in small letters and the scheme's default port written
         out, for an authority ("host", "host:port", "[v6]:port"); nothing when it is none. */

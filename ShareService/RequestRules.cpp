@@ -101,6 +101,17 @@ namespace RequestRules
         return address.substr (0, 1) + "***" + address.substr (at);
     }
 
+    std::string shortenedForLog (const std::string& value, std::size_t maxBytes)
+    {
+        std::string shown = "\"";
+        for (std::size_t i = 0; i < value.size() && i < maxBytes; ++i)
+        {
+            const auto c = static_cast<unsigned char> (value[i]);
+            shown += c >= 0x20 && c < 0x7F ? (char) c : '?';
+        }
+        return shown + (value.size() > maxBytes ? "...\"" : "\"");
+    }
+
     bool isUtf8 (const std::string& text)
     {
         const auto* s = reinterpret_cast<const unsigned char*> (text.data());

@@ -26,6 +26,10 @@ namespace RequestRules
     /** An address as the log shows it: the first sign of its local part and its domain. */
     std::string maskedEmailAddress (const std::string& address);
 
+    /** Any other value of a request as the log shows it, in quotes: printable ASCII only (each
+        other byte a "?"), and no more than maxBytes of it, with "..." where it was cut. */
+    std::string shortenedForLog (const std::string& value, std::size_t maxBytes = 64);
+
     /** Text for one header line: control characters (line breaks above all) become blanks,
         cut to at most maxBytes without splitting a UTF-8 character. */
     std::string singleLine (const std::string& text, std::size_t maxBytes);

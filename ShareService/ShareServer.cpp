@@ -36,6 +36,14 @@ namespace
         return it == params.end() ? std::string() : it->second;
     }
 
+    /** The request's Host as the log shows it, and how many more it has. */
+    std::string hostForLog (const httplib::Request& request)
+    {
+        const auto count = request.headers.count ("Host");
+        const auto more = count > 1 ? " and " + std::to_string (count - 1) + " more" : std::string();
+        return "Host " + RequestRules::shortenedForLog (request.get_header_value ("Host")) + more;
+    }
+
     const char* const notOneUpload = "The upload must be one preset file in the field \"userfile\".";
     const char* const unreadable = "The request could not be read.";
 
@@ -212,6 +220,9 @@ bool ShareServer::refusedByHead (const httplib::Request& request, httplib::Respo
 
     if (! upload && ! sendEmail)
         refuse (response, 404, key, "The share service has nothing at this address.");
+    else if (CrossSiteRequests::namesAnotherComputer (request, settings.usesTls()))
+        refuse (response, 403, key, "The share service takes plain HTTP only for a Host that names this computer.",
+                hostForLog (request));
     else if (CrossSiteRequests::isFromAnotherSite (request, settings.usesTls()))
         refuse (response, 403, key, "The share service takes no requests from web pages.");
     else if (sendEmail && request.method == "GET")

@@ -9,9 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-RawConnection::RawConnection (int port, const std::string& fromAddress)
+int connectToService (int port, const std::string& fromAddress)
 {
-    fd = socket (AF_INET, SOCK_STREAM, 0);
+    const int fd = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    setsockopt (fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof (one));
     sockaddr_in local {}, service {};
     local.sin_family = service.sin_family = AF_INET;
     inet_pton (AF_INET, fromAddress.c_str(), &local.sin_addr);
@@ -21,8 +23,15 @@ RawConnection::RawConnection (int port, const std::string& fromAddress)
         || connect (fd, reinterpret_cast<sockaddr*> (&service), sizeof (service)) != 0)
     {
         close (fd);
-        throw std::runtime_error ("cannot connect to the service from " + fromAddress);
+        return -1;
     }
+    return fd;
+}
+
+RawConnection::RawConnection (int port, const std::string& fromAddress) : fd (connectToService (port, fromAddress))
+{
+    if (fd < 0)
+        throw std::runtime_error ("cannot connect to the service from " + fromAddress);
 }
 
 RawConnection::~RawConnection()

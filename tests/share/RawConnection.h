@@ -2,6 +2,10 @@
 
 #include <string>
 
+/** A TCP socket connected to the service on 127.0.0.1 from a loopback address, or -1. Its port is
+    chosen as it connects, so that the ports that a test's many closes leave waiting never run out. */
+int connectToService (int port, const std::string& fromAddress);
+
 /** A test's own TCP connection to the service on 127.0.0.1, from a loopback address of its
     choice, for requests that an HTTP client would not send. */
 class RawConnection

@@ -6,13 +6,14 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
-ServiceProcess::ServiceProcess (const std::string& settingsText)
+ServiceProcess::ServiceProcess (const std::string& settingsText, long openFileLimit)
 {
     auto pattern = (std::filesystem::temp_directory_path() / "kolt9-share-program-XXXXXX").string();
     if (mkdtemp (pattern.data()) == nullptr)
@@ -33,14 +34,28 @@ ServiceProcess::ServiceProcess (const std::string& settingsText)
     if (spawned != 0)
         throw std::runtime_error ("the service did not start");
 
-    // Its first line says where it listens.
-    const std::string prefix = "kolt9-share-service: listening on http://127.0.0.1:";
+    // Set before it has opened more than a few files: the limit holds for every one it opens later.
+    if (openFileLimit > 0)
+    {
+        rlimit limit {};
+        const bool read = prlimit (processId, RLIMIT_NOFILE, nullptr, &limit) == 0;
+        limit.rlim_cur = (rlim_t) openFileLimit;
+        if (! read || prlimit (processId, RLIMIT_NOFILE, &limit, nullptr) != 0)
+        {
+            stop();
+            throw std::runtime_error ("cannot limit the service's open files");
+        }
+    }
+
+    // Its first line says where it listens, over HTTP or HTTPS.
+    const std::string prefix = "://127.0.0.1:";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     while (listeningPort == 0 && std::chrono::steady_clock::now() < end)
     {
         const auto text = log();
-        if (const auto at = text.find (prefix); at != std::string::npos && text.find ('\n', at) != std::string::npos)
-            listeningPort = std::stoi (text.substr (at + prefix.size()));
+        const auto at = text.find ("kolt9-share-service: listening on http");
+        if (at != std::string::npos && text.find ('\n', at) != std::string::npos && text.find (prefix, at) != std::string::npos)
+            listeningPort = std::stoi (text.substr (text.find (prefix, at) + prefix.size()));
         else
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
@@ -71,6 +86,19 @@ long ServiceProcess::peakMemoryKb() const
         if (line.rfind ("VmHWM:", 0) == 0)
             return std::stol (line.substr (6));
     return -1;
+}
+
+int ServiceProcess::openFiles() const
+{
+    std::error_code failed;
+    const std::filesystem::directory_iterator files ("/proc/" + std::to_string (processId) + "/fd", failed);
+    return failed ? -1 : (int) std::distance (files, std::filesystem::directory_iterator());
+}
+
+long ServiceProcess::openFileSoftLimit() const
+{
+    rlimit limit {};
+    return prlimit (processId, RLIMIT_NOFILE, nullptr, &limit) == 0 ? (long) limit.rlim_cur : -1;
 }
 
 int ServiceProcess::stop()

@@ -9,8 +9,10 @@
 class ServiceProcess
 {
 public:
-    /** settingsText: key = value lines; "port = 0" and the storage folder are added. */
-    explicit ServiceProcess (const std::string& settingsText);
+    /** settingsText: key = value lines; "port = 0" and the storage folder are added. With an
+        openFileLimit, the program runs under that soft limit of open files, as under
+        `ulimit -n`. */
+    explicit ServiceProcess (const std::string& settingsText, long openFileLimit = 0);
     ~ServiceProcess();
 
     int port() const { return listeningPort; }
@@ -20,6 +22,10 @@ public:
 
     /** The peak resident memory of the process so far (VmHWM), in kB. */
     long peakMemoryKb() const;
+
+    /** The files the process has open now (its entries in /proc/<pid>/fd), and its soft limit. */
+    int openFiles() const;
+    long openFileSoftLimit() const;
 
     /** Sends SIGTERM and waits; the exit status as waitpid gives it. */
     int stop();

@@ -159,41 +159,45 @@ TEST_F (ShareServiceTest, AChunkedBodyGrowingPastTheBoundIsRefusedAndTheConnecti
 }
 
 //==============================================================================
-TEST (CrossSiteRequests, ABrowsersRequestFromAnotherOriginIsTold)
+TEST (CrossSiteRequests, ABrowsersRequestFromAnotherOriginOrForAnotherComputerIsTold)
 {
     const struct
     {
         const char* what;
         bool tls;
         httplib::Headers headers;
-        bool fromAnotherSite;
+        bool fromAnotherSite, forAnotherComputer;
     } cases[] = {
-        { "the editor's: neither header",    false, { { "Host", "127.0.0.1:8443" } },                                              false },
-        { "the editor's over TLS",           true,  { { "Host", "share.example.com:8443" } },                                      false },
-        { "no Host at all",                  false, {},                                                                            false },
-        { "the service's own page",          false, { { "Host", "127.0.0.1:8443" }, { "Origin", "http://127.0.0.1:8443" } },       false },
-        { "its own page, the default port",  true,  { { "Host", "Share.Example.com" }, { "Origin", "https://share.example.com:443" } }, false },
-        { "a fetch of the same origin",      true,  { { "Host", "share.example.com" }, { "Sec-Fetch-Site", "same-origin" } },       false },
-        { "typed into the address bar",      true,  { { "Host", "share.example.com" }, { "Sec-Fetch-Site", "none" } },              false },
-        { "another site's page",             true,  { { "Host", "share.example.com" }, { "Origin", "https://evil.example" } },      true },
-        { "an opaque origin",                true,  { { "Host", "share.example.com" }, { "Origin", "null" } },                      true },
-        { "another port",                    false, { { "Host", "127.0.0.1:8443" }, { "Origin", "http://127.0.0.1:9000" } },       true },
-        { "another scheme",                  true,  { { "Host", "share.example.com" }, { "Origin", "http://share.example.com" } },   true },
-        { "an origin with a path",           true,  { { "Host", "share.example.com" }, { "Origin", "https://share.example.com/x" } }, true },
+        { "the editor's: neither header",    false, { { "Host", "127.0.0.1:8443" } },                                              false, false },
+        { "the editor's over TLS",           true,  { { "Host", "share.example.com:8443" } },                                      false, false },
+        { "no Host at all",                  false, {},                                                                            false, false },
+        { "the service's own page",          false, { { "Host", "127.0.0.1:8443" }, { "Origin", "http://127.0.0.1:8443" } },       false, false },
+        { "its own page, the default port",  true,  { { "Host", "Share.Example.com" }, { "Origin", "https://share.example.com:443" } }, false, false },
+        { "a fetch of the same origin",      true,  { { "Host", "share.example.com" }, { "Sec-Fetch-Site", "same-origin" } },       false, false },
+        { "typed into the address bar",      true,  { { "Host", "share.example.com" }, { "Sec-Fetch-Site", "none" } },              false, false },
+        { "another site's page",             true,  { { "Host", "share.example.com" }, { "Origin", "https://evil.example" } },      true,  false },
+        { "an opaque origin",                true,  { { "Host", "share.example.com" }, { "Origin", "null" } },                      true,  false },
+        { "another port",                    false, { { "Host", "127.0.0.1:8443" }, { "Origin", "http://127.0.0.1:9000" } },       true,  false },
+        { "another scheme",                  true,  { { "Host", "share.example.com" }, { "Origin", "http://share.example.com" } },   true,  false },
+        { "an origin with a path",           true,  { { "Host", "share.example.com" }, { "Origin", "https://share.example.com/x" } }, true,  false },
         { "one of two origins foreign",      true,  { { "Host", "share.example.com" }, { "Origin", "https://share.example.com" },
-                                                      { "Origin", "https://evil.example" } },                                      true },
-        { "a fetch across sites",            true,  { { "Host", "share.example.com" }, { "Sec-Fetch-Site", "cross-site" } },        true },
-        { "a fetch of a sister site",        true,  { { "Host", "share.example.com" }, { "Sec-Fetch-Site", "same-site" } },         true },
-        { "a name pointed at this computer", false, { { "Host", "evil.example:8443" }, { "Origin", "http://evil.example:8443" } },  true },
-        { "the same without Origin",         false, { { "Host", "evil.example:8443" }, { "Sec-Fetch-Site", "same-origin" } },      true },
-        { "localhost is this computer",      false, { { "Host", "localhost:8443" }, { "Origin", "http://localhost:8443" } },       false },
-        { "so is [::1]",                     false, { { "Host", "[::1]:8443" }, { "Origin", "http://[::1]:8443" } },               false },
+                                                      { "Origin", "https://evil.example" } },                                      true,  false },
+        { "a fetch across sites",            true,  { { "Host", "share.example.com" }, { "Sec-Fetch-Site", "cross-site" } },        true,  false },
+        { "a fetch of a sister site",        true,  { { "Host", "share.example.com" }, { "Sec-Fetch-Site", "same-site" } },         true,  false },
+        { "a name pointed at this computer", false, { { "Host", "evil.example:8443" }, { "Origin", "http://evil.example:8443" } },  false, true },
+        { "the same without Origin",         false, { { "Host", "evil.example:8443" }, { "Sec-Fetch-Site", "same-origin" } },      false, true },
+        { "a proxy forwarding its name",     false, { { "Host", "presets.example.com" } },                                         false, true },
+        { "two names",                       false, { { "Host", "127.0.0.1" }, { "Host", "presets.example.com" } },                false, true },
+        { "a page elsewhere, by a name",     false, { { "Host", "evil.example" }, { "Sec-Fetch-Site", "cross-site" } },            true,  true },
+        { "localhost is this computer",      false, { { "Host", "localhost:8443" }, { "Origin", "http://localhost:8443" } },       false, false },
+        { "so is [::1]",                     false, { { "Host", "[::1]:8443" }, { "Origin", "http://[::1]:8443" } },               false, false },
     };
     for (const auto& c : cases)
     {
         httplib::Request request;
         request.headers = c.headers;
         EXPECT_EQ (CrossSiteRequests::isFromAnotherSite (request, c.tls), c.fromAnotherSite) << c.what;
+        EXPECT_EQ (CrossSiteRequests::namesAnotherComputer (request, c.tls), c.forAnotherComputer) << c.what;
     }
 }
 
@@ -219,4 +223,31 @@ TEST (ShareServiceProgram, UploadsAndMailsFromAnotherSitesPageAreRefused)
     EXPECT_EQ (bodyOf (client.Get ("/sendEmail.php", mail, { { "Origin", ownOrigin } })), "emailSent") << "the service's own page may";
     EXPECT_TRUE (mailSink.waitForMails (1));
     EXPECT_NE (service.log().find ("refused 127.0.0.x: The share service takes no requests from web pages."), std::string::npos);
+}
+
+// A proxy in front that forwards plain HTTP to the service with the name its visitors used.
+TEST (ShareServiceProgram, ARequestForAnotherComputersNameIsRefusedAndLoggedWithThatName)
+{
+    ServiceProcess service ("smtp_url = smtp://127.0.0.1:1\nsender_address = presets@example.com\n");
+    httplib::Client client ("127.0.0.1", service.port());
+    const auto refused = client.Post ("/upload.php", { { "Host", "presets.example.com" } },
+                                      httplib::MultipartFormDataItems { { "userfile", presetDump(), "Pad.syx", "text/plain" } });
+    EXPECT_EQ (statusOf (refused), 403);
+    EXPECT_EQ (bodyOf (refused), "The share service takes plain HTTP only for a Host that names this computer.\n");
+
+    // From other addresses, so that their first refusals are written too: a long name, and one
+    // with bytes that no host name has, followed by another.
+    RawConnection other (service.port(), "127.0.0.2");
+    other.send ("POST /upload.php HTTP/1.1\r\nHost: " + std::string (70, 'a') + "\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ (statusLineOf (other.receiveUntilClosed()), "HTTP/1.1 403 Forbidden");
+    RawConnection odd (service.port(), "127.0.0.3");
+    odd.send ("GET /sendEmail.php HTTP/1.1\r\nHost: caf\xC3\xA9\x01.example\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ (statusLineOf (odd.receiveUntilClosed()), "HTTP/1.1 403 Forbidden");
+
+    const auto log = service.log();
+    const std::string refusal = "kolt9-share-service: refused 127.0.0.x: The share service takes plain HTTP only for a Host that names this computer. ";
+    EXPECT_NE (log.find (refusal + "(Host \"presets.example.com\")\n"), std::string::npos) << log;
+    EXPECT_NE (log.find (refusal + "(Host \"" + std::string (64, 'a') + "...\")\n"), std::string::npos) << log;
+    EXPECT_NE (log.find (refusal + "(Host \"caf???.example\" and 1 more)\n"), std::string::npos) << log;
+    EXPECT_EQ (log.find ("web pages"), std::string::npos) << log;
 }

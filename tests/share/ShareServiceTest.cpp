@@ -4,6 +4,8 @@
 #include "RefusalLog.h"
 #include "ServiceProcess.h"
 #include "ShareServiceFixture.h"
+#include "TestCertificate.h"
+#include "TlsClient.h"
 #include <fstream>
 
 TEST_F (ShareServiceTest, TwoUploadedPresetsLeaveAsOneMailFromTheServiceWithTheSenderAsReplyAddress)
@@ -128,22 +130,16 @@ TEST_F (ShareServiceTest, ARelayThatIsDownGivesAnErrorAndLogsNoPassword)
 
 TEST_F (ShareServiceTest, SpeaksHttpsWithTheCertificateOfItsSettings)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("kolt9-share-tls-" + std::to_string (getpid()));
-    std::filesystem::create_directories (folder);
-    const auto cert = (folder / "cert.pem").string(), key = (folder / "key.pem").string();
-    const auto command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost"
-                         " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' 2>/dev/null";
-    ASSERT_EQ (std::system (command.c_str()), 0);
-
+    const TestCertificate certificate;
     auto s = settingsFor (sink->url());
-    s.tlsCertificateFile = cert;
-    s.tlsPrivateKeyFile = key;
+    s.tlsCertificateFile = certificate.certificateFile();
+    s.tlsPrivateKeyFile = certificate.privateKeyFile();
     s.maxConnectionsPerClient = 1;
     startServer (s);
     EXPECT_EQ (server->baseAddress().rfind ("https://127.0.0.1:", 0), 0u);
 
     httplib::SSLClient secure ("127.0.0.1", server->port());
-    secure.set_ca_cert_path (cert.c_str());
+    secure.set_ca_cert_path (certificate.certificateFile().c_str());
     secure.enable_server_certificate_verification (true);
     EXPECT_EQ (bodyOf (secure.Post ("/upload.php", httplib::MultipartFormDataItems { { "userfile", presetDump(), "Pad.syx", "text/plain" } })),
                "uploadSucceed");
@@ -151,16 +147,14 @@ TEST_F (ShareServiceTest, SpeaksHttpsWithTheCertificateOfItsSettings)
     // Plain HTTP gets nothing from it.
     EXPECT_NE (bodyOf (upload (*client, "Pad.syx", presetDump())), "uploadSucceed");
 
-    // A connection past the client's share is refused in TLS too, after a handshake of its own.
+    // A connection past the client's share is closed as it comes, without a handshake.
     {
-        RawConnection held (server->port());
-        const auto refused = secure.Post ("/upload.php", httplib::MultipartFormDataItems { { "userfile", presetDump(), "Pad.syx", "text/plain" } });
-        EXPECT_EQ (statusOf (refused), 503);
-        EXPECT_EQ (bodyOf (refused), "Too many connections from this computer at once. Please try again later.\n");
+        RawConnection held (server->port(), "127.0.0.2"), refused (server->port(), "127.0.0.2");
+        refused.send (TlsClient::clientHello());
+        EXPECT_EQ (refused.receiveUntilClosed(), "") << "no answer to its hello";
+        EXPECT_TRUE (refused.closedByService() && ! refused.wasReset());
+        EXPECT_EQ (logLinesWith ("refused 127.0.0.x: too many connections from one client at once (at most 1)").size(), 1u);
     }
-
-    server = nullptr;
-    std::filesystem::remove_all (folder);
 }
 
 //==============================================================================
