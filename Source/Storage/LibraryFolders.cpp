@@ -68,7 +68,27 @@ void LibraryFolders::unpackFactoryLibrary() const
 {
     juce::MemoryInputStream archiveStream (BinaryData::Zorv_Music_zip, (size_t) BinaryData::Zorv_Music_zipSize, false);
     juce::ZipFile archive (archiveStream);
-    archive.uncompressTo (presetsLibraryFolder, false);
+    // Each preset is written whole or not at all: the framework's own unpacking leaves an empty
+    // or cut-off file on a full disk, which later starts would keep as a damaged preset.
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        const auto* entry = archive.getEntry (i);
+        const auto target = presetsLibraryFolder.getChildFile (entry->filename);
+        if (! target.isAChildOf (presetsLibraryFolder))
+            continue;
+        if (entry->filename.endsWithChar ('/'))
+        {
+            target.createDirectory();
+            continue;
+        }
+        if (target.exists() || ! target.getParentDirectory().createDirectory())
+            continue;
+
+        std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (i));
+        juce::MemoryBlock bytes;
+        if (in != nullptr && in->readIntoMemoryBlock (bytes) == (size_t) entry->uncompressedSize)
+            SafeFileWriter::replaceFileWithData (target, bytes.getData(), bytes.getSize());
+    }
 }
 
 std::vector<std::pair<juce::File, juce::File>> LibraryFolders::moveEarlierFactoryFolders() const

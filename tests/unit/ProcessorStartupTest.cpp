@@ -2,6 +2,7 @@
 #include "BinaryData.h"
 #include "Host/InstanceRegistry.h"
 #include "PluginProcessor.h"
+#include "ScratchMounts.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"
 
@@ -130,6 +131,43 @@ TEST_F (ProcessorStartup, FactoryLibraryIsUnpackedOnlyWithoutSubfolders)
             EXPECT_TRUE (factory.getChildFile ("Loose.syx").existsAsFile()) << c.name;
         }
     }
+}
+
+// A disk too small for the factory library takes as many presets as fit, each one whole: none is
+// left empty or cut off, to be kept by every later start as a damaged preset.
+TEST_F (ProcessorStartup, AFactoryLibraryUnpackedOnADiskThatFillsUpHoldsOnlyWholePresets)
+{
+    auto f = data.folders();
+    ScratchMounts::FullDisk disk (f.presetsLibraryFolder, 24 * 1024);
+    if (! disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted();
+
+    f.unpackFactoryLibrary();
+
+    juce::MemoryInputStream stream (BinaryData::Zorv_Music_zip, (size_t) BinaryData::Zorv_Music_zipSize, false);
+    juce::ZipFile zip (stream);
+    int whole = 0, missing = 0;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        const auto file = f.presetsLibraryFolder.getChildFile (entry->filename);
+        if (entry->filename.endsWithChar ('/'))
+            continue;
+        if (! file.existsAsFile())
+        {
+            ++missing;
+            continue;
+        }
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        juce::MemoryBlock expected, actual;
+        in->readIntoMemoryBlock (expected);
+        file.loadFileAsData (actual);
+        EXPECT_TRUE (actual == expected) << entry->filename;
+        ++whole;
+    }
+    EXPECT_GT (whole, 0);
+    EXPECT_GT (missing, 0) << "the disk was meant to fill up";
+    EXPECT_TRUE (f.presetsLibraryFolder.findChildFiles (juce::File::findFiles, true, ".*").isEmpty()) << "no half-written file left";
 }
 
 TEST_F (ProcessorStartup, FactoryPresetsLieInTheirOwnFolder)
