@@ -161,7 +161,7 @@ TEST (CableOutput, ABankLeavesInPiecesAtTheCablesPaceAndWhatIsSentMeanwhileFollo
     for (size_t i = 0; i + 1 < departures.size(); ++i)
     {
         ASSERT_TRUE (departures[i].piece) << "nothing overtakes a piece of the bank (at " << i << ")";
-        EXPECT_LE (departures[i].bytes.getSize(), 256u);
+        EXPECT_LE (departures[i].bytes.getSize(), (size_t) Cable::pieceBytes);
         joined.append (departures[i].bytes.getData(), departures[i].bytes.getSize());
     }
     EXPECT_EQ ((juce::uint8) departures.front().bytes[0], 0xf0);
@@ -169,13 +169,13 @@ TEST (CableOutput, ABankLeavesInPiecesAtTheCablesPaceAndWhatIsSentMeanwhileFollo
     EXPECT_TRUE (joined == bytesOf (sent)) << "joined, the pieces are the bank byte for byte";
     EXPECT_TRUE (departures.back().bytes == bytesOf (control));
 
-    // Over any second of the cable no more than it carries, and the whole at about its pace.
+    // What is handed over and not yet carried stays within a few hundred bytes.
+    juce::int64 carriedAt = 0;
     for (size_t i = 0; i < departures.size(); ++i)
     {
-        size_t bytesInSecond = 0;
-        for (size_t j = i; j < departures.size() && departures[j].microseconds < departures[i].microseconds + 1000000; ++j)
-            bytesInSecond += departures[j].bytes.getSize();
-        ASSERT_LE (bytesInSecond, (size_t) Cable::bytesPerSecond) << "from piece " << i;
+        const auto t = departures[i].microseconds;
+        carriedAt = juce::jmax (carriedAt, t) + Cable::timeOnTheWire ((juce::int64) departures[i].bytes.getSize());
+        ASSERT_LE (carriedAt - t, Cable::timeOnTheWire (Cable::mostBytesOnTheWay)) << "at piece " << i;
     }
     const auto seconds = (double) (departures.back().microseconds - departures.front().microseconds) / 1.0e6;
     EXPECT_NEAR (seconds, 203800.0 / Cable::bytesPerSecond, 0.1);

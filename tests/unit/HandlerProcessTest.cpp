@@ -41,31 +41,21 @@ namespace
         return juce::MidiMessage (bytes.data(), (int) bytes.size());
     }
 
-    /** The test builds of the handlers pace ten times faster than a cable. */
-    constexpr double handlerPacingSpeed = LoopbackMidi::defaultPacingSpeed;
-
-    /** Checks the pieces of one SysEx as they arrived: whole, in pieces a cable takes, and paced
-        (the test process times their arrival, which may bunch them a little). */
+    /** Checks the pieces of one SysEx as they came to the cable: whole, in pieces a cable takes,
+        and at the cable's pace (by the handlers' clock, ten times faster than a cable's). That
+        nothing came faster than the cable carries, the cable itself checks. */
     void expectWholeAndPaced (const std::vector<SimulatedInstrument::SysexPiece>& pieces, const juce::MidiMessage& message)
     {
         juce::MemoryBlock joined;
         for (auto& p : pieces)
         {
-            EXPECT_LE (p.bytes.getSize(), 256u);
+            EXPECT_LE (p.bytes.getSize(), (size_t) Cable::pieceBytes);
             joined.append (p.bytes.getData(), p.bytes.getSize());
         }
         EXPECT_TRUE (joined == juce::MemoryBlock (message.getRawData(), (size_t) message.getRawDataSize())) << "arrived whole";
 
-        const auto second = (juce::int64) (1.0e6 / handlerPacingSpeed);
-        const auto seconds = (double) (pieces.back().microseconds - pieces.front().microseconds) * handlerPacingSpeed / 1.0e6;
-        EXPECT_GT (seconds, 0.9 * message.getRawDataSize() / Cable::bytesPerSecond) << "at about the cable's pace";
-        for (size_t i = 0; i < pieces.size(); ++i)
-        {
-            size_t bytes = 0;
-            for (size_t j = i; j < pieces.size() && pieces[j].microseconds < pieces[i].microseconds + second; ++j)
-                bytes += pieces[j].bytes.getSize();
-            ASSERT_LE (bytes, (size_t) Cable::bytesPerSecond * 3 / 2) << "from piece " << i;
-        }
+        const auto seconds = (double) (pieces.back().microseconds - pieces.front().microseconds) / 1.0e6;
+        EXPECT_GT (seconds, 0.98 * message.getRawDataSize() / Cable::bytesPerSecond) << "at the cable's pace";
     }
 
     /** A saved state with the current sound and the active flag given. */
@@ -114,7 +104,6 @@ TEST_P (HandlerRelay, AWholeBankArrivesAsOneMessageAfterItsCounts)
 
 TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServingItsEditor)
 {
-    instrument.takeSysexInPieces (PacingClock::steady());
     startWithHandler (GetParam(), HostKind::other, { kolt, "Keys" }, { kolt });
     openEditor();
     const auto bank = bankOfBytes();
@@ -142,7 +131,6 @@ TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServ
 
 TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTheEditorClosesOrTheInstanceGoes)
 {
-    instrument.takeSysexInPieces (PacingClock::steady());
     startWithHandler (GetParam(), HostKind::other, { kolt }, { kolt, "Other" });
 
     for (bool editorCloses : { false, true })
@@ -574,7 +562,6 @@ TEST_F (HandlerOnItsOwn, APipeServerDropsAnEditorThatSendsAMalformedFrame)
 
 TEST_F (HandlerOnItsOwn, APipeServerKeepsItsKeepAliveGoingWhileItPacesABankOut)
 {
-    instrument.takeSysexInPieces (PacingClock::steady());
     instrument.setDevices ({ kolt }, { kolt });
     auto handler = run (TransportMode::pipeConnection, pipePath ("p3"));
     Recorder editor;

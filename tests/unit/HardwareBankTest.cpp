@@ -29,7 +29,6 @@ protected:
         page = std::make_unique<PanelLibrarian> (processor.get());
         page->setSize (1440, 750);
         processor->librarian = page.get();
-        page->slotSender.bytesPerSecond = 1000000;
         clearSent();
     }
 
@@ -543,7 +542,6 @@ TEST_F (HardwareBankView, SendGoesSlotBySlotAndClearsTheFlagsOfTheSlotsSent)
 {
     BankFolder::write (bankFolder);
     openPage();
-    page->slotSender.bytesPerSecond = SlotSender::wireBytesPerSecond;
     bank().rowModified[3] = bank().rowModified[200] = true;
 
     page->buttonClicked (page->sendBank_k.get());

@@ -1,5 +1,6 @@
 #include "HandlerTest.h"
 #include "MessageLoop.h"
+#include "TestClocks.h"
 #include <csignal>
 #include <sys/stat.h>
 
@@ -18,6 +19,8 @@ HandlerTest::HandlerTest()
     setenv ("ASAN_OPTIONS", (oldAsan + log).toRawUTF8(), 1);
     setenv ("UBSAN_OPTIONS", (oldUbsan + log).toRawUTF8(), 1);
 
+    // The handlers pace by a steady clock run faster; the cables and the processor go by the same.
+    instrument.setCableClock (std::make_shared<FasterClock> (LoopbackMidi::defaultPacingSpeed));
     loopback = std::make_unique<LoopbackMidiServer> (instrument.backend());
 }
 
