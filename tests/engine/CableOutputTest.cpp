@@ -7,6 +7,7 @@
 #include "Midi/MidiPorts.h"
 #include "Midi/OutgoingQueue.h"
 #include "Midi/RouteOutput.h"
+#include "FakeSystemMidi.h"
 #include "TestClocks.h"
 
 // A long SysEx to a MIDI cable leaves in pieces no faster than the cable carries them, through a
@@ -254,5 +255,39 @@ TEST (CableOutput, TheEventOfOnePieceAndTheDeviceAddress)
             EXPECT_EQ (client, c.client) << c.identifier;
             EXPECT_EQ (port, c.port) << c.identifier;
         }
+    }
+}
+
+TEST (CableOutput, OurSequencerPortTakesNoSubscribersAndNoPortListShowsIt)
+{
+    // By the framework's listing rule, and by a system that lists our port whatever it allows.
+    for (bool ownListed : { false, true })
+    {
+        SCOPED_TRACE (ownListed ? "our port listed as well" : "the framework's rule");
+        auto sequencer = std::make_shared<FakeSystemSequencer>();
+        sequencer->listsOwnPorts = ownListed;
+        sequencer->addDevice (20, "Kolt 9");
+        auto backend = createSystemMidiBackend (std::make_unique<FakeSystemMidiDevices> (sequencer));
+        ASSERT_EQ (backend->getOutputNames(), juce::StringArray { "Kolt 9" });
+
+        auto output = backend->openOutput (0);
+        ASSERT_NE (output, nullptr);
+        EXPECT_TRUE (output->isCable());
+        EXPECT_TRUE (output->takesSysexInPieces());
+        const auto own = sequencer->ownPorts();
+        ASSERT_EQ (own.size(), 1u);
+        EXPECT_EQ (own[0].capabilities, (unsigned int) SND_SEQ_PORT_CAP_READ) << "read by our own connection only";
+        ASSERT_EQ (sequencer->connections.size(), 1u);
+        EXPECT_EQ (sequencer->connections[0].ownClient, own[0].client);
+        EXPECT_EQ (sequencer->connections[0].client, 20) << "our client makes the connection itself";
+        EXPECT_TRUE (OwnSequencerClients::contains (own[0].client));
+
+        EXPECT_EQ (backend->getInputNames(), juce::StringArray { "Kolt 9" });
+        EXPECT_EQ (backend->getOutputNames(), juce::StringArray { "Kolt 9" });
+
+        const auto client = own[0].client;
+        output.reset();
+        EXPECT_FALSE (OwnSequencerClients::contains (client));
+        EXPECT_TRUE (sequencer->ownPorts().empty());
     }
 }

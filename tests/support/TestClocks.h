@@ -37,6 +37,9 @@ public:
     void allow (juce::int64 microseconds) { raiseAllowed (juce::jmax (allowed.load(), now.load()) + microseconds); }
     void allowSeconds (double seconds) { allow (std::llround (seconds * 1.0e6)); }
 
+    /** The time up to which waits pass at once. */
+    juce::int64 allowedUntil() const { return juce::jmax (allowed.load(), now.load()); }
+
     juce::int64 microsecondsNow() override { return now.load(); }
     void waitUntil (std::unique_lock<std::mutex>& lock, std::condition_variable& wake, juce::int64 microseconds) override
     {
