@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 
@@ -132,7 +133,9 @@ private:
     const std::shared_ptr<PacingClock> clock;
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<Waiting> waiting;
+    /** A list: what gives way is erased from the middle, and the framework's MidiMessage leaks
+        the bytes of a long message that a move assignment (as a deque's erase makes) overwrites. */
+    std::list<Waiting> waiting;
     CableLoad load;
     /** Handed to an output that paces itself: done once the cable has had their time. */
     std::deque<std::pair<juce::int64, std::shared_ptr<Delivery>>> followed;
