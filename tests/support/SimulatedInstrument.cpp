@@ -97,8 +97,6 @@ struct SimulatedInstrument::State
     std::thread thread;
 
     // Long messages to the instrument that stay on the wire until released.
-    int holdFrom = 0, holding = 0;
-    std::condition_variable holdChanged;
 
     // The outputs' cables, by device, and what came to them.
     std::shared_ptr<PacingClock> clock = std::make_shared<InstantClock>();
@@ -141,7 +139,6 @@ struct SimulatedInstrument::State
             quit = true;
         }
         repliesChanged.notify_all();
-        holdChanged.notify_all();
         cablesChanged.notify_all();
         thread.join();
         carrier.join();
@@ -233,16 +230,6 @@ struct SimulatedInstrument::State
                 clock->waitUntil (guard, cablesChanged, target);
         }
         carryAll();
-    }
-
-    // Called with `lock` held; gives it up while a long message is held on the wire.
-    void waitWhileHeld (std::unique_lock<std::mutex>& guard, const juce::MidiMessage& m)
-    {
-        if (holdFrom <= 0 || m.getRawDataSize() < holdFrom)
-            return;
-        ++holding;
-        holdChanged.wait_for (guard, std::chrono::seconds (20), [this] { return holdFrom <= 0 || quit; });
-        --holding;
     }
 
     // Called with `lock` held.
@@ -593,8 +580,7 @@ namespace
 
         void sendMessageAt (const juce::MidiMessage& m, juce::int64 microseconds) override
         {
-            std::unique_lock guard (state->lock);
-            state->waitWhileHeld (guard, m);
+            std::scoped_lock guard (state->lock);
             // The framework's output makes a SysEx one event of variable length, anything else a short one.
             state->arrive (name, m.getRawData(), m.getRawDataSize(), m.isSysEx(), timeOf (microseconds));
         }
@@ -756,13 +742,6 @@ void SimulatedInstrument::setWireSpeed (int bytesPerSecond)
     state->wireBytesPerSecond = bytesPerSecond;
 }
 
-void SimulatedInstrument::holdMessagesFrom (int bytes)
-{
-    std::scoped_lock guard (state->lock);
-    state->holdFrom = bytes;
-    state->holdChanged.notify_all();
-}
-
 void SimulatedInstrument::setCableClock (std::shared_ptr<PacingClock> clock)
 {
     std::scoped_lock guard (state->lock);
@@ -833,17 +812,6 @@ int SimulatedInstrument::droppedSysexCount() const
 {
     auto guard = settled();
     return state->droppedSysex;
-}
-
-void SimulatedInstrument::releaseHeldMessages()
-{
-    holdMessagesFrom (0);
-}
-
-bool SimulatedInstrument::isHoldingMessage() const
-{
-    std::scoped_lock guard (state->lock);
-    return state->holding > 0;
 }
 
 void SimulatedInstrument::setAnswering (bool shouldAnswer)

@@ -71,13 +71,6 @@ public:
     /** How fast its long replies (the bank) come, in bytes a second as a cable carries them;
         0, the default, delivers them at once. */
     void setWireSpeed (int bytesPerSecond);
-    /** Messages to the instrument of at least this many bytes stay on the wire, their send
-        blocking, until releaseHeldMessages() (20 s at most), as a bank does on a slow cable;
-        0, the default, holds none. */
-    void holdMessagesFrom (int bytes);
-    void releaseHeldMessages();
-    /** Whether a held message is on the wire now. */
-    bool isHoldingMessage() const;
     /** Waits until every queued reply has been delivered and handled. */
     bool waitUntilIdle (int timeoutMs = 5000);
 
@@ -96,7 +89,7 @@ public:
         whose messages have not reached a cable yet. Not called on a ManualClock. */
     void waitFirstFor (std::function<void()> sendersQueue);
 
-    /** The SysEx events as they came to a cable, each with the time it came. */
+    /** The pieces of SysEx written to a cable one at a time, each with the time it came. */
     struct SysexPiece
     {
         juce::String output;
