@@ -1,8 +1,8 @@
 #include "HandlerTest.h"
 #include "MessageLoop.h"
-#include "TestClocks.h"
 #include <csignal>
 #include <sys/stat.h>
+#include "TestClocks.h"
 
 HandlerTest::HandlerTest()
 {
