@@ -12,8 +12,9 @@
     other message, and every input's partial-SysEx count, goes to the relay. Names are the
     editor's: the system's list as it stands, repeats made unique the same way.
 
-    What the output plays leaves through a queue of its own, so a bank paced out to a cable for
-    a minute keeps no thread of the handler from serving its editor. */
+    What the output plays leaves through a queue of its own, at the cable's pace, so a burst
+    loses nothing on the cable and a bank paced out for a minute keeps no thread of the handler
+    from serving its editor. */
 class HandlerPorts : private MidiPortListener, private OutgoingQueue::Output
 {
 public:
@@ -48,7 +49,14 @@ private:
     void midiPortPartialSysex (MidiInputPort& source, const juce::uint8* data, int numBytesSoFar, double timestamp) override;
 
     // OutgoingQueue::Output: the queue's way to the output port.
-    void sendMessage (const juce::MidiMessage& message) override { ports.send (message); }
+    bool sendMessage (const juce::MidiMessage& message) override
+    {
+        if (! ports.isOutputOpen())
+            return false;
+        ports.send (message);
+        return true;
+    }
+    bool isCable() override { return ports.isCable(); }
     bool takesSysexInPieces() override { return ports.takesSysexInPieces(); }
     bool sendSysexPiece (const juce::uint8* data, int size) override { return ports.sendSysexPiece (data, size); }
 

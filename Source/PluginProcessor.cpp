@@ -125,6 +125,7 @@ void PluginAudioProcessor::constructInstance()
     // Sending needs the properties ("sysex_id", "midi_channel_in") and the mapping.
     midiPorts = std::make_unique<MidiPorts> (*midiBackend, static_cast<MidiPortListener&> (*this));
     outgoingQueue = std::make_unique<OutgoingQueue> (routeOutput, pacingClock);
+    outgoingQueue->onLongMessageRefused = [this] { longMessageRefused(); };
     cableSchedule = std::make_unique<CableSchedule> (pacingClock);
     outgoing = std::make_unique<OutgoingMessages> (OutgoingMessages::Context {
         static_cast<MidiMessageSender&> (*this), p, parameters, *controllerMapping, protocolState, hostKind,
@@ -562,7 +563,14 @@ void PluginAudioProcessor::outputClosing()
     // Whatever part of a bank has gone out, the instrument drops: its SysEx ends early.
     outgoingQueue->cutLongMessages();
     if (cableSchedule->cut())
-        pageEvents.callOnMessageThread ([] (PageLink& link) { link.bankNotSentWhole(); });
+        pageEvents.callOnMessageThread ([] (PageLink& link) { link.bankNotSentWhole (PageLink::BankCut::outputClosed); });
+}
+
+void PluginAudioProcessor::longMessageRefused()
+{
+    // Once: a cut that came first has ended the schedule already.
+    if (cableSchedule->cut())
+        pageEvents.callOnMessageThread ([] (PageLink& link) { link.bankNotSentWhole (PageLink::BankCut::outputRefused); });
 }
 
 void PluginAudioProcessor::cutLongMessages()
@@ -627,12 +635,21 @@ void PluginAudioProcessor::timerCallback (int timerID)
 //==============================================================================
 void PluginAudioProcessor::sendMidiMessage (const juce::MidiMessage& message)
 {
+    sendTracked (message, nullptr);
+}
+
+void PluginAudioProcessor::sendTracked (const juce::MidiMessage& message, std::shared_ptr<OutgoingQueue::Delivery> delivery)
+{
     // Only the active instance of the process drives the instrument.
     if (! instanceIsActive)
+    {
+        if (delivery != nullptr)
+            delivery->notSent();
         return;
+    }
     if (OutgoingQueue::isLong (message) && portRoute().isOutputOpen())
         cableSchedule->longMessageSent (message.getRawDataSize());
-    outgoingQueue->send (message);
+    outgoingQueue->send (message, std::move (delivery));
 }
 
 bool PluginAudioProcessor::createAndSendSysex (const juce::String& hexText) { return outgoing->createAndSendSysex (hexText); }
@@ -674,6 +691,11 @@ bool PluginAudioProcessor::sendToPanelSound (SysexReader preset)
 void PluginAudioProcessor::cancellGet()
 {
     outgoing->sendCancel();
+    tellPageTransferCancelled();
+}
+
+void PluginAudioProcessor::tellPageTransferCancelled()
+{
     pageEvents.callOnMessageThread ([] (PageLink& link) { link.cancelBankTransfer(); });
 }
 

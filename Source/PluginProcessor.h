@@ -45,7 +45,7 @@ struct ProcessorEnvironment
     /** The MIDI port handler programs that the deliverable carries: the plug-in's own, none in
         the standalone application (which never uses them), chosen ones in tests. */
     HandlerPrograms handlerPrograms;
-    /** The clock that paces long messages to a cable (null: the system's steady clock). */
+    /** The clock that paces messages to a cable (null: the system's steady clock). */
     std::shared_ptr<PacingClock> clock;
 };
 
@@ -222,6 +222,8 @@ public:
     bool isInstrumentOutputOpen() const;
     /** Waits until the host's MIDI of the blocks so far has been dispatched and echoed. */
     bool waitForHostMidi (int timeoutMs = 5000);
+    /** Waits until every message sent to the instrument so far has left for its output. */
+    bool waitForOutgoingMessages (int timeoutMs = 5000) { return outgoingQueue->waitUntilIdle (timeoutMs); }
     /** Whether a long message sent to the instrument (a bank) may still be on the cable: it
         takes its bytes at the cable's pace, in every mode. */
     bool isLongMessageOnTheWire() const { return cableSchedule->isBusy(); }
@@ -244,6 +246,12 @@ public:
     bool createAndSendSysex (const juce::String& hexText);
     /** Hands one message to the instrument's output; dropped when none is open. Any thread. */
     void sendMidiMessage (const juce::MidiMessage& message) override;
+    /** The same, with the delivery told once the message's last byte has left for the cable,
+        or that it never will (no output, cut, or an inactive instance). */
+    void sendTracked (const juce::MidiMessage& message, std::shared_ptr<OutgoingQueue::Delivery> delivery);
+    /** A bank on its way stops between two pieces and its SysEx ends, so the instrument drops
+        it; nobody is told (the user cancelled it, or the editor has gone). */
+    void cutLongMessages();
     bool setSelectedparameterAndValue (int nrpnMsb, int nrpnLsb, int dataMsb, int dataLsb);
     bool sendValueTo14BitsMSBLSB (int id, float normalisedValue, const ParametersManager::Row& row);
     bool sendValueToSteppedMSB (int id, float normalisedValue, const ParametersManager::Row& row);
@@ -266,6 +274,8 @@ public:
     bool sendToPanelSound (SysexReader preset);
     /** Sends the cancel message and cancels the librarian's bank transfer. */
     void cancellGet();
+    /** The page stops waiting for a bank, and a restore under way reads nothing back. */
+    void tellPageTransferCancelled();
 
     //============================================================================== pages
     /** The open editor's link to its pages (null when it closes). Message thread. */
@@ -355,8 +365,9 @@ private:
     void connectToInstrument() override;
     void midiDevicesChanged() override;
     void outputClosing() override;
-    /** A long message on its way stops between two pieces; the editor has gone, so nobody is told. */
-    void cutLongMessages();
+    /** The output refused a piece of a long message: the output ended it, and an open editor
+        hears of it once. The queue's thread. */
+    void longMessageRefused();
 
     // HandlerLink::Owner: what the handler relays, on its connection's thread.
     void midiFromHandler (const juce::MidiMessage& message) override;

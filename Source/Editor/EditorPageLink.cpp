@@ -59,9 +59,9 @@ void EditorPageLink::cancelBankTransfer()
     editor.panelLibrarian->cancelTransfer();
 }
 
-void EditorPageLink::bankNotSentWhole()
+void EditorPageLink::bankNotSentWhole (BankCut why)
 {
-    editor.panelLibrarian->bankNotSentWhole();
+    editor.panelLibrarian->bankNotSentWhole (why == BankCut::outputRefused);
 }
 
 void EditorPageLink::librarianCommand (int command)

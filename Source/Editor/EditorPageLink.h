@@ -21,7 +21,7 @@ public:
 
     void connectToInstrument() override;
     void cancelBankTransfer() override;
-    void bankNotSentWhole() override;
+    void bankNotSentWhole (BankCut why) override;
     void librarianCommand (int command) override;
     void bankSlotStored (int slot, bool existed) override;
     void bankSlotLoaded (int slot) override;

@@ -1,7 +1,6 @@
 #include "ProgressWindow.h"
 #include "Look/EmbeddedFonts.h"
 #include "EditorActions.h"
-#include "Panels/PanelLibrarian.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -56,24 +55,15 @@ void ProgressWindow::buttonClicked (juce::Button* clicked)
     if (clicked != cancelButton.get() || processor == nullptr)
         return;
 
-    // The instrument's transfer is cancelled whatever the page is doing.
+    // A bank on its way stops between two pieces and its SysEx ends, so the instrument drops it
+    // and keeps its presets; the cancel message follows it at once. The instrument's transfer is
+    // cancelled whatever the page is doing.
+    processor->cutLongMessages();
     if (auto* editor = processor->editor)
         editor->getActions().createAndSendSysex ("F0 04 0C 35 F7");
     else
         EditorActions::forProcessor (*processor)->createAndSendSysex ("F0 04 0C 35 F7");
 
     setVisible (false);
-
-    if (auto* editor = processor->editor)
-    {
-        if (auto* page = editor->panelLibrarian.get())
-        {
-            page->transferCancelled = true;
-            if (page->restorePending)
-            {
-                page->restorePending = false;
-                page->stopTimer (6);
-            }
-        }
-    }
+    processor->tellPageTransferCancelled();
 }

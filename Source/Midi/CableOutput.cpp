@@ -1,46 +1,79 @@
 #include "CableOutput.h"
+#include <mutex>
+#include <vector>
 
 namespace
 {
     class AlsaSequencerLayer final : public SequencerLayer
     {
     public:
+        explicit AlsaSequencerLayer (SequencerCalls c) : calls (std::move (c)) {}
+
         ~AlsaSequencerLayer() override
         {
-            if (sequencer != nullptr)
-                snd_seq_close (sequencer);
+            if (sequencer == nullptr)
+                return;
+            calls.close (sequencer);
+            if (ownClient >= 0)
+                OwnSequencerClients::remove (ownClient);
         }
 
         bool connect (int client, int port) override
         {
-            if (snd_seq_open (&sequencer, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0)
+            if (calls.open (&sequencer, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0)
             {
                 sequencer = nullptr;
                 return false;
             }
-            snd_seq_set_client_name (sequencer, "Kolt 9 Editor");
-            ownPort = snd_seq_create_simple_port (sequencer, "Kolt 9 Editor SysEx",
-                                                  SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                                  SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-            return ownPort >= 0 && snd_seq_connect_to (sequencer, ownPort, client, port) >= 0;
+            // Known as ours before its port exists, so that no listing ever counts it.
+            ownClient = calls.clientId (sequencer);
+            if (ownClient >= 0)
+                OwnSequencerClients::add (ownClient);
+            calls.setClientName (sequencer, "Kolt 9 Editor");
+            ownPort = calls.createSimplePort (sequencer, "Kolt 9 Editor SysEx", SequencerEvents::ownPortCapabilities,
+                                              SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+            return ownPort >= 0 && calls.connectTo (sequencer, ownPort, client, port) >= 0;
         }
 
         int sourcePort() const override { return ownPort; }
 
         bool outputDirect (snd_seq_event_t& event) override
         {
-            return snd_seq_event_output_direct (sequencer, &event) >= 0;
+            return calls.eventOutputDirect (sequencer, &event) >= 0;
         }
 
     private:
+        const SequencerCalls calls;
         snd_seq_t* sequencer = nullptr;
-        int ownPort = -1;
+        int ownClient = -1, ownPort = -1;
     };
+
+    std::mutex ownClientsLock;
+    std::vector<int> ownClients;
 }
 
-std::unique_ptr<SequencerLayer> SequencerLayer::createSystemLayer()
+std::unique_ptr<SequencerLayer> SequencerLayer::createSystemLayer (SequencerCalls calls)
 {
-    return std::make_unique<AlsaSequencerLayer>();
+    return std::make_unique<AlsaSequencerLayer> (std::move (calls));
+}
+
+void OwnSequencerClients::add (int client)
+{
+    std::scoped_lock guard (ownClientsLock);
+    ownClients.push_back (client);
+}
+
+void OwnSequencerClients::remove (int client)
+{
+    std::scoped_lock guard (ownClientsLock);
+    if (auto found = std::find (ownClients.begin(), ownClients.end(), client); found != ownClients.end())
+        ownClients.erase (found);
+}
+
+bool OwnSequencerClients::contains (int client)
+{
+    std::scoped_lock guard (ownClientsLock);
+    return std::find (ownClients.begin(), ownClients.end(), client) != ownClients.end();
 }
 
 snd_seq_event_t SequencerEvents::sysexPiece (int sourcePort, const juce::uint8* data, int size)

@@ -16,8 +16,6 @@ namespace
             wake.wait_until (lock, std::chrono::steady_clock::time_point (std::chrono::microseconds (microseconds)));
         }
     };
-
-    constexpr juce::int64 oneSecond = 1000000;
 }
 
 std::shared_ptr<PacingClock> PacingClock::steady()
@@ -27,33 +25,16 @@ std::shared_ptr<PacingClock> PacingClock::steady()
 }
 
 //==============================================================================
-juce::int64 CablePace::nextPieceTime (int bytes) const
+juce::int64 CableLoad::timeWithRoomFor (int bytes) const
 {
-    auto time = start + Cable::timeOnTheWire (bytesSent);
-
-    // After a late piece the schedule would let the pieces behind it catch up all at once: each
-    // waits until the second before it leaves room for it.
-    auto inWindow = bytesInLastSecond;
-    for (auto& piece : lastSecond)
-    {
-        if (inWindow + bytes <= Cable::bytesPerSecond)
-            break;
-        time = juce::jmax (time, piece.time + oneSecond);
-        inWindow -= piece.bytes;
-    }
-    return time;
+    if (bytes > Cable::mostBytesOnTheWay)
+        return busyUntil;
+    return busyUntil - Cable::timeOnTheWire (Cable::mostBytesOnTheWay - bytes);
 }
 
-void CablePace::pieceSent (int bytes, juce::int64 microseconds)
+void CableLoad::handedOver (int bytes, juce::int64 microseconds)
 {
-    bytesSent += bytes;
-    lastSecond.push_back ({ microseconds, bytes });
-    bytesInLastSecond += bytes;
-    while (! lastSecond.empty() && lastSecond.front().time <= microseconds - oneSecond)
-    {
-        bytesInLastSecond -= lastSecond.front().bytes;
-        lastSecond.pop_front();
-    }
+    busyUntil = juce::jmax (busyUntil, microseconds) + Cable::timeOnTheWire (bytes);
 }
 
 //==============================================================================

@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -11,14 +10,18 @@ namespace Cable
 {
     constexpr int bytesPerSecond = 3125;
     constexpr juce::int64 microsecondsPerByte = 1000000 / bytesPerSecond;   // 320, exactly
-    /** A long SysEx leaves in pieces of this size: 25 of them fill a second of the cable exactly,
-        so no second ever carries more than the cable does. */
+    /** A SysEx longer than this leaves in pieces of this size. */
     constexpr int pieceBytes = 125;
+    /** The most that is handed to the system and not yet carried. The system keeps a few
+        kilobytes for each cable and drops what does not fit, and a port that closes waits until
+        the cable has carried what it holds: kept this small, no burst fills it and a close
+        takes less than a tenth of a second. */
+    constexpr int mostBytesOnTheWay = 256;
 
     constexpr juce::int64 timeOnTheWire (juce::int64 bytes) { return bytes * microsecondsPerByte; }
 }
 
-/** The time that long messages are paced by. The real one is the system's steady clock; tests
+/** The time that messages to a cable are paced by. The real one is the system's steady clock; tests
     put one in its place that they move themselves. Any thread. */
 class PacingClock
 {
@@ -32,29 +35,21 @@ public:
     static std::shared_ptr<PacingClock> steady();
 };
 
-/** When the next piece of a long SysEx may leave: at the cable's pace counted from the first
-    piece, and never more than a second's worth of the cable's bytes within any one second, even
-    after a piece was late. */
-class CablePace
+/** What has been handed to a cable and not yet carried: the cable carries it a byte at a
+    time, at its pace, from when it was handed over. */
+class CableLoad
 {
 public:
-    explicit CablePace (juce::int64 startMicroseconds) : start (startMicroseconds) {}
-
-    /** The earliest time for a piece of that size. */
-    juce::int64 nextPieceTime (int bytes) const;
-    void pieceSent (int bytes, juce::int64 microseconds);
+    /** The earliest time at which that many more bytes keep what is on the way within
+        Cable::mostBytesOnTheWay; for a message longer than that, when the cable is free. */
+    juce::int64 timeWithRoomFor (int bytes) const;
+    /** Those bytes were handed over at that time. */
+    void handedOver (int bytes, juce::int64 microseconds);
+    /** When the cable will have carried everything handed over. */
+    juce::int64 freeAt() const { return busyUntil; }
 
 private:
-    struct Piece
-    {
-        juce::int64 time;
-        int bytes;
-    };
-
-    const juce::int64 start;
-    juce::int64 bytesSent = 0;
-    std::deque<Piece> lastSecond;
-    int bytesInLastSecond = 0;
+    juce::int64 busyUntil = 0;
 };
 
 /** How long the long messages handed to the instrument's output take on the cable, one after

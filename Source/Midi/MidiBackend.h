@@ -23,6 +23,9 @@ public:
     virtual juce::String getName() const = 0;
     virtual void sendMessageNow (const juce::MidiMessage& message) = 0;
 
+    /** Whether the port ends in a MIDI cable, which carries 3,125 bytes a second and drops what
+        is sent faster: what goes to it is paced. */
+    virtual bool isCable() const { return false; }
     /** Whether a long SysEx goes out through sendSysexPiece, a piece at a time, as a MIDI cable
         needs it; a port that says no takes it whole. */
     virtual bool takesSysexInPieces() const { return false; }

@@ -91,6 +91,8 @@ bool MidiPorts::openOutput (const juce::String& name)
 
     {
         std::scoped_lock guard (outputLock);
+        outputIsCable = port->isCable();
+        outputTakesPieces = port->takesSysexInPieces();
         output = std::move (port);
         outputOpen = true;
     }
@@ -131,6 +133,8 @@ void MidiPorts::closeOutput()
         sysexUnfinished = false;
         old = std::move (output);
         outputOpen = false;
+        outputIsCable = false;
+        outputTakesPieces = false;
     }
     outputName.clear();
 }
@@ -177,12 +181,6 @@ void MidiPorts::send (const juce::MidiMessage& message)
         output->sendMessageNow (message);
 }
 
-bool MidiPorts::takesSysexInPieces() const
-{
-    std::scoped_lock guard (outputLock);
-    return output != nullptr && output->takesSysexInPieces();
-}
-
 bool MidiPorts::sendSysexPiece (const juce::uint8* data, int size)
 {
     if (size <= 0)
@@ -194,6 +192,12 @@ bool MidiPorts::sendSysexPiece (const juce::uint8* data, int size)
         return false;
 
     const auto written = output->sendSysexPiece (data, size);
+    if (! written && sysexUnfinished)
+    {
+        // Whatever of the SysEx went out, the instrument drops it once it ends early.
+        static constexpr juce::uint8 endOfSysex = 0xf7;
+        output->sendSysexPiece (&endOfSysex, 1);
+    }
     sysexUnfinished = written && data[size - 1] != 0xf7;
     return written;
 }

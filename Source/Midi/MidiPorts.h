@@ -48,8 +48,10 @@ public:
 
     /** Sends on the open output; drops the message when none is open. Any thread. */
     virtual void send (const juce::MidiMessage& message) = 0;
-    /** Whether a long SysEx goes to the output in paced pieces (a MIDI cable of this process),
-        or whole. */
+    /** Whether the output is a MIDI cable of this process, so that messages are paced on their
+        way to it; a MIDI port handler paces its own. */
+    virtual bool isCable() const { return false; }
+    /** Whether a long SysEx goes to the output in pieces (a MIDI cable of this process), or whole. */
     virtual bool takesSysexInPieces() const { return false; }
     /** One piece of a long SysEx; false when it was not written. */
     virtual bool sendSysexPiece (const juce::uint8* data, int size)
@@ -107,10 +109,11 @@ public:
     bool findSlot (const MidiInputPort& port, Input& slot) const noexcept;
 
     void send (const juce::MidiMessage& message) override;
-    bool takesSysexInPieces() const override;
+    bool isCable() const override { return outputIsCable; }
+    bool takesSysexInPieces() const override { return outputTakesPieces; }
     /** A piece that continues a SysEx begun on an output that has closed since is refused: an
         output that closes in the middle of a SysEx ends it with F7 first, so the instrument
-        drops it. */
+        drops it. So does a piece the output refuses: the SysEx ends there. */
     bool sendSysexPiece (const juce::uint8* data, int size) override;
 
     /** The unique-name rule: each later repeat of an entry gets a blank and 2, 3, ... */
@@ -133,6 +136,6 @@ private:
 
     mutable std::mutex outputLock;
     std::unique_ptr<MidiOutputPort> output;
-    std::atomic<bool> outputOpen { false };
+    std::atomic<bool> outputOpen { false }, outputIsCable { false }, outputTakesPieces { false };
     bool sysexUnfinished = false;   // a piece starting a SysEx went out, its last has not
 };

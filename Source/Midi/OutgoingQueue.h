@@ -2,33 +2,80 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include "CableTiming.h"
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 
-/** The way out to the instrument's output: messages leave in the order they were sent, and no
-    caller waits for another caller's message on the wire. While the output is free a short
-    message goes out at once, on the caller's thread. A long one, and every message sent while
-    another is going out, leave in turn from the queue's own thread.
+/** The way out to the instrument's output: messages leave in the order they were sent, no
+    faster than a MIDI cable carries them, and no caller waits for another caller's message on
+    the wire. A short message goes out at once, on the caller's thread, while the output is free
+    and the cable has room for it; everything else leaves in turn from the queue's own thread.
 
-    A long SysEx (a whole bank holds a cable for about a minute) goes to a MIDI cable in pieces
-    at the cable's pace: nothing sent after it overtakes its pieces, and it can be cut between
-    two of them. Any thread. */
+    On a cable what has been handed over and not yet carried stays within a few hundred bytes
+    (Cable::mostBytesOnTheWay), and a SysEx longer than a piece goes in pieces, so that nothing
+    sent after it overtakes it and a bank can be cut between two of them. A message that only
+    sets the instrument's current state replaces an older one of its kind still waiting (see
+    StateMessages); every other message keeps its place. Any thread. */
 class OutgoingQueue
 {
 public:
-    /** Longer than any one preset or settings dump, but not a bank: a third of a second on a cable. */
+    /** Longer than any one preset or settings dump: a bank, which holds a cable for a minute. It
+        is what a cut stops. */
     static constexpr int longMessageBytes = 1024;
     static bool isLong (const juce::MidiMessage& message) { return message.getRawDataSize() > longMessageBytes; }
+
+    /** What became of one message; any thread may look. */
+    class Delivery
+    {
+    public:
+        enum class State
+        {
+            waiting,
+            /** Its last byte has been handed to the cable (for an output that paces itself, the
+                cable has had its time). */
+            onTheCable,
+            /** Dropped: no output took it, it was cut, or a newer state replaced it. */
+            notSent
+        };
+
+        /** whenDone is told once, on whichever thread settles the message (the queue's holds
+            its lock then): it should only hand the news on. */
+        explicit Delivery (std::function<void (State)> whenDone = {}) : done (std::move (whenDone)) {}
+
+        State getState() const { return state.load(); }
+        bool isDone() const { return getState() != State::waiting; }
+        /** Settles a message that never reached the queue. */
+        void notSent() { settle (State::notSent); }
+
+    private:
+        friend class OutgoingQueue;
+        void settle (State s)
+        {
+            auto expected = State::waiting;
+            if (state.compare_exchange_strong (expected, s) && done != nullptr)
+                done (s);
+        }
+
+        std::atomic<State> state { State::waiting };
+        const std::function<void (State)> done;
+    };
 
     /** Where the messages go; called by one thread at a time. */
     class Output
     {
     public:
         virtual ~Output() = default;
-        virtual void sendMessage (const juce::MidiMessage& message) = 0;
-        /** Whether a long SysEx goes out now in paced pieces (a MIDI cable), or whole. */
+        /** False when no output took it. */
+        virtual bool sendMessage (const juce::MidiMessage& message) = 0;
+        /** Whether the output is a MIDI cable of this process, so that messages leave at its
+            pace here. An output that is none (a MIDI port handler paces its own cable) gets
+            them as they come; the queue only follows the time they take. */
+        virtual bool isCable() = 0;
+        /** Whether a long SysEx goes out now in pieces, or whole. */
         virtual bool takesSysexInPieces() = 0;
         /** One piece of a SysEx: the first starts with F0, the last ends with F7. False when it
             was not written; the output then ended the message itself if it had begun. */
@@ -38,7 +85,16 @@ public:
     OutgoingQueue (Output& output, std::shared_ptr<PacingClock> clock = PacingClock::steady());
     ~OutgoingQueue();
 
-    void send (const juce::MidiMessage& message);
+    /** Told, on the queue's thread, when a long message could not be written whole (it was not
+        cut: the output refused a piece). Set it before the first message is sent. */
+    std::function<void()> onLongMessageRefused;
+
+    /** Queues the message; `delivery`, when given, follows what becomes of it. */
+    void send (const juce::MidiMessage& message, std::shared_ptr<Delivery> delivery = nullptr);
+
+    /** Waits until every message sent so far has been handed to the output or dropped; false
+        when that took longer than the time given. */
+    bool waitUntilIdle (int timeoutMs);
 
     /** Stops the long message going out between two pieces, ending its SysEx with F7, and drops
         the long messages still waiting. Returns at once. */
@@ -49,15 +105,40 @@ public:
     void finish();
 
 private:
+    struct Waiting
+    {
+        juce::MidiMessage message;
+        std::shared_ptr<Delivery> delivery;
+    };
+
     void run();
-    void sendInPieces (const juce::MidiMessage& message, std::unique_lock<std::mutex>& guard);
+    /** What the output is now, asked outside the lock: the output's own lock is never taken
+        inside this one. */
+    struct Kind
+    {
+        bool cable, pieces;
+        bool sendsInPieces (const juce::MidiMessage& m) const { return cable && pieces && m.isSysEx() && m.getRawDataSize() > Cable::pieceBytes; }
+    };
+    Kind kindOfOutput() { return { output.isCable(), output.takesSysexInPieces() }; }
+    bool hasRoomNow (const juce::MidiMessage& message) const;
+    void sendWhole (const Waiting& item, bool cable, std::unique_lock<std::mutex>& guard);
+    void sendInPieces (const Waiting& item, std::unique_lock<std::mutex>& guard);
+    /** Called with the lock held. */
+    void settle (const std::shared_ptr<Delivery>& delivery, bool sent, bool cable);
+    void settleFollowed();
     void dropWaitingLongMessages();
+    static void markDone (const std::shared_ptr<Delivery>& delivery, Delivery::State state);
 
     Output& output;
     const std::shared_ptr<PacingClock> clock;
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<juce::MidiMessage> waiting;
+    /** A list: what gives way is erased from the middle, and the framework's MidiMessage leaks
+        the bytes of a long message that a move assignment (as a deque's erase makes) overwrites. */
+    std::list<Waiting> waiting;
+    CableLoad load;
+    /** Handed to an output that paces itself: done once the cable has had their time. */
+    std::deque<std::pair<juce::int64, std::shared_ptr<Delivery>>> followed;
     bool sending = false, finishing = false, finished = false;
     bool cutting = false;   // the long message going out stops at its next piece
     std::thread thread;

@@ -5,14 +5,22 @@
 #include <functional>
 
 /** The outgoing queue's way to the route the instance's ports take now: its own ports, whose
-    cable takes a long SysEx in pieces, or the MIDI port handler, which takes it whole and paces
-    it itself. */
+    cable is paced here and takes a long SysEx in pieces, or the MIDI port handler, which takes
+    everything as it comes and paces it itself. */
 class RouteOutput final : public OutgoingQueue::Output
 {
 public:
     explicit RouteOutput (std::function<PortRoute&()> currentRoute) : route (std::move (currentRoute)) {}
 
-    void sendMessage (const juce::MidiMessage& message) override { route().send (message); }
+    bool sendMessage (const juce::MidiMessage& message) override
+    {
+        auto& r = route();
+        if (! r.isOutputOpen())
+            return false;
+        r.send (message);
+        return true;
+    }
+    bool isCable() override { return route().isCable(); }
     bool takesSysexInPieces() override { return route().takesSysexInPieces(); }
     bool sendSysexPiece (const juce::uint8* data, int size) override { return route().sendSysexPiece (data, size); }
 

@@ -1,36 +1,7 @@
-#include "CableOutput.h"
-#include <juce_audio_devices/juce_audio_devices.h>
+#include "SystemMidiDevices.h"
 
 namespace
 {
-    class SystemInputPort final : public MidiInputPort, private juce::MidiInputCallback
-    {
-    public:
-        SystemInputPort (const juce::MidiDeviceInfo& info, MidiPortListener& l) : listener (l)
-        {
-            input = juce::MidiInput::openDevice (info.identifier, this);
-        }
-
-        bool isOpen() const { return input != nullptr; }
-        juce::String getName() const override { return input->getName(); }
-        void start() override { input->start(); }
-        void stop() override { input->stop(); }
-
-    private:
-        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m) override
-        {
-            listener.midiPortMessage (*this, m);
-        }
-
-        void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8* data, int n, double t) override
-        {
-            listener.midiPortPartialSysex (*this, data, n, t);
-        }
-
-        MidiPortListener& listener;
-        std::unique_ptr<juce::MidiInput> input;
-    };
-
     juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
         juce::StringArray names;
@@ -42,15 +13,17 @@ namespace
     class SystemMidiBackend final : public MidiBackend
     {
     public:
+        explicit SystemMidiBackend (std::unique_ptr<SystemMidiDevices> d) : devices (std::move (d)) {}
+
         juce::StringArray getInputNames() override
         {
-            inputs = juce::MidiInput::getAvailableDevices();
+            inputs = withoutOwnPorts (devices->inputs());
             return namesOf (inputs);
         }
 
         juce::StringArray getOutputNames() override
         {
-            outputs = juce::MidiOutput::getAvailableDevices();
+            outputs = withoutOwnPorts (devices->outputs());
             return namesOf (outputs);
         }
 
@@ -58,19 +31,16 @@ namespace
         {
             if (! juce::isPositiveAndBelow (index, inputs.size()))
                 return nullptr;
-            auto port = std::make_unique<SystemInputPort> (inputs.getReference (index), listener);
-            if (! port->isOpen())
-                return nullptr;
-            return port;
+            return devices->openInput (inputs.getReference (index), listener);
         }
 
         std::unique_ptr<MidiOutputPort> openOutput (int index) override
         {
             if (! juce::isPositiveAndBelow (index, outputs.size()))
                 return nullptr;
-            const auto& device = outputs.getReference (index);
-            std::shared_ptr<juce::MidiOutput> output = juce::MidiOutput::openDevice (device.identifier);
-            if (output == nullptr)
+            const auto device = outputs.getReference (index);
+            auto sendShort = devices->openOutput (device);
+            if (sendShort == nullptr)
                 return nullptr;
 
             // The pieces of a long SysEx go to the same device through a sequencer port of our own.
@@ -78,21 +48,35 @@ namespace
             int client = 0, port = 0;
             if (SequencerEvents::addressOf (device.identifier, client, port))
             {
-                pieces = SequencerLayer::createSystemLayer();
+                pieces = devices->createPieceLayer();
                 if (! pieces->connect (client, port))
                     pieces.reset();
             }
-            return std::make_unique<CableOutputPort> (output->getName(),
-                                                      [output] (const juce::MidiMessage& m) { output->sendMessageNow (m); },
-                                                      std::move (pieces));
+            return std::make_unique<CableOutputPort> (device.name, std::move (sendShort), std::move (pieces));
         }
 
     private:
+        const std::unique_ptr<SystemMidiDevices> devices;
         juce::Array<juce::MidiDeviceInfo> inputs, outputs;
     };
 }
 
+juce::Array<juce::MidiDeviceInfo> withoutOwnPorts (juce::Array<juce::MidiDeviceInfo> devices)
+{
+    devices.removeIf ([] (const juce::MidiDeviceInfo& d)
+    {
+        int client = 0, port = 0;
+        return SequencerEvents::addressOf (d.identifier, client, port) && OwnSequencerClients::contains (client);
+    });
+    return devices;
+}
+
+std::unique_ptr<MidiBackend> createSystemMidiBackend (std::unique_ptr<SystemMidiDevices> devices)
+{
+    return std::make_unique<SystemMidiBackend> (std::move (devices));
+}
+
 std::unique_ptr<MidiBackend> MidiBackend::createSystemBackend()
 {
-    return std::make_unique<SystemMidiBackend>();
+    return createSystemMidiBackend (SystemMidiDevices::framework());
 }

@@ -34,14 +34,14 @@ namespace
 PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
     : processor (p),
       slotSender ({ [this] { return canReachInstrument(); },
-                    [this] (int slot)
+                    [this] (int slot, std::shared_ptr<SlotSender::Delivery> delivery)
                     {
-                        if (sendPresetToHardware (slot))
-                            return SysexReader::presetDumpSize;
+                        if (sendPresetToHardware (slot, std::move (delivery)))
+                            return true;
                         // The instrument keeps its own copy of a slot whose file is refused.
                         if (const auto file = hardwareBank->slotFiles[slot]; file.existsAsFile())
                             refusedToSend.check (file);
-                        return 0;
+                        return false;
                     },
                     [this] (int slot)
                     {
@@ -58,7 +58,8 @@ PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
                         hardwareBank->reloadFolder();
                         refusedToSend.tellIfAny();
                         refusedToSend.clear();
-                    } })
+                    },
+                    [this] (bool waiting) { showSendWaitingForBank (waiting && processor->isLongMessageOnTheWire()); } })
 {
     properties = &processor->getProperties();
 
@@ -538,7 +539,7 @@ void PanelLibrarian::sendModifiedSlots()
     slotSender.send (modified);
 }
 
-bool PanelLibrarian::sendPresetToHardware (int slot)
+bool PanelLibrarian::sendPresetToHardware (int slot, std::shared_ptr<OutgoingQueue::Delivery> delivery)
 {
     // Only a whole preset goes out: a short or foreign file is never read past its end nor sent.
     const auto preset = SysexReader::readPresetFile (hardwareBank->slotFiles[slot]);
@@ -550,5 +551,18 @@ bool PanelLibrarian::sendPresetToHardware (int slot)
                                                 .replace ("XX", SysexText::hex2 (slot / 128))
                                                 .replace ("YY", SysexText::hex2 (slot % 128)));
     dump.copyFrom (header.data(), 0, header.size());
-    return processor->createAndSendSysex (OutgoingMessages::bytesToHexText (dump));
+    const auto* bytes = static_cast<const juce::uint8*> (dump.getData());
+    if (! SysexText::isSendableSysex (bytes, dump.getSize()))
+        return false;
+    processor->sendTracked (juce::MidiMessage (bytes, (int) dump.getSize()), std::move (delivery));
+    return true;
+}
+
+void PanelLibrarian::showSendWaitingForBank (bool waiting)
+{
+    static const juce::String text ("SEND WAITS FOR THE BANK");
+    if (waiting)
+        showLabel (text);
+    else if (hardwareDisconnected_l->getText() == text)
+        hardwareDisconnected_l->setVisible (false);
 }

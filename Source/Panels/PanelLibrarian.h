@@ -57,8 +57,9 @@ public:
     void fadeOutAndHide();
     /** While the automatic send is on: sends every modified slot to the instrument. */
     void autoSync();
-    /** Sends one slot file to the same slot of the instrument; false when nothing went out. */
-    bool sendPresetToHardware (int slot);
+    /** Sends one slot file to the same slot of the instrument, the delivery (if any) told once
+        its last byte has left for the cable; false when nothing went out. */
+    bool sendPresetToHardware (int slot, std::shared_ptr<OutgoingQueue::Delivery> delivery = nullptr);
     /** The loaded-file record changed: both tables repaint their loaded row. */
     void loadedFileChanged();
 
@@ -81,9 +82,9 @@ public:
     /** The transfer was cancelled (the processor's cancel): a truncated dump that still comes
         only reloads the table, and a restore under way stops. */
     void cancelTransfer();
-    /** The bank on its way to the instrument was cut off by its output closing: a restore
-        under way ends, and the user hears of it once. */
-    void bankNotSentWhole();
+    /** The bank on its way to the instrument was cut off, by its output closing or refusing a
+        piece of it: a restore under way ends, and the user hears of it once. */
+    void bankNotSentWhole (bool refused);
 
     /** The waits of the transfers; tests shorten them. */
     struct TransferTimings
@@ -154,6 +155,8 @@ private:
     juce::ImageButton* addImageButton (std::unique_ptr<juce::ImageButton>& button);
     void sendModifiedSlots();
     bool canReachInstrument() const;
+    /** The page's status says whether the slot that SEND has on its way waits behind a bank. */
+    void showSendWaitingForBank (bool waiting);
     void newFolder();
     void createFolder (const juce::String& typedName);
     void sharePresets();
@@ -173,6 +176,8 @@ private:
     void exportBank();
     void bankFileChosen (const juce::File& file);
     void startRestore (juce::MemoryBlock bank);
+    /** Whether a bank can reach the instrument; says why not when it cannot. */
+    bool instrumentConnectedForBank();
     void writeBankFile (juce::File file);
     void bankWritten (bool written, const juce::MemoryBlock& bankDump, bool answersTransfer);
     void endTransfer();

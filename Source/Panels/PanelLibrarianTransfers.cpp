@@ -256,7 +256,7 @@ void PanelLibrarian::cancelTransfer()
     }
 }
 
-void PanelLibrarian::bankNotSentWhole()
+void PanelLibrarian::bankNotSentWhole (bool refused)
 {
     if (isTimerRunning (6))
     {
@@ -266,8 +266,9 @@ void PanelLibrarian::bankNotSentWhole()
         endTransfer();
     }
     Alerts::showMessage (AlertIcon::warning, "Error",
-                         "The bank was not sent to the Kolt 9 whole: its MIDI output closed while the bank was on its way.\n"
-                         "The Kolt 9 keeps the presets it had.");
+                         juce::String ("The bank was not sent to the Kolt 9 whole: ")
+                             + (refused ? "its MIDI output refused a part of it." : "its MIDI output closed while the bank was on its way.")
+                             + "\nThe Kolt 9 keeps the presets it had.");
 }
 
 void PanelLibrarian::syncWarningTick()
@@ -357,8 +358,20 @@ void PanelLibrarian::writeBankFile (juce::File file)
 }
 
 //============================================================================== import (restore)
+bool PanelLibrarian::instrumentConnectedForBank()
+{
+    if (canReachInstrument())
+        return true;
+    Alerts::showMessage (AlertIcon::warning, "Error",
+                         "The Kolt 9 is not connected: no MIDI output to it is open.\nThe bank was not sent.");
+    return false;
+}
+
 void PanelLibrarian::importBank()
 {
+    // A bank that could not leave is never chosen, shown as on its way, nor read back.
+    if (! instrumentConnectedForBank())
+        return;
     if (progressWindow != nullptr)
     {
         progressWindow->label->setText ("Preparing the Kolt 9 bank to be restored\nPlease wait", juce::dontSendNotification);
@@ -401,6 +414,8 @@ void PanelLibrarian::bankFileChosen (const juce::File& file)
 
 void PanelLibrarian::startRestore (juce::MemoryBlock bank)
 {
+    if (! instrumentConnectedForBank())
+        return;
     restorePending = true;
     if (progressWindow != nullptr)
     {
@@ -419,7 +434,18 @@ void PanelLibrarian::restoreTick()
     // The bank holds the cable for about a minute: it leaves from the processor's own sending
     // thread, and whatever the page sends meanwhile follows it.
     if (tickCount == 1)
+    {
+        if (! canReachInstrument())
+        {
+            restorePending = false;
+            stopTimer (6);
+            tickCount = 0;
+            endTransfer();
+            instrumentConnectedForBank();
+            return;
+        }
         processor->sendMidiMessage (juce::MidiMessage (bankMessage.getData(), (int) bankMessage.getSize()));
+    }
     if (tickCount > 20)
         setProgressText ("Restoring bank");
 

@@ -33,9 +33,15 @@ public:
     virtual void connectToInstrument() {}
     /** The bank transfer was cancelled: a truncated dump that arrives later only reloads the table. */
     virtual void cancelBankTransfer() {}
-    /** A bank on its way to the instrument was cut off (its output closed or changed): the
-        instrument drops it and keeps the presets it had. */
-    virtual void bankNotSentWhole() {}
+    /** Why a bank on its way to the instrument did not reach it whole. */
+    enum class BankCut
+    {
+        outputClosed,   // its output closed or changed
+        outputRefused   // the output refused a piece of it
+    };
+    /** A bank on its way to the instrument was cut off: the instrument drops it and keeps the
+        presets it had. */
+    virtual void bankNotSentWhole (BankCut why) { juce::ignoreUnused (why); }
     /** The librarian page's commands: 2 reload the bank table, 3 hide "HARDWARE DISCONNECTED",
         4 scroll to the active row. */
     virtual void librarianCommand (int command) { juce::ignoreUnused (command); }

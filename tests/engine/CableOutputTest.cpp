@@ -7,6 +7,7 @@
 #include "Midi/MidiPorts.h"
 #include "Midi/OutgoingQueue.h"
 #include "Midi/RouteOutput.h"
+#include "FakeSystemMidi.h"
 #include "TestClocks.h"
 
 // A long SysEx to a MIDI cable leaves in pieces no faster than the cable carries them, through a
@@ -161,7 +162,7 @@ TEST (CableOutput, ABankLeavesInPiecesAtTheCablesPaceAndWhatIsSentMeanwhileFollo
     for (size_t i = 0; i + 1 < departures.size(); ++i)
     {
         ASSERT_TRUE (departures[i].piece) << "nothing overtakes a piece of the bank (at " << i << ")";
-        EXPECT_LE (departures[i].bytes.getSize(), 256u);
+        EXPECT_LE (departures[i].bytes.getSize(), (size_t) Cable::pieceBytes);
         joined.append (departures[i].bytes.getData(), departures[i].bytes.getSize());
     }
     EXPECT_EQ ((juce::uint8) departures.front().bytes[0], 0xf0);
@@ -169,13 +170,13 @@ TEST (CableOutput, ABankLeavesInPiecesAtTheCablesPaceAndWhatIsSentMeanwhileFollo
     EXPECT_TRUE (joined == bytesOf (sent)) << "joined, the pieces are the bank byte for byte";
     EXPECT_TRUE (departures.back().bytes == bytesOf (control));
 
-    // Over any second of the cable no more than it carries, and the whole at about its pace.
+    // What is handed over and not yet carried stays within a few hundred bytes.
+    juce::int64 carriedAt = 0;
     for (size_t i = 0; i < departures.size(); ++i)
     {
-        size_t bytesInSecond = 0;
-        for (size_t j = i; j < departures.size() && departures[j].microseconds < departures[i].microseconds + 1000000; ++j)
-            bytesInSecond += departures[j].bytes.getSize();
-        ASSERT_LE (bytesInSecond, (size_t) Cable::bytesPerSecond) << "from piece " << i;
+        const auto t = departures[i].microseconds;
+        carriedAt = juce::jmax (carriedAt, t) + Cable::timeOnTheWire ((juce::int64) departures[i].bytes.getSize());
+        ASSERT_LE (carriedAt - t, Cable::timeOnTheWire (Cable::mostBytesOnTheWay)) << "at piece " << i;
     }
     const auto seconds = (double) (departures.back().microseconds - departures.front().microseconds) / 1.0e6;
     EXPECT_NEAR (seconds, 203800.0 / Cable::bytesPerSecond, 0.1);
@@ -254,5 +255,39 @@ TEST (CableOutput, TheEventOfOnePieceAndTheDeviceAddress)
             EXPECT_EQ (client, c.client) << c.identifier;
             EXPECT_EQ (port, c.port) << c.identifier;
         }
+    }
+}
+
+TEST (CableOutput, OurSequencerPortTakesNoSubscribersAndNoPortListShowsIt)
+{
+    // By the framework's listing rule, and by a system that lists our port whatever it allows.
+    for (bool ownListed : { false, true })
+    {
+        SCOPED_TRACE (ownListed ? "our port listed as well" : "the framework's rule");
+        auto sequencer = std::make_shared<FakeSystemSequencer>();
+        sequencer->listsOwnPorts = ownListed;
+        sequencer->addDevice (20, "Kolt 9");
+        auto backend = createSystemMidiBackend (std::make_unique<FakeSystemMidiDevices> (sequencer));
+        ASSERT_EQ (backend->getOutputNames(), juce::StringArray { "Kolt 9" });
+
+        auto output = backend->openOutput (0);
+        ASSERT_NE (output, nullptr);
+        EXPECT_TRUE (output->isCable());
+        EXPECT_TRUE (output->takesSysexInPieces());
+        const auto own = sequencer->ownPorts();
+        ASSERT_EQ (own.size(), 1u);
+        EXPECT_EQ (own[0].capabilities, (unsigned int) SND_SEQ_PORT_CAP_READ) << "read by our own connection only";
+        ASSERT_EQ (sequencer->connections.size(), 1u);
+        EXPECT_EQ (sequencer->connections[0].ownClient, own[0].client);
+        EXPECT_EQ (sequencer->connections[0].client, 20) << "our client makes the connection itself";
+        EXPECT_TRUE (OwnSequencerClients::contains (own[0].client));
+
+        EXPECT_EQ (backend->getInputNames(), juce::StringArray { "Kolt 9" });
+        EXPECT_EQ (backend->getOutputNames(), juce::StringArray { "Kolt 9" });
+
+        const auto client = own[0].client;
+        output.reset();
+        EXPECT_FALSE (OwnSequencerClients::contains (client));
+        EXPECT_TRUE (sequencer->ownPorts().empty());
     }
 }

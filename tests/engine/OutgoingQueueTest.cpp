@@ -14,10 +14,11 @@ namespace
         the wire until released (10 s at most). */
     struct SlowOutput : OutgoingQueue::Output
     {
+        bool isCable() override { return false; }
         bool takesSysexInPieces() override { return false; }
         bool sendSysexPiece (const juce::uint8*, int) override { return false; }
 
-        void sendMessage (const juce::MidiMessage& m) override
+        bool sendMessage (const juce::MidiMessage& m) override
         {
             std::unique_lock guard (lock);
             if (m.getRawDataSize() > OutgoingQueue::longMessageBytes)
@@ -30,6 +31,7 @@ namespace
             sent.push_back (m.getRawDataSize() > 3 ? -1 : m.getControllerValue());
             threads.push_back (std::this_thread::get_id());
             changed.notify_all();
+            return true;
         }
 
         bool waitFor (std::function<bool()> condition)

@@ -22,6 +22,7 @@ namespace
         {
             instrument.setDevices ({ instrumentPort }, { instrumentPort });
             processor = std::make_unique<PluginAudioProcessor> (instrument.processorEnvironment());
+            instrument.waitFirstFor ([this] { processor->waitForOutgoingMessages(); });
         }
 
         ~Instance()

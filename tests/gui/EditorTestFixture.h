@@ -69,6 +69,11 @@ class EditorTest : public TempDataFolderTest
 protected:
     EditorTest()
     {
+        instrument.waitFirstFor ([this]
+        {
+            for (auto& p : processors)
+                p->waitForOutgoingMessages();
+        });
         // The single-instance pipe goes to a private folder of this test.
         runtimeFolder = data.home().getChildFile ("runtime");
         runtimeFolder.createDirectory();

@@ -29,7 +29,6 @@ protected:
         auto& p = makeProcessor();
         editors.push_back (std::make_unique<PluginAudioProcessorEditor> (&p));
         auto& editor = *editors.back();
-        editor.panelLibrarian->slotSender.bytesPerSecond = 1000000;
         settle();
         instrument.clearSentMessages();
         return editor;

@@ -2,6 +2,7 @@
 #include "HandlerProcess.h"
 #include "EchoMidiBackend.h"
 #include "LoopbackMidi.h"
+#include "TestClocks.h"
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -9,6 +10,17 @@
 namespace
 {
     class LoopbackBackend;
+
+    /** The handler's pace: the steady clock, faster by the test's speed. */
+    std::shared_ptr<PacingClock> handlerClock()
+    {
+        static const auto clock = []
+        {
+            const auto speed = juce::SystemStats::getEnvironmentVariable (LoopbackMidi::pacingSpeedVariable, {});
+            return std::make_shared<FasterClock> (speed.isNotEmpty() ? speed.getIntValue() : LoopbackMidi::defaultPacingSpeed);
+        }();
+        return clock;
+    }
 
     class LoopbackInput final : public MidiInputPort
     {
@@ -36,12 +48,17 @@ namespace
         ~LoopbackOutput() override;
         juce::String getName() const override { return name; }
         void sendMessageNow (const juce::MidiMessage& m) override;
-        bool takesSysexInPieces() const override;
+        bool isCable() const override { return (kind() & LoopbackMidi::cableFlag) != 0; }
+        bool takesSysexInPieces() const override { return (kind() & LoopbackMidi::takesPiecesFlag) != 0; }
         bool sendSysexPiece (const juce::uint8* data, int size) override;
+
+        /** What the test's port is, asked once. */
+        int kind() const;
 
         LoopbackBackend& backend;
         const int portId;
         const juce::String name;
+        mutable int knownKind = -1;
     };
 
     /** Each call is one request to the test process, answered in order. */
@@ -90,12 +107,12 @@ namespace
 
         void send (int portId, const juce::MidiMessage& m)
         {
-            pipe.send (LoopbackMidi::encode (LoopbackMidi::send, portId, m.getRawData(), (size_t) m.getRawDataSize()));
+            pipe.send (LoopbackMidi::encodeTimed (LoopbackMidi::send, portId, handlerClock()->microsecondsNow(), m.getRawData(), (size_t) m.getRawDataSize()));
         }
 
         bool sendPiece (int portId, const juce::uint8* data, int size)
         {
-            return pipe.send (LoopbackMidi::encode (LoopbackMidi::sendPiece, portId, data, (size_t) size));
+            return pipe.send (LoopbackMidi::encodeTimed (LoopbackMidi::sendPiece, portId, handlerClock()->microsecondsNow(), data, (size_t) size));
         }
 
         void forget (LoopbackInput& port)
@@ -176,26 +193,14 @@ namespace
 
     LoopbackOutput::~LoopbackOutput() { backend.request (LoopbackMidi::closeOutput, portId); }
     void LoopbackOutput::sendMessageNow (const juce::MidiMessage& m) { backend.send (portId, m); }
-    bool LoopbackOutput::takesSysexInPieces() const { return backend.request (LoopbackMidi::takesPieces, portId) == 1; }
-    bool LoopbackOutput::sendSysexPiece (const juce::uint8* data, int size) { return backend.sendPiece (portId, data, size); }
-
-    /** The steady clock, run faster: a bank takes seconds, not a minute. */
-    class FasterClock final : public PacingClock
+    int LoopbackOutput::kind() const
     {
-    public:
-        explicit FasterClock (int s) : speed (juce::jmax (1, s)) {}
+        if (knownKind < 0)
+            knownKind = juce::jmax (0, backend.request (LoopbackMidi::takesPieces, portId));
+        return knownKind;
+    }
 
-        juce::int64 microsecondsNow() override { return steady->microsecondsNow() * speed; }
-
-        void waitUntil (std::unique_lock<std::mutex>& lock, std::condition_variable& wake, juce::int64 microseconds) override
-        {
-            steady->waitUntil (lock, wake, microseconds / speed + 1);
-        }
-
-    private:
-        const juce::int64 speed;
-        const std::shared_ptr<PacingClock> steady = PacingClock::steady();
-    };
+    bool LoopbackOutput::sendSysexPiece (const juce::uint8* data, int size) { return backend.sendPiece (portId, data, size); }
 
 }
 
@@ -209,6 +214,5 @@ std::unique_ptr<MidiBackend> createHandlerMidiBackend()
 
 std::shared_ptr<PacingClock> createHandlerPacingClock()
 {
-    const auto speed = juce::SystemStats::getEnvironmentVariable (LoopbackMidi::pacingSpeedVariable, {});
-    return std::make_shared<FasterClock> (speed.isNotEmpty() ? speed.getIntValue() : LoopbackMidi::defaultPacingSpeed);
+    return handlerClock();
 }

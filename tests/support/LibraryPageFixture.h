@@ -50,6 +50,7 @@ protected:
         hadDataHome = old != nullptr;
         oldDataHome = old != nullptr ? old : "";
         setenv ("XDG_DATA_HOME", data.home().getChildFile ("share").getFullPathName().toRawUTF8(), 1);
+        instrument.waitFirstFor ([this] { processor.waitForOutgoingMessages(); });
     }
 
     ~LibraryPageTest() override

@@ -12,7 +12,7 @@ namespace LoopbackMidi
 {
     constexpr juce::uint32 magic = 0x424c394b;
     constexpr const char* pipeVariable = "KOLT9_LOOPBACK_MIDI";
-    /** How many times faster than a cable's the handlers pace long messages (10 unless set). */
+    /** How many times faster than a cable's the handlers pace their messages (10 unless set). */
     constexpr const char* pacingSpeedVariable = "KOLT9_LOOPBACK_PACING_SPEED";
     constexpr int defaultPacingSpeed = 10;
 
@@ -25,6 +25,20 @@ namespace LoopbackMidi
         // test to handler
         reply = 'r', message = 'm', partialSysex = 'p'
     };
+
+    /** The answer to takesPieces. */
+    enum OutputKind : int { takesPiecesFlag = 1, cableFlag = 2 };
+
+    /** A message or a piece for the output, with the handler's time it was handed over. */
+    inline juce::MemoryBlock encodeTimed (Op op, int port, juce::int64 microseconds, const void* data, size_t size)
+    {
+        juce::MemoryOutputStream out;
+        out.writeByte ((char) op);
+        out.writeInt (port);
+        out.writeInt64 (microseconds);
+        out.write (data, size);
+        return out.getMemoryBlock();
+    }
 
     inline juce::MemoryBlock encode (Op op, int value, const void* data = nullptr, size_t size = 0)
     {
@@ -60,6 +74,17 @@ namespace LoopbackMidi
             return false;
         auto* bytes = static_cast<const juce::uint8*> (payload.getData());
         out = { (Op) bytes[0], (int) juce::ByteOrder::littleEndianInt (bytes + 1), bytes + 5, payload.getSize() - 5 };
+        return true;
+    }
+
+    /** The time and the bytes of a timed frame; false when it is too short to hold them. */
+    inline bool decodeTimed (const Decoded& d, juce::int64& microseconds, const juce::uint8*& data, size_t& size)
+    {
+        if (d.size < 8)
+            return false;
+        microseconds = (juce::int64) juce::ByteOrder::littleEndianInt64 (d.data);
+        data = d.data + 8;
+        size = d.size - 8;
         return true;
     }
 

@@ -1,4 +1,5 @@
 #include "LoopbackMidiServer.h"
+#include "SimulatedInstrument.h"
 #include "Storage/PrivateFolder.h"
 
 LoopbackMidiServer::LoopbackMidiServer (std::unique_ptr<MidiBackend> b)
@@ -69,19 +70,31 @@ void LoopbackMidiServer::frameReceived (const juce::MemoryBlock& payload)
         case LoopbackMidi::closeOutput:
             takeOut (outputs, d.value);
             return answer (0);
+        // The cable takes them at the time the handler handed them over, as the kernel would.
         case LoopbackMidi::send:
-            if (auto* port = findOutput (d.value))
-                port->sendMessageNow (juce::MidiMessage (d.data, (int) d.size));
+        case LoopbackMidi::sendPiece:
+        {
+            juce::int64 time = 0;
+            const juce::uint8* bytes = nullptr;
+            size_t size = 0;
+            auto* port = findOutput (d.value);
+            if (port == nullptr || ! LoopbackMidi::decodeTimed (d, time, bytes, size) || size == 0)
+                return;
+            auto* timed = dynamic_cast<TimedMidiOutput*> (port);
+            if (d.op == LoopbackMidi::send)
+                timed != nullptr ? timed->sendMessageAt (juce::MidiMessage (bytes, (int) size), time)
+                                 : port->sendMessageNow (juce::MidiMessage (bytes, (int) size));
+            else
+                timed != nullptr ? timed->sendSysexPieceAt (bytes, (int) size, time)
+                                 : (void) port->sendSysexPiece (bytes, (int) size);
             return;
+        }
         case LoopbackMidi::takesPieces:
         {
             auto* port = findOutput (d.value);
-            return answer (port != nullptr && port->takesSysexInPieces() ? 1 : 0);
+            return answer (port == nullptr ? 0 : (port->takesSysexInPieces() ? LoopbackMidi::takesPiecesFlag : 0)
+                                                   | (port->isCable() ? LoopbackMidi::cableFlag : 0));
         }
-        case LoopbackMidi::sendPiece:
-            if (auto* port = findOutput (d.value))
-                port->sendSysexPiece (d.data, (int) d.size);
-            return;
         case LoopbackMidi::reply:
         case LoopbackMidi::message:
         case LoopbackMidi::partialSysex:

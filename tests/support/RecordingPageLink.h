@@ -16,7 +16,7 @@ public:
     void presetLoaded (int category) override { add ("presetLoaded " + juce::String (category)); }
     void connectToInstrument() override { add ("connect"); }
     void cancelBankTransfer() override { add ("cancelTransfer"); }
-    void bankNotSentWhole() override { add ("bankNotSentWhole"); }
+    void bankNotSentWhole (BankCut why) override { add (why == BankCut::outputRefused ? "bankNotSentWhole refused" : "bankNotSentWhole"); }
     void librarianCommand (int command) override { add ("librarian " + juce::String (command)); }
     void bankSlotStored (int slot, bool existed) override { add ("slotStored " + juce::String (slot) + (existed ? " existed" : " new")); }
     void bankSlotLoaded (int slot) override { add ("slotLoaded " + juce::String (slot)); }

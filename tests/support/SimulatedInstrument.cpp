@@ -1,6 +1,9 @@
 #include "SimulatedInstrument.h"
 #include "BinaryData.h"
+#include "KernelCable.h"
 #include "Parameters/CsvValueTree.h"
+#include "TestClocks.h"
+#include <gtest/gtest.h>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -55,7 +58,8 @@ struct SimulatedInstrument::State
     juce::StringArray inputs, outputs;
     juce::StringArray busyDevices; // listed, but they do not open
     juce::String instrumentInput { defaultPortName }, instrumentOutput { defaultPortName };
-    std::vector<juce::MidiMessage> sent, unexpected;
+    std::vector<Heard> heard;
+    std::vector<juce::MidiMessage> unexpected;
 
     struct OpenInput
     {
@@ -93,14 +97,18 @@ struct SimulatedInstrument::State
     std::thread thread;
 
     // Long messages to the instrument that stay on the wire until released.
-    int holdFrom = 0, holding = 0;
-    std::condition_variable holdChanged;
 
-    // Outputs as MIDI cables: the pieces of long SysEx messages, and each output's unfinished one.
-    std::shared_ptr<PacingClock> cableClock;
-    std::vector<SysexPiece> pieces;
-    std::map<juce::String, juce::MemoryBlock> unfinishedSysex;
+    // The outputs' cables, by device, and what came to them.
+    std::shared_ptr<PacingClock> clock = std::make_shared<InstantClock>();
+    bool clockIsManual = false;
+    std::map<juce::String, KernelCable> cables;
+    std::vector<SysexPiece> pieces, events;
+    std::vector<juce::int64> closeWaits;
     int droppedSysex = 0;
+    int piecesUntilRefusal = 0;
+    juce::uint32 lastArrivalMs = 0;
+    std::condition_variable cablesChanged;
+    std::thread carrier;
 
     State()
     {
@@ -121,6 +129,7 @@ struct SimulatedInstrument::State
                 settingWordForSysexId[row["SysexID"].toString().getIntValue()] = row["StructureID"].toString().getIntValue();
 
         thread = std::thread ([this] { deliverReplies(); });
+        carrier = std::thread ([this] { carryCables(); });
     }
 
     ~State()
@@ -130,18 +139,97 @@ struct SimulatedInstrument::State
             quit = true;
         }
         repliesChanged.notify_all();
-        holdChanged.notify_all();
+        cablesChanged.notify_all();
         thread.join();
+        carrier.join();
     }
 
-    // Called with `lock` held; gives it up while a long message is held on the wire.
-    void waitWhileHeld (std::unique_lock<std::mutex>& guard, const juce::MidiMessage& m)
+    //============================================================================== the cables
+    // All of these are called with `lock` held.
+    bool cablesAreEmpty() const
     {
-        if (holdFrom <= 0 || m.getRawDataSize() < holdFrom)
-            return;
-        ++holding;
-        holdChanged.wait_for (guard, std::chrono::seconds (20), [this] { return holdFrom <= 0 || quit; });
-        --holding;
+        return std::all_of (cables.begin(), cables.end(), [] (auto& c) { return c.second.isEmpty(); });
+    }
+
+    juce::int64 cablesEmptyAt() const
+    {
+        juce::int64 at = 0;
+        for (auto& [name, cable] : cables)
+            at = juce::jmax (at, cable.emptyAt());
+        return at;
+    }
+
+    void carryAll()
+    {
+        const auto now = clock->microsecondsNow();
+        for (auto& [name, cable] : cables)
+            for (auto& carried : cable.carryUntil (now))
+                hear (name, carried);
+    }
+
+    void hear (const juce::String& output, const KernelCable::Carried& carried)
+    {
+        const auto isInstrument = output == instrumentOutput;
+        switch (carried.form)
+        {
+            case KernelCable::Carried::Form::endedEarly:
+                // A device drops a SysEx that ends before its time.
+                ++droppedSysex;
+                return;
+            case KernelCable::Carried::Form::broken:
+                unexpected.push_back (carried.message);
+                return;
+            case KernelCable::Carried::Form::whole:
+                heard.push_back ({ output, carried.message, carried.microseconds });
+                if (isInstrument)
+                    receive (carried.message);
+                return;
+        }
+    }
+
+    void arrive (const juce::String& output, const juce::uint8* data, int size, bool sysexEvent, juce::int64 time)
+    {
+        carryAll();
+        events.push_back ({ output, time, juce::MemoryBlock (data, (size_t) size) });
+        auto& cable = cables[output];
+        if (sysexEvent)
+            cable.takeSysexEvent (data, size, time);
+        else
+            cable.takeShortEvent (data, size, time);
+        lastArrivalMs = juce::Time::getMillisecondCounter();
+        cablesChanged.notify_all();
+    }
+
+    /** Lets the cables carry what they hold once nothing has come for a moment, as far as the
+        clock lets a wait move it. */
+    void carryCables()
+    {
+        std::unique_lock guard (lock);
+        while (! quit)
+        {
+            carryAll();
+            repliesChanged.notify_all();
+            if (cablesAreEmpty())
+                cablesChanged.wait (guard);
+            else if (juce::Time::getMillisecondCounter() - lastArrivalMs >= 2)
+                clock->waitUntil (guard, cablesChanged, cablesEmptyAt());
+            else
+                cablesChanged.wait_for (guard, std::chrono::milliseconds (1));
+        }
+    }
+
+    /** What reads the instrument looks once the cables have carried what they hold now (when
+        the clock moves by itself). */
+    void settleCables (std::unique_lock<std::mutex>& guard)
+    {
+        if (! clockIsManual)
+        {
+            const auto target = cablesEmptyAt();
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+            while (clock->microsecondsNow() < target && juce::Time::getMillisecondCounter() < deadline)
+                clock->waitUntil (guard, cablesChanged, target);
+        }
+        carryAll();
     }
 
     // Called with `lock` held.
@@ -457,7 +545,7 @@ namespace
         juce::String name;
     };
 
-    class SimOutput final : public MidiOutputPort
+    class SimOutput final : public MidiOutputPort, public TimedMidiOutput
     {
     public:
         SimOutput (std::shared_ptr<State> s, juce::String n, int i) : state (std::move (s)), name (std::move (n)), index (i)
@@ -472,53 +560,62 @@ namespace
             std::scoped_lock guard (state->lock);
             state->openOutputs.remove (state->openOutputs.indexOf (name));
             state->openOutputIndices.removeFirstMatchingValue (index);
+
+            // The kernel drains the cable's buffer when the device's last connection closes,
+            // and the closing call waits for that.
+            if (! state->openOutputs.contains (name))
+            {
+                state->carryAll();
+                const auto& cable = state->cables[name];
+                state->closeWaits.push_back (cable.isEmpty() ? 0 : juce::jmax ((juce::int64) 0, cable.emptyAt() - state->clock->microsecondsNow()));
+            }
         }
 
         juce::String getName() const override { return name; }
 
         void sendMessageNow (const juce::MidiMessage& m) override
         {
-            std::unique_lock guard (state->lock);
-            state->waitWhileHeld (guard, m);
-            take (m);
+            sendMessageAt (m, -1);
         }
 
-        bool takesSysexInPieces() const override
+        void sendMessageAt (const juce::MidiMessage& m, juce::int64 microseconds) override
         {
             std::scoped_lock guard (state->lock);
-            return state->cableClock != nullptr;
+            // The framework's output makes a SysEx one event of variable length, anything else a short one.
+            state->arrive (name, m.getRawData(), m.getRawDataSize(), m.isSysEx(), timeOf (microseconds));
         }
+
+        bool isCable() const override { return true; }
+        bool takesSysexInPieces() const override { return true; }
 
         bool sendSysexPiece (const juce::uint8* data, int size) override
         {
+            {
+                // The sequencer refuses the event: nothing of it reaches the cable.
+                std::scoped_lock guard (state->lock);
+                if (state->piecesUntilRefusal > 0 && --state->piecesUntilRefusal == 0)
+                    return false;
+            }
+            sendSysexPieceAt (data, size, -1);
+            return size > 0;
+        }
+
+        void sendSysexPieceAt (const juce::uint8* data, int size, juce::int64 microseconds) override
+        {
+            if (size <= 0)
+                return;
             std::scoped_lock guard (state->lock);
-            if (state->cableClock == nullptr || size <= 0)
-                return false;
-            state->pieces.push_back ({ name, state->cableClock->microsecondsNow(), juce::MemoryBlock (data, (size_t) size) });
-
-            auto& message = state->unfinishedSysex[name];
-            if (data[0] == 0xf0)
-                message.reset();
-            const auto endedEarly = size == 1 && data[0] == 0xf7 && ! message.isEmpty();
-            message.append (data, (size_t) size);
-            if (data[size - 1] != 0xf7)
-                return true;
-
-            if (endedEarly)
-                ++state->droppedSysex;
-            else
-                take (sysex (message));
-            state->unfinishedSysex.erase (name);
-            return true;
+            const auto time = timeOf (microseconds);
+            state->pieces.push_back ({ name, time, juce::MemoryBlock (data, (size_t) size) });
+            state->arrive (name, data, size, true, time);
         }
 
     private:
-        // Called with the state's lock held.
-        void take (const juce::MidiMessage& m)
+        // Called with the state's lock held: now, or the sender's time when it is not later.
+        juce::int64 timeOf (juce::int64 microseconds) const
         {
-            state->sent.push_back (m);
-            if (name == state->instrumentOutput)
-                state->receive (m);
+            const auto now = state->clock->microsecondsNow();
+            return microseconds < 0 ? now : juce::jmin (microseconds, now);
         }
 
         std::shared_ptr<State> state;
@@ -575,6 +672,21 @@ SimulatedInstrument::SimulatedInstrument() : state (std::make_shared<State>()) {
 SimulatedInstrument::~SimulatedInstrument()
 {
     waitUntilIdle (1000);
+    std::scoped_lock guard (state->lock);
+    int dropped = 0;
+    for (auto& [name, cable] : state->cables)
+        dropped += cable.droppedBytes();
+    if (dropped > 0 && ! cableDropsExpected)
+        ADD_FAILURE() << "a MIDI cable dropped " << dropped << " bytes: more was sent than it carries";
+}
+
+std::unique_lock<std::mutex> SimulatedInstrument::settled() const
+{
+    if (sendersQueue != nullptr && ! state->clockIsManual)
+        sendersQueue();
+    std::unique_lock guard (state->lock);
+    state->settleCables (guard);
+    return guard;
 }
 
 void SimulatedInstrument::setDevices (juce::StringArray inputs, juce::StringArray outputs)
@@ -630,17 +742,58 @@ void SimulatedInstrument::setWireSpeed (int bytesPerSecond)
     state->wireBytesPerSecond = bytesPerSecond;
 }
 
-void SimulatedInstrument::holdMessagesFrom (int bytes)
+void SimulatedInstrument::setCableClock (std::shared_ptr<PacingClock> clock)
 {
     std::scoped_lock guard (state->lock);
-    state->holdFrom = bytes;
-    state->holdChanged.notify_all();
+    state->clockIsManual = dynamic_cast<ManualClock*> (clock.get()) != nullptr;
+    state->clock = std::move (clock);
 }
 
-void SimulatedInstrument::takeSysexInPieces (std::shared_ptr<PacingClock> clock)
+void SimulatedInstrument::waitFirstFor (std::function<void()> queue)
+{
+    sendersQueue = std::move (queue);
+}
+
+std::shared_ptr<PacingClock> SimulatedInstrument::getCableClock() const
 {
     std::scoped_lock guard (state->lock);
-    state->cableClock = std::move (clock);
+    return state->clock;
+}
+
+void SimulatedInstrument::refuseSysexPiece (int count)
+{
+    std::scoped_lock guard (state->lock);
+    state->piecesUntilRefusal = count;
+}
+
+int SimulatedInstrument::cableDroppedBytes() const
+{
+    std::scoped_lock guard (state->lock);
+    int dropped = 0;
+    for (auto& [name, cable] : state->cables)
+        dropped += cable.droppedBytes();
+    return dropped;
+}
+
+int SimulatedInstrument::mostBytesHeldByACable() const
+{
+    std::scoped_lock guard (state->lock);
+    int most = 0;
+    for (auto& [name, cable] : state->cables)
+        most = juce::jmax (most, cable.mostBytesHeld());
+    return most;
+}
+
+std::vector<juce::int64> SimulatedInstrument::closeWaits() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->closeWaits;
+}
+
+std::vector<SimulatedInstrument::Heard> SimulatedInstrument::heardMessages() const
+{
+    auto guard = settled();
+    return state->heard;
 }
 
 std::vector<SimulatedInstrument::SysexPiece> SimulatedInstrument::sysexPieces() const
@@ -649,21 +802,16 @@ std::vector<SimulatedInstrument::SysexPiece> SimulatedInstrument::sysexPieces() 
     return state->pieces;
 }
 
+std::vector<SimulatedInstrument::SysexPiece> SimulatedInstrument::cableEvents() const
+{
+    std::scoped_lock guard (state->lock);
+    return state->events;
+}
+
 int SimulatedInstrument::droppedSysexCount() const
 {
-    std::scoped_lock guard (state->lock);
+    auto guard = settled();
     return state->droppedSysex;
-}
-
-void SimulatedInstrument::releaseHeldMessages()
-{
-    holdMessagesFrom (0);
-}
-
-bool SimulatedInstrument::isHoldingMessage() const
-{
-    std::scoped_lock guard (state->lock);
-    return state->holding > 0;
 }
 
 void SimulatedInstrument::setAnswering (bool shouldAnswer)
@@ -674,27 +822,33 @@ void SimulatedInstrument::setAnswering (bool shouldAnswer)
 
 bool SimulatedInstrument::waitUntilIdle (int timeoutMs)
 {
+    // On a clock of the test's own, what a cable holds waits for the test to move it.
     std::unique_lock guard (state->lock);
-    return state->repliesChanged.wait_for (guard, std::chrono::milliseconds (timeoutMs),
-                                           [this] { return state->replies.empty() && ! state->busy; });
+    return state->repliesChanged.wait_for (guard, std::chrono::milliseconds (timeoutMs), [this]
+    {
+        return state->replies.empty() && ! state->busy && (state->clockIsManual || state->cablesAreEmpty());
+    });
 }
 
 std::vector<juce::MidiMessage> SimulatedInstrument::sentMessages() const
 {
-    std::scoped_lock guard (state->lock);
-    return state->sent;
+    auto guard = settled();
+    std::vector<juce::MidiMessage> messages;
+    for (auto& h : state->heard)
+        messages.push_back (h.message);
+    return messages;
 }
 
 std::vector<juce::MidiMessage> SimulatedInstrument::unexpectedMessages() const
 {
-    std::scoped_lock guard (state->lock);
+    auto guard = settled();
     return state->unexpected;
 }
 
 void SimulatedInstrument::clearSentMessages()
 {
-    std::scoped_lock guard (state->lock);
-    state->sent.clear();
+    auto guard = settled();
+    state->heard.clear();
     state->unexpected.clear();
 }
 
@@ -768,7 +922,7 @@ void SimulatedInstrument::setPanelSound (const juce::MemoryBlock& dump)
 
 juce::MemoryBlock SimulatedInstrument::getPanelSound() const
 {
-    std::scoped_lock guard (state->lock);
+    auto guard = settled();
     return state->panelSound;
 }
 
@@ -782,7 +936,7 @@ void SimulatedInstrument::setBankSlot (int slot, const juce::MemoryBlock& preset
 
 juce::MemoryBlock SimulatedInstrument::getBankSlotDump (int slot) const
 {
-    std::scoped_lock guard (state->lock);
+    auto guard = settled();
     return state->dumpOfSlot (slot, { 0xf0, 0x04, 0x0c, 0x02, 0x00, (juce::uint8) (slot / 128), (juce::uint8) (slot % 128) });
 }
 
@@ -794,7 +948,7 @@ void SimulatedInstrument::setGlobalWord (int index, int value)
 
 int SimulatedInstrument::getGlobalWord (int index) const
 {
-    std::scoped_lock guard (state->lock);
+    auto guard = settled();
     return state->globals[(size_t) index];
 }
 
@@ -806,7 +960,7 @@ void SimulatedInstrument::setNrpnValue (int msb, int lsb, int value)
 
 int SimulatedInstrument::getNrpnValue (int msb, int lsb) const
 {
-    std::scoped_lock guard (state->lock);
+    auto guard = settled();
     auto found = state->nrpnValues.find (msb * 128 + lsb);
     return found != state->nrpnValues.end() ? found->second : 0;
 }
@@ -826,13 +980,13 @@ void SimulatedInstrument::setMapping (std::map<int, int> controllerToValue)
 
 std::map<int, int> SimulatedInstrument::getMapping() const
 {
-    std::scoped_lock guard (state->lock);
+    auto guard = settled();
     return state->mapping;
 }
 
 juce::MemoryBlock SimulatedInstrument::getSequenceDump() const
 {
-    std::scoped_lock guard (state->lock);
+    auto guard = settled();
     return state->sequence;
 }
 

@@ -4,7 +4,9 @@
 #include "Midi/CableTiming.h"
 #include "Midi/MidiBackend.h"
 #include <array>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -69,20 +71,25 @@ public:
     /** How fast its long replies (the bank) come, in bytes a second as a cable carries them;
         0, the default, delivers them at once. */
     void setWireSpeed (int bytesPerSecond);
-    /** Messages to the instrument of at least this many bytes stay on the wire, their send
-        blocking, until releaseHeldMessages() (20 s at most), as a bank does on a slow cable;
-        0, the default, holds none. */
-    void holdMessagesFrom (int bytes);
-    void releaseHeldMessages();
-    /** Whether a held message is on the wire now. */
-    bool isHoldingMessage() const;
     /** Waits until every queued reply has been delivered and handled. */
     bool waitUntilIdle (int timeoutMs = 5000);
 
-    /** Its outputs become MIDI cables: they take a long SysEx in pieces, each recorded with the
-        time of that clock when it came, and the whole message once its last piece is in. A SysEx
-        ended early by a lone F7 is dropped, as the instrument drops it. */
-    void takeSysexInPieces (std::shared_ptr<PacingClock> clock);
+    /** Its outputs are MIDI cables: every message and every piece of a SysEx goes through the
+        kernel's buffer of the device (KernelCable), which drains on this clock. The instrument
+        hears only what leaves the cable. A clock that moves by itself (the default, an
+        InstantClock, moves when somebody waits for it) lets the cable carry what it holds once
+        nothing has come for a moment, and everything that reads the instrument first waits
+        until the cable has carried what was in it; a ManualClock leaves that to the time the
+        test allows.
+        A processor made with processorEnvironment() paces by the same clock. Set it before any
+        port opens. */
+    void setCableClock (std::shared_ptr<PacingClock> clock);
+    std::shared_ptr<PacingClock> getCableClock() const;
+    /** What the observers below wait for before the cables settle: the sender's own queue,
+        whose messages have not reached a cable yet. Not called on a ManualClock. */
+    void waitFirstFor (std::function<void()> sendersQueue);
+
+    /** The pieces of SysEx written to a cable one at a time, each with the time it came. */
     struct SysexPiece
     {
         juce::String output;
@@ -90,10 +97,34 @@ public:
         juce::MemoryBlock bytes;
     };
     std::vector<SysexPiece> sysexPieces() const;
-    /** How many SysEx messages were ended early and dropped. */
+    /** Every event as it came to a cable, short or SysEx, whole or a piece. */
+    std::vector<SysexPiece> cableEvents() const;
+    /** The count-th piece of a SysEx from now is refused, as a sequencer that cannot take an
+        event refuses it; the pieces after it are taken again. */
+    void refuseSysexPiece (int count);
+    /** How many SysEx messages were ended early and dropped by the devices. */
     int droppedSysexCount() const;
 
-    /** Every message sent to any output, in order. */
+    /** The bytes that the cables dropped because their buffers were full. A test fails when a
+        cable dropped anything, unless it called expectCableDrops(). */
+    int cableDroppedBytes() const;
+    void expectCableDrops() { cableDropsExpected = true; }
+    /** The most that any cable held at once. */
+    int mostBytesHeldByACable() const;
+    /** How long, on the cable's clock, each closing of a device's last open output waited for
+        the kernel to drain what the cable still held. */
+    std::vector<juce::int64> closeWaits() const;
+
+    /** What left the cables, with the time its last byte left. */
+    struct Heard
+    {
+        juce::String output;
+        juce::MidiMessage message;
+        juce::int64 microseconds;
+    };
+    std::vector<Heard> heardMessages() const;
+
+    /** Every message that left the cable of any output, in order. */
     std::vector<juce::MidiMessage> sentMessages() const;
     /** The messages the instrument did not understand (unknown commands, wrong lengths,
         bytes that are no data bytes inside a SysEx). */
@@ -130,7 +161,22 @@ public:
     struct State;
 
 private:
+    /** The state's lock, once the cables have carried what they hold (see setCableClock). */
+    std::unique_lock<std::mutex> settled() const;
+
     std::shared_ptr<State> state;
+    std::function<void()> sendersQueue;
+    bool cableDropsExpected = false;
+};
+
+/** An output of the simulated instrument that takes the time an event was handed over, for a
+    sender in another process whose events reach the test a little later (through the loopback). */
+class TimedMidiOutput
+{
+public:
+    virtual ~TimedMidiOutput() = default;
+    virtual void sendMessageAt (const juce::MidiMessage& message, juce::int64 microseconds) = 0;
+    virtual void sendSysexPieceAt (const juce::uint8* data, int size, juce::int64 microseconds) = 0;
 };
 
 /** The name of the simulated instrument's ports, as the tests' port lists and choices give it. */

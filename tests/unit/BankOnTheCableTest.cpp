@@ -3,8 +3,9 @@
 #include "TestClocks.h"
 
 // A bank on its way to the instrument over a cable stops between two pieces, at once, when its
-// output closes or changes, when the editor closes, or when the instance goes; its SysEx ends
-// early, so the instrument drops it, and an open editor hears of it once.
+// output closes or changes, when the editor closes, when the instance goes, or when the output
+// refuses a piece; its SysEx ends early, so the instrument drops it, and an open editor hears
+// of it once. What is sent behind a bank waits for it and is never lost.
 
 namespace
 {
@@ -25,21 +26,27 @@ class BankOnTheCable : public InstrumentTest
 protected:
     void SetUp() override
     {
-        instrument.takeSysexInPieces (PacingClock::steady());
+        pacingClock = cable;
         start (HostKind::other, { kolt }, { kolt, "Other" });
         openEditor();
     }
 
-    /** Sends a bank and waits until its first pieces are on the cable. */
+    /** Sends a bank and lets the cable run until its first pieces are on it. */
     void sendBank()
     {
         const auto before = instrument.sysexPieces().size();
         processor->sendMidiMessage (bankOfBytes());
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-        while (instrument.sysexPieces().size() < before + 3 && juce::Time::getMillisecondCounter() < end)
-            pump (5);
-        ASSERT_GE (instrument.sysexPieces().size(), before + 3);
+        cable->allowSeconds (0.1);
+        ASSERT_TRUE (pumpUntil ([&] { return instrument.sysexPieces().size() >= before + 3; }));
         EXPECT_TRUE (processor->isLongMessageOnTheWire());
+    }
+
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            pump (2);
+        return done();
     }
 
     static std::chrono::milliseconds timeOf (const std::function<void()>& action)
@@ -48,6 +55,8 @@ protected:
         action();
         return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
     }
+
+    std::shared_ptr<ManualClock> cable = std::make_shared<ManualClock>();
 };
 
 TEST_F (BankOnTheCable, EachWayOfStoppingABankEndsItAtOnceAndTellsAnOpenEditorOnce)
@@ -57,17 +66,19 @@ TEST_F (BankOnTheCable, EachWayOfStoppingABankEndsItAtOnceAndTellsAnOpenEditorOn
         const char* what;
         std::function<void()> stop;
         int withinMs;
-        bool editorTold;
+        const char* editorTold;
     };
     const Case cases[] = {
-        { "another output chosen", [this] { processor->openMidiOut ("Other", false); }, 100, true },
+        { "another output chosen", [this] { processor->openMidiOut ("Other", false); }, 100, "bankNotSentWhole" },
         { "the device watch", [this]
           {
               instrument.setDevices ({ kolt, "New" }, { kolt, "Other", "New" });
               processor->timerCallback (4);
-          }, 100, true },
-        { "the editor closed", [this] { processor->setPageLink (nullptr); }, 100, false },
-        { "the instance unloaded", [this] { processor.reset(); }, 200, false },
+          }, 100, "bankNotSentWhole" },
+        { "the editor closed", [this] { processor->setPageLink (nullptr); }, 100, nullptr },
+        { "a piece refused", [this] { instrument.refuseSysexPiece (1); cable->allowSeconds (0.05); }, 100, "bankNotSentWhole refused" },
+        // Its goodbye waits for room on the cable: a few milliseconds of it.
+        { "the instance unloaded", [this] { cable->allowSeconds (0.01); processor.reset(); }, 200, nullptr },
     };
 
     for (auto& c : cases)
@@ -78,30 +89,75 @@ TEST_F (BankOnTheCable, EachWayOfStoppingABankEndsItAtOnceAndTellsAnOpenEditorOn
         instrument.clearSentMessages();
         pages.clear();
         sendBank();
-        const auto piecesBefore = instrument.sysexPieces().size();
+        const auto piecesBefore = (std::ptrdiff_t) instrument.sysexPieces().size();
         const auto droppedBefore = instrument.droppedSysexCount();
         const auto output = processor->getOpenOutputName();
 
         EXPECT_LT (timeOf (c.stop).count(), c.withinMs);
-        pump (300);
+        ASSERT_TRUE (pumpUntil ([&] { return isLoneEnd (instrument.sysexPieces().back()); }, 1000)) << "the cut SysEx ends with F7";
+        const auto piecesAtTheEnd = instrument.sysexPieces().size();
 
+        // The cable runs on: nothing more of the bank leaves, and the instrument drops what came.
+        cable->allowSeconds (1.0);
+        pump (50);
         const auto pieces = instrument.sysexPieces();
-        ASSERT_GT (pieces.size(), piecesBefore);
-        EXPECT_TRUE (isLoneEnd (pieces.back())) << "the cut SysEx ends with F7";
+        EXPECT_EQ (pieces.size(), piecesAtTheEnd) << "nothing more of the bank left";
         EXPECT_EQ (pieces.back().output, output) << "on the output it began on";
-        EXPECT_LT (pieces.size(), piecesBefore + 10) << "nothing more of the bank left";
+        EXPECT_EQ (std::count_if (pieces.begin() + piecesBefore, pieces.end(), isLoneEnd), 1);
         EXPECT_EQ (instrument.droppedSysexCount(), droppedBefore + 1) << "the instrument dropped it";
-        EXPECT_EQ (std::count (pages.calls.begin(), pages.calls.end(), "bankNotSentWhole"), c.editorTold ? 1 : 0);
+        EXPECT_EQ (std::count (pages.calls.begin(), pages.calls.end(), juce::String (c.editorTold)), c.editorTold != nullptr ? 1 : 0);
         if (processor != nullptr)
         {
-            EXPECT_FALSE (processor->isLongMessageOnTheWire());
+            EXPECT_FALSE (processor->isLongMessageOnTheWire()) << "the schedule ended";
         }
         EXPECT_TRUE (instrument.unexpectedMessages().empty());
 
         // The next case starts afresh.
         if (processor != nullptr)
             processor->setPageLink (nullptr);
+        cable->allowSeconds (1.0);
         processor.reset();
-        instrument.takeSysexInPieces (PacingClock::steady());
     }
+}
+
+TEST_F (BankOnTheCable, WhatIsSentBehindABankWaitsForItAndReachesTheInstrument)
+{
+    // A key of the keyboard controller is let go while the bank goes out: it must not stick.
+    sendBank();
+    processor->sendMidiMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    processor->sendMidiMessage (juce::MidiMessage::noteOff (1, 60));
+    cable->allowSeconds (1.0);
+    pump (20);
+    for (auto& m : instrument.sentMessages())
+        EXPECT_FALSE (m.isNoteOnOrOff()) << "nothing overtakes the bank";
+
+    cable->allowSeconds (70.0);
+    ASSERT_TRUE (pumpUntil ([&] { auto s = instrument.sentMessages(); return ! s.empty() && s.back().isNoteOff(); }, 10000));
+    const auto heard = instrument.heardMessages();
+    ASSERT_GE (heard.size(), 3u);
+    EXPECT_EQ (heard[heard.size() - 3].message.getRawDataSize(), 203800) << "the bank whole, then the notes";
+    EXPECT_TRUE (heard[heard.size() - 2].message.isNoteOn());
+    EXPECT_EQ (instrument.cableDroppedBytes(), 0);
+}
+
+TEST_F (BankOnTheCable, ClosingTheOutputRightAfterABurstReturnsAtOnce)
+{
+    // Fifty knob moves and two sounds at once, as a host's automation may send them: the
+    // kernel drains what it holds before the port closes, which stays little.
+    for (int i = 0; i < 50; ++i)
+        processor->createCCMidiMessage (74, i);
+    for (auto* name : { "One", "Two" })
+    {
+        SysexReader sound;
+        sound.setPresetName (name);
+        processor->sendToPanelSound (sound);
+    }
+    cable->allowSeconds (0.2);
+    pump (20);
+
+    const auto closed = timeOf ([this] { processor->openMidiOut ("Other", false); });
+    ASSERT_FALSE (instrument.closeWaits().empty());
+    const auto drain = std::chrono::microseconds (instrument.closeWaits().back());
+    EXPECT_LT (closed + std::chrono::duration_cast<std::chrono::milliseconds> (drain), std::chrono::milliseconds (200));
+    EXPECT_LE (instrument.mostBytesHeldByACable(), Cable::mostBytesOnTheWay + 1);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "AlertTexts.h"
 #include "BankFolder.h"
 #include "Editor/EditorDialogs.h"
 #include "InstrumentTest.h"
@@ -35,7 +36,7 @@ namespace
         explicit PageForwarder (PanelLibrarian& p) : page (p) {}
         void librarianCommand (int command) override { page.handleCommandMessage (command); }
         void cancelBankTransfer() override { page.cancelTransfer(); }
-        void bankNotSentWhole() override { page.bankNotSentWhole(); }
+        void bankNotSentWhole (BankCut why) override { page.bankNotSentWhole (why == BankCut::outputRefused); }
         void instrumentPresent (bool) override { page.instrumentAnswered(); }
         void instrumentSettingsReply (int length) override { page.instrumentSettingsReply (length); }
         void bankReceived (const juce::MemoryBlock& dump) override { page.bankReceived (dump); }
@@ -159,8 +160,10 @@ protected:
     void SetUp() override
     {
         bankFolder = data.folders().hardwareBankFolder;
-        pacingClock = cable;
     }
+
+    /** The cable's time moves only as the test moves `cable` (before openPage()). */
+    void paceByTheTestsClock() { pacingClock = cable; }
 
     void openPage (int slotFiles = 256)
     {
@@ -203,7 +206,25 @@ protected:
         alerts.answer = true;
 
         page->buttonClicked (page->importBank_k.get());
-        ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
+        ASSERT_TRUE (pumpUntil ([&] { return bankPiecesOnTheCable() > 0; }));
+    }
+
+    /** How many pieces of the last bank sent have come to the cable. */
+    int bankPiecesOnTheCable()
+    {
+        int pieces = 0;
+        bool inBank = false;
+        for (auto& piece : instrument.sysexPieces())
+        {
+            const auto* b = bytesOf (piece.bytes);
+            if (piece.bytes.getSize() >= 4 && b[0] == 0xf0 && b[3] == 0x01)
+                inBank = true, pieces = 0;
+            if (! inBank)
+                continue;
+            ++pieces;
+            inBank = b[piece.bytes.getSize() - 1] != 0xf7;
+        }
+        return pieces;
     }
 
     /** The time a bank takes on a cable: 203,800 bytes at 3,125 a second. */
@@ -557,8 +578,6 @@ TEST_F (BankTransfer, ImportSendsOnlyAWholeBankOfThisInstrumentAndReadsItBack)
             auto bank = std::find_if (messages.begin(), messages.end(), [] (auto& m) { return m.getRawDataSize() == BankFile::dumpSize; });
             ASSERT_NE (bank, messages.end());
             EXPECT_EQ (juce::MemoryBlock (bank->getRawData(), (size_t) bank->getRawDataSize()), c.bytes) << "sent unchanged";
-            EXPECT_TRUE (page->restorePending);
-            cable->advanceSeconds (bankSeconds);
             ASSERT_TRUE (pumpUntil ([&] { return page->hardwareBank->inSync; })) << "GET reads it back";
             EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x03 }), 1);
         }
@@ -578,6 +597,7 @@ TEST_F (BankTransfer, ImportSendsOnlyAWholeBankOfThisInstrumentAndReadsItBack)
 
 TEST_F (BankTransfer, TheRestoreReadsItsBankBackOnlyOnceTheBankHasHadItsTimeOnTheCable)
 {
+    paceByTheTestsClock();
     openPage();
     ChoosingDialogs dialogs;
     EditorDialogs::ScopedOverride inUse (dialogs);
@@ -587,18 +607,19 @@ TEST_F (BankTransfer, TheRestoreReadsItsBankBackOnlyOnceTheBankHasHadItsTimeOnTh
     pump (400);
     EXPECT_TRUE (page->isTimerRunning (6));
     EXPECT_EQ (page->progressWindow->text, "Restoring bank");
-    cable->advanceSeconds (bankSeconds - 0.01);
+    cable->allowSeconds (bankSeconds - 0.01);
     pump (100);
     EXPECT_TRUE (page->isTimerRunning (6)) << "10 ms before the bank's last byte";
     EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x04 }), 0) << "no GET yet";
 
-    cable->advanceSeconds (0.02);
+    cable->allowSeconds (5.0);
     ASSERT_TRUE (pumpUntil ([&] { return page->hardwareBank->inSync; })) << "GET reads it back";
     EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x03 }), 1);
 }
 
 TEST_F (BankTransfer, ARestoreWhoseOutputChangesWhileTheBankIsOnItsWayEndsAndSaysSoOnce)
 {
+    paceByTheTestsClock();
     openPage();
     ChoosingDialogs dialogs;
     EditorDialogs::ScopedOverride inUse (dialogs);
@@ -616,59 +637,100 @@ TEST_F (BankTransfer, ARestoreWhoseOutputChangesWhileTheBankIsOnItsWayEndsAndSay
     EXPECT_TRUE (alerts.getAlerts()[0].message.startsWith ("The bank was not sent to the Kolt 9 whole"));
 
     // Nothing reads back a bank that never arrived.
-    cable->advanceSeconds (bankSeconds);
+    cable->allowSeconds (bankSeconds);
     pump (200);
     EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x03 }), 0);
     EXPECT_EQ (alerts.getAlerts().size(), 1u);
 }
 
-TEST_F (BankTransfer, ABankOnTheWireHoldsUpNeitherTheMessageThreadNorThePagesEnd)
+TEST_F (BankTransfer, AnEditorThatClosesDuringARestoreGoesAtOnceAndEndsTheBank)
 {
-    // The restore's bank holds the cable (here until released), and meanwhile the restore
-    // either comes to its end and runs GET on the message thread, or the editor closes.
-    for (bool getRuns : { true, false })
+    paceByTheTestsClock();
+    openPage();
+    page->timings.restoreTicks = 100000;
+    ChoosingDialogs dialogs;
+    EditorDialogs::ScopedOverride inUse (dialogs);
+    ASSERT_NO_FATAL_FAILURE (restoreABank (dialogs));
+    alerts.clear();
+
+    const auto closing = juce::Time::getMillisecondCounter();
+    processor->setPageLink (nullptr);
+    page = nullptr;
+    EXPECT_LT (juce::Time::getMillisecondCounter() - closing, 100u) << "without waiting for the bank";
+
+    cable->allowSeconds (bankSeconds);
+    pump (300);
+    EXPECT_EQ (instrument.droppedSysexCount(), 1) << "the bank ended early";
+    EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06 }), 0) << "no GET";
+    EXPECT_TRUE (alerts.getAlerts().empty());
+}
+
+TEST_F (BankTransfer, CancelStopsARestoreBetweenTwoPiecesAndThePageKeepsItsBank)
+{
+    paceByTheTestsClock();
+    openPage();
+    const auto before = instrument.getBankSlotDump (4);
+    page->timings.restoreTicks = 5;   // a restore that went on would read back at once
+    ChoosingDialogs dialogs;
+    EditorDialogs::ScopedOverride inUse (dialogs);
+    ASSERT_NO_FATAL_FAILURE (restoreABank (dialogs));
+    alerts.clear();
+    while (bankPiecesOnTheCable() < 3)
     {
-        SCOPED_TRACE (getRuns ? "GET after the restore" : "closed during the restore");
-        openPage();
-        page->timings.restoreTicks = getRuns ? 6 : 100000;
-        page->timings.probeMs = 5000;   // GET keeps probing while the test looks
-        ChoosingDialogs dialogs;
-        EditorDialogs::ScopedOverride inUse (dialogs);
-        dialogs.toChoose = data.home().getChildFile ("Chosen.syx");
-        const auto bank = numberedBank();
-        dialogs.toChoose.replaceWithData (bank.getData(), bank.getSize());
-        alerts.answer = true;
-        instrument.holdMessagesFrom (BankFile::dumpSize);
-
-        page->buttonClicked (page->importBank_k.get());
-        ASSERT_TRUE (pumpUntil ([&] { return instrument.isHoldingMessage(); }, 10000));
-        if (getRuns)
-        {
-            cable->advanceSeconds (bankSeconds);
-            EXPECT_TRUE (pumpUntil ([&] { return page->isTimerRunning (1) && instrument.isHoldingMessage(); }, 10000))
-                << "GET's messages wait behind the bank, not the message thread";
-        }
-
-        processor->setPageLink (nullptr);
-        page = nullptr;
-        EXPECT_TRUE (instrument.isHoldingMessage()) << "the page went without waiting for the bank";
-
-        // The bank goes out whole, and what was sent meanwhile follows it in order.
-        instrument.releaseHeldMessages();
-        auto isBank = [] (const juce::MidiMessage& m) { return m.getRawDataSize() == BankFile::dumpSize; };
-        ASSERT_TRUE (pumpUntil ([&] { return countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x04 }) == (getRuns ? 1 : 0)
-                                             && countSent ({ 0xf0, 0x04, 0x0c, 0x01 }) == 1; }));
-        const auto sent = instrument.sentMessages();
-        const auto sentBank = std::find_if (sent.begin(), sent.end(), isBank);
-        ASSERT_NE (sentBank, sent.end());
-        EXPECT_EQ (juce::MemoryBlock (sentBank->getRawData(), (size_t) sentBank->getRawDataSize()), bank);
-        if (getRuns)
-        {
-            EXPECT_LT (sentBank - sent.begin(), std::find_if (sent.begin(), sent.end(), [] (auto& m) { return m.isAllNotesOff(); }) - sent.begin());
-        }
-        EXPECT_TRUE (instrument.unexpectedMessages().empty());
-
-        alerts.clear();
-        processor.reset();
+        cable->advance (Cable::timeOnTheWire (3));
+        pump (2);
     }
+    const auto piecesAtCancel = bankPiecesOnTheCable();
+    const auto eventsAtCancel = instrument.cableEvents().size();
+    ASSERT_TRUE (page->progressWindow->isVisible());
+
+    const auto cancelled = juce::Time::getMillisecondCounter();
+    const auto cancelledOnTheCable = cable->microsecondsNow();
+    page->progressWindow->buttonClicked (page->progressWindow->cancelButton.get());
+    cable->allowSeconds (0.1);
+    auto endCame = [&] { return instrument.cableEvents().size() >= eventsAtCancel + 2; };
+    ASSERT_TRUE (pumpUntil (endCame, 1000));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - cancelled, 100u) << "between two pieces, at once";
+
+    cable->allowSeconds (bankSeconds);
+    pump (300);
+    const auto events = instrument.cableEvents();
+    ASSERT_EQ (events.size(), eventsAtCancel + 2) << "nothing more of the bank";
+    EXPECT_EQ (juce::String::toHexString (events[eventsAtCancel].bytes.getData(), 1), "f7");
+    EXPECT_EQ (juce::String::toHexString (events[eventsAtCancel + 1].bytes.getData(), 5), "f0 04 0c 35 f7");
+    EXPECT_LE (events[eventsAtCancel + 1].microseconds - cancelledOnTheCable, 100000) << "the cancel message follows at once";
+    EXPECT_LE (piecesAtCancel, 4);
+
+    // The instrument drops the bank; the page shows what it had and reads nothing back.
+    EXPECT_EQ (instrument.droppedSysexCount(), 1);
+    EXPECT_EQ (instrument.getBankSlotDump (4), before);
+    EXPECT_FALSE (processor->isLongMessageOnTheWire());
+    EXPECT_FALSE (page->restorePending);
+    EXPECT_FALSE (page->isTimerRunning (6));
+    EXPECT_FALSE (page->progressWindow->isVisible());
+    EXPECT_EQ (page->hardwareBank->getNumRows(), 256);
+    EXPECT_EQ (BankFolder::presetNameIn (bankFolder, 4), BankFolder::nameOfSlot (4));
+    EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06 }), 0) << "no GET";
+    EXPECT_TRUE (alerts.getAlerts().empty()) << "the user knows";
+}
+
+TEST_F (BankTransfer, ImportBankWithNoOutputSaysTheInstrumentIsNotConnectedAndSendsNothing)
+{
+    BankFolder::write (bankFolder, 0, 256);
+    start (HostKind::other, { kolt }, {});
+    page = std::make_unique<PanelLibrarian> (processor.get());
+    page->progressWindow = std::make_unique<ProgressWindow> (processor.get());
+    forwarder = std::make_unique<PageForwarder> (*page);
+    processor->setPageLink (forwarder.get());
+    ChoosingDialogs dialogs;
+    EditorDialogs::ScopedOverride inUse (dialogs);
+
+    page->buttonClicked (page->importBank_k.get());
+    pump (100);
+    EXPECT_TRUE (dialogs.asked.isEmpty()) << "no bank file is chosen for it";
+    EXPECT_FALSE (page->progressWindow->isVisible());
+    EXPECT_FALSE (page->restorePending);
+    EXPECT_TRUE (instrument.cableEvents().empty());
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: The Kolt 9 is not connected: no MIDI output to it is open.\nThe bank was not sent." });
+    EXPECT_EQ (page->hardwareBank->getNumRows(), 256);
 }

@@ -95,6 +95,7 @@ TEST_F (DestinationSending, KnownNamesGoOutAsTheirCodeUnknownOnesNotAtAll)
 {
     instrument.setDevices ({ "Zorv Kolt 9" }, { "Zorv Kolt 9" });
     PluginAudioProcessor processor (instrument.processorEnvironment());
+    instrument.waitFirstFor ([&] { processor.waitForOutgoingMessages(); });
 
     EXPECT_EQ (processor.getDestinationCodes().getNumProperties(), 97);
     EXPECT_EQ (processor.getDestinationName (100), "FILT RES");

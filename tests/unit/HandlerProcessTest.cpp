@@ -5,6 +5,7 @@
 #include "Midi/ChildProcessMessages.h"
 #include "Midi/HandlerPrograms.h"
 #include "Midi/PipeServerMessages.h"
+#include "Panels/PanelLibrarian.h"
 #include "Storage/PluginState.h"
 #include "Storage/PrivateFolder.h"
 
@@ -41,31 +42,21 @@ namespace
         return juce::MidiMessage (bytes.data(), (int) bytes.size());
     }
 
-    /** The test builds of the handlers pace ten times faster than a cable. */
-    constexpr double handlerPacingSpeed = LoopbackMidi::defaultPacingSpeed;
-
-    /** Checks the pieces of one SysEx as they arrived: whole, in pieces a cable takes, and paced
-        (the test process times their arrival, which may bunch them a little). */
+    /** Checks the pieces of one SysEx as they came to the cable: whole, in pieces a cable takes,
+        and at the cable's pace (by the handlers' clock, ten times faster than a cable's). That
+        nothing came faster than the cable carries, the cable itself checks. */
     void expectWholeAndPaced (const std::vector<SimulatedInstrument::SysexPiece>& pieces, const juce::MidiMessage& message)
     {
         juce::MemoryBlock joined;
         for (auto& p : pieces)
         {
-            EXPECT_LE (p.bytes.getSize(), 256u);
+            EXPECT_LE (p.bytes.getSize(), (size_t) Cable::pieceBytes);
             joined.append (p.bytes.getData(), p.bytes.getSize());
         }
         EXPECT_TRUE (joined == juce::MemoryBlock (message.getRawData(), (size_t) message.getRawDataSize())) << "arrived whole";
 
-        const auto second = (juce::int64) (1.0e6 / handlerPacingSpeed);
-        const auto seconds = (double) (pieces.back().microseconds - pieces.front().microseconds) * handlerPacingSpeed / 1.0e6;
-        EXPECT_GT (seconds, 0.9 * message.getRawDataSize() / Cable::bytesPerSecond) << "at about the cable's pace";
-        for (size_t i = 0; i < pieces.size(); ++i)
-        {
-            size_t bytes = 0;
-            for (size_t j = i; j < pieces.size() && pieces[j].microseconds < pieces[i].microseconds + second; ++j)
-                bytes += pieces[j].bytes.getSize();
-            ASSERT_LE (bytes, (size_t) Cable::bytesPerSecond * 3 / 2) << "from piece " << i;
-        }
+        const auto seconds = (double) (pieces.back().microseconds - pieces.front().microseconds) / 1.0e6;
+        EXPECT_GT (seconds, 0.98 * message.getRawDataSize() / Cable::bytesPerSecond) << "at the cable's pace";
     }
 
     /** A saved state with the current sound and the active flag given. */
@@ -114,7 +105,6 @@ TEST_P (HandlerRelay, AWholeBankArrivesAsOneMessageAfterItsCounts)
 
 TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServingItsEditor)
 {
-    instrument.takeSysexInPieces (PacingClock::steady());
     startWithHandler (GetParam(), HostKind::other, { kolt, "Keys" }, { kolt });
     openEditor();
     const auto bank = bankOfBytes();
@@ -142,7 +132,6 @@ TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServ
 
 TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTheEditorClosesOrTheInstanceGoes)
 {
-    instrument.takeSysexInPieces (PacingClock::steady());
     startWithHandler (GetParam(), HostKind::other, { kolt }, { kolt, "Other" });
 
     for (bool editorCloses : { false, true })
@@ -180,6 +169,56 @@ TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTh
     EXPECT_LT (juce::Time::getMillisecondCounter() - unloadStart, 200u);
     EXPECT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
     EXPECT_EQ (instrument.droppedSysexCount(), 3);
+}
+
+TEST_P (HandlerRelay, ABurstOfShortMessagesLeavesTheHandlerAtTheCablesPaceAndLosesNothing)
+{
+    // More than the kernel keeps for a cable, sent at once: notes, controllers and the values
+    // of 128 parameters, none of which gives way to another.
+    startWithHandler (GetParam());
+    instrument.clearSentMessages();
+    std::vector<juce::String> expected;
+    int bytes = 0;
+    auto send = [&] (const juce::MidiMessage& m)
+    {
+        processor->sendMidiMessage (m);
+        expected.push_back (hexOf (m));
+        bytes += m.getRawDataSize();
+    };
+    for (int i = 0; i < 800; ++i)
+    {
+        send (juce::MidiMessage::noteOn (1, 30 + i % 60, (juce::uint8) 90));
+        send (juce::MidiMessage::noteOff (1, 30 + i % 60));
+        if (i < 128)
+            send (sysexFromHex ("F0 04 0C 37 01 05 " + juce::String::toHexString (i).paddedLeft ('0', 2).toUpperCase() + " 00 01 F7"));
+    }
+    ASSERT_GT (bytes, 4096);
+
+    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= expected.size(); }, 20000));
+    const auto heard = instrument.heardMessages();
+    std::vector<juce::String> heardHex;
+    for (auto& h : heard)
+        heardHex.push_back (hexOf (h.message));
+    EXPECT_EQ (heardHex, expected) << "everything, in order";
+    EXPECT_EQ (instrument.cableDroppedBytes(), 0);
+    const auto seconds = (double) (heard.back().microseconds - heard.front().microseconds) / 1.0e6;
+    EXPECT_GT (seconds, 0.95 * (bytes - heard.front().message.getRawDataSize()) / Cable::bytesPerSecond) << "at the cable's pace";
+}
+
+TEST_P (HandlerRelay, ImportBankWhileTheHandlerHasNoOutputSaysTheInstrumentIsNotConnected)
+{
+    startWithHandler (GetParam(), HostKind::other, { kolt }, {});
+    ASSERT_FALSE (processor->isInstrumentOutputOpen());
+    alerts.clear();
+    PanelLibrarian page (processor.get());
+    page.progressWindow = std::make_unique<ProgressWindow> (processor.get());
+
+    page.buttonClicked (page.importBank_k.get());
+    pump (50);
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: The Kolt 9 is not connected: no MIDI output to it is open.\nThe bank was not sent." });
+    EXPECT_FALSE (page.progressWindow->isVisible());
+    EXPECT_FALSE (page.restorePending);
+    EXPECT_FALSE (processor->isLongMessageOnTheWire());
 }
 
 TEST_P (HandlerRelay, TheKeyboardControllerPlaysStraightOnTheOutput)
@@ -574,7 +613,6 @@ TEST_F (HandlerOnItsOwn, APipeServerDropsAnEditorThatSendsAMalformedFrame)
 
 TEST_F (HandlerOnItsOwn, APipeServerKeepsItsKeepAliveGoingWhileItPacesABankOut)
 {
-    instrument.takeSysexInPieces (PacingClock::steady());
     instrument.setDevices ({ kolt }, { kolt });
     auto handler = run (TransportMode::pipeConnection, pipePath ("p3"));
     Recorder editor;

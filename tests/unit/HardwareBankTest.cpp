@@ -7,6 +7,8 @@
 #include "Librarian/SlotDrop.h"
 #include "Panels/PanelLibrarian.h"
 #include "Presets/Alerts.h"
+#include "TestClocks.h"
+#include <set>
 
 // The slot table of the librarian page against the simulated instrument, on the files of a
 // temporary bank folder.
@@ -29,7 +31,6 @@ protected:
         page = std::make_unique<PanelLibrarian> (processor.get());
         page->setSize (1440, 750);
         processor->librarian = page.get();
-        page->slotSender.bytesPerSecond = 1000000;
         clearSent();
     }
 
@@ -70,6 +71,26 @@ protected:
     }
 
     juce::String currentSoundName() { return processor->getCurrentPresetCopy().getPresetName(); }
+
+    /** The slots whose dump has been handed to the cable to its last byte. */
+    std::set<int> slotsHandedToTheCable() const
+    {
+        std::set<int> slots;
+        juce::MemoryBlock sysex;
+        for (auto& e : instrument.cableEvents())
+        {
+            const auto* b = static_cast<const juce::uint8*> (e.bytes.getData());
+            if (b[0] == 0xf0)
+                sysex.reset();
+            else if (sysex.isEmpty())
+                continue;
+            sysex.append (b, e.bytes.getSize());
+            const auto* s = static_cast<const juce::uint8*> (sysex.getData());
+            if (s[sysex.getSize() - 1] == 0xf7 && sysex.getSize() == 756 && s[3] == 0x05)
+                slots.insert (s[5] * 128 + s[6]);
+        }
+        return slots;
+    }
 
     juce::File bankFolder;
     std::unique_ptr<PanelLibrarian> page;
@@ -543,7 +564,6 @@ TEST_F (HardwareBankView, SendGoesSlotBySlotAndClearsTheFlagsOfTheSlotsSent)
 {
     BankFolder::write (bankFolder);
     openPage();
-    page->slotSender.bytesPerSecond = SlotSender::wireBytesPerSecond;
     bank().rowModified[3] = bank().rowModified[200] = true;
 
     page->buttonClicked (page->sendBank_k.get());
@@ -558,6 +578,86 @@ TEST_F (HardwareBankView, SendGoesSlotBySlotAndClearsTheFlagsOfTheSlotsSent)
     for (int row = 0; row < 256; ++row)
         EXPECT_FALSE (bank().rowModified[(size_t) row]) << row;
     EXPECT_TRUE (bank().inSync);
+}
+
+TEST_F (HardwareBankView, SendOfTheWholeBankWhileAKnobMovesLosesNothingAndClearsNoMarkEarly)
+{
+    auto cable = std::make_shared<ManualClock>();
+    pacingClock = cable;
+    BankFolder::write (bankFolder);
+    openPage();
+    for (int row = 0; row < 256; ++row)
+        bank().rowModified[(size_t) row] = true;
+
+    page->buttonClicked (page->sendBank_k.get());
+    int knob = 0;
+    for (int i = 0; i < 20000 && page->slotSender.isSending(); ++i)
+    {
+        processor->setSelectedparameterAndValue (3, 1, 0, knob++ % 128);
+        cable->allowSeconds (0.05);
+        pump (1);
+        const auto handed = slotsHandedToTheCable();
+        for (int row = 0; row < 256; ++row)
+        {
+            if (! bank().rowModified[(size_t) row])
+            {
+                ASSERT_TRUE (handed.count (row) == 1) << "slot " << row << " lost its mark before its last byte left";
+            }
+        }
+    }
+    ASSERT_FALSE (page->slotSender.isSending());
+
+    cable->allowSeconds (5.0);
+    ASSERT_TRUE (instrument.waitUntilIdle());
+    auto stored = slotsStored();
+    for (int wait = 0; wait < 500 && stored.size() < 256; ++wait)
+    {
+        pump (5);
+        stored = slotsStored();
+    }
+    juce::Array<int> everySlot;
+    for (int slot = 0; slot < 256; ++slot)
+        everySlot.add (slot);
+    EXPECT_EQ (stored, everySlot) << "every slot arrived whole, in order";
+    EXPECT_EQ (instrument.droppedSysexCount(), 0);
+    EXPECT_EQ (instrument.getNrpnValue (3, 1), (knob - 1) % 128) << "and the knob's last value";
+    for (int row = 0; row < 256; ++row)
+        EXPECT_FALSE (bank().rowModified[(size_t) row]) << row;
+    EXPECT_TRUE (bank().inSync);
+}
+
+TEST_F (HardwareBankView, SendDuringABankWaitsBehindItAndSaysSo)
+{
+    auto cable = std::make_shared<ManualClock>();
+    pacingClock = cable;
+    BankFolder::write (bankFolder);
+    openPage();
+    std::vector<juce::uint8> bankBytes (203800, 0x11);
+    bankBytes.front() = 0xf0;
+    bankBytes.back() = 0xf7;
+    processor->sendMidiMessage (juce::MidiMessage (bankBytes.data(), (int) bankBytes.size()));
+    cable->allowSeconds (1.0);
+    bank().rowModified[3] = bank().rowModified[200] = true;
+
+    page->buttonClicked (page->sendBank_k.get());
+    pump (50);
+    EXPECT_TRUE (page->hardwareDisconnected_l->isVisible());
+    EXPECT_EQ (page->hardwareDisconnected_l->getText(), "SEND WAITS FOR THE BANK");
+    EXPECT_TRUE (bank().rowModified[3] && bank().rowModified[200]);
+    EXPECT_TRUE (slotsHandedToTheCable().empty());
+
+    cable->allowSeconds (70.0);
+    for (int i = 0; i < 2000 && page->slotSender.isSending(); ++i)
+        pump (5);
+    ASSERT_FALSE (page->slotSender.isSending());
+    ASSERT_TRUE (instrument.waitUntilIdle());
+    pump (20);
+    const auto heard = instrument.sentMessages();
+    ASSERT_GE (heard.size(), 3u);
+    EXPECT_EQ (heard[heard.size() - 3].getRawDataSize(), 203800) << "the bank first";
+    EXPECT_EQ (slotsStored(), (juce::Array<int> { 3, 200 }));
+    EXPECT_FALSE (bank().rowModified[3] || bank().rowModified[200]);
+    EXPECT_FALSE (page->hardwareDisconnected_l->isVisible()) << "the note goes once the slots have gone";
 }
 
 TEST_F (HardwareBankView, WithoutAnOutputNothingCountsAsSent)

@@ -136,12 +136,18 @@ TEST_F (HostParameters, TheSequenceStepsGoOutAsTheWholeSequence)
         EXPECT_EQ (processor->currentPreset->unpackedPreset.words, before);
     }
 
+    // Each change sends the whole sequence; one still waiting when the next came was dropped,
+    // since the later one holds both changes.
+    settle();
     auto sent = instrument.sentMessages();
-    ASSERT_EQ (sent.size(), 2u);
+    ASSERT_GE (sent.size(), 1u);
+    ASSERT_LE (sent.size(), 2u);
     for (auto& m : sent)
         EXPECT_EQ (m.getRawDataSize(), 414);
-    settle();
-    EXPECT_EQ (instrument.getSequenceDump().getSize(), 414u);
+    SysexReader last;
+    ASSERT_TRUE (last.fillPackedSequenceFromMemory (instrument.getSequenceDump()));
+    EXPECT_EQ (last.sequence.firstStep, 7);
+    EXPECT_EQ (last.sequence.lastStep, 63);
     EXPECT_TRUE (instrument.unexpectedMessages().empty());
 }
 

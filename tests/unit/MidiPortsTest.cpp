@@ -2,7 +2,10 @@
 #include <thread>
 #include "AlertTexts.h"
 #include "InstrumentTest.h"
+#include "FakeSystemMidi.h"
 #include "Midi/MidiPorts.h"
+#include "RecordingPageLink.h"
+#include "TestClocks.h"
 
 TEST (MidiPortNames, RepeatedNamesAreNumberedInListOrder)
 {
@@ -273,6 +276,53 @@ TEST_F (DeviceWatch, NoneIsNeverReopened)
     instrument.setDevices ({ kolt, "Keys", "Pad", "None" }, { kolt, "Pad", "None 2" });
     processor->timerCallback (4);
     EXPECT_EQ (instrument.openInputNames(), juce::StringArray { kolt });
+}
+
+class DeviceWatchOfTheSystem : public TempDataFolderTest {};
+
+TEST_F (DeviceWatchOfTheSystem, OurOwnSequencerPortNeverCountsAsADeviceThatCame)
+{
+    // A bank on its way through our own port, when a soft synth starts (an output alone);
+    // listed by the framework's rule, and by a system that lists our port whatever it allows.
+    for (bool ownListed : { false, true })
+    {
+        SCOPED_TRACE (ownListed ? "our port listed as well" : "the framework's rule");
+        auto sequencer = std::make_shared<FakeSystemSequencer>();
+        sequencer->listsOwnPorts = ownListed;
+        sequencer->addDevice (20, kolt);
+        auto cable = std::make_shared<ManualClock>();
+        ProcessorEnvironment environment;
+        environment.midi = createSystemMidiBackend (std::make_unique<FakeSystemMidiDevices> (sequencer));
+        environment.host = HostKind::other;
+        environment.clock = cable;
+        PluginAudioProcessor processor (std::move (environment));
+        RecordingPageLink pages;
+        processor.setPageLink (&pages);
+        ASSERT_TRUE (processor.openMidiIn (kolt, false, 1));
+        ASSERT_TRUE (processor.openMidiOut (kolt, false));
+
+        std::vector<juce::uint8> bank (203800, 0x11);
+        bank.front() = 0xf0;
+        bank.back() = 0xf7;
+        processor.sendMidiMessage (juce::MidiMessage (bank.data(), (int) bank.size()));
+        cable->allowSeconds (0.5);
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { std::scoped_lock guard (sequencer->lock); return sequencer->pieces.size() >= 3; }, 5000));
+
+        sequencer->addDevice (30, "Soft Synth", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
+        processor.timerCallback (4);
+        EXPECT_FALSE (pages.calls.contains ("bankNotSentWhole")) << "no device came with an input";
+        EXPECT_FALSE (pages.calls.contains ("refillPorts"));
+        EXPECT_TRUE (processor.isLongMessageOnTheWire());
+
+        // A device with an input and an output: the watch follows it, which ends the bank.
+        sequencer->addDevice (31, "Pad");
+        processor.timerCallback (4);
+        EXPECT_EQ (std::count (pages.calls.begin(), pages.calls.end(), juce::String ("bankNotSentWhole")), 1);
+        EXPECT_TRUE (pages.calls.contains ("refillPorts"));
+
+        processor.setPageLink (nullptr);
+        cable->allowSeconds (2.0);
+    }
 }
 
 //==============================================================================

@@ -147,6 +147,7 @@ TEST_F (PluginStateRestore, RestoreCases)
         EXPECT_EQ (p->guiNeedsRefresh.load(), c.refreshed);
         EXPECT_EQ (p->presetRestoredFromState.load(), c.sent);
 
+        p->waitForOutgoingMessages();
         auto sent = instrument.sentMessages();
         if (c.sent)
         {
@@ -211,6 +212,7 @@ TEST_F (PluginStateRestore, StateSavedActiveMakesAnInactiveInstanceDriveAgain)
 
     EXPECT_TRUE (p->instanceIsActive.load());
     EXPECT_EQ (instrument.openOutputNames(), juce::StringArray (instrumentPort));
+    p->waitForOutgoingMessages();
     auto sent = instrument.sentMessages();
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_TRUE (isPanelSound (sent[0]));
@@ -239,6 +241,7 @@ TEST_F (PluginStateRestore, RestoreFromAHostThreadLeavesThePortsToTheMessageThre
 
     // Reopened first, then the sound: it reaches the instrument.
     EXPECT_EQ (instrument.openOutputNames(), juce::StringArray (instrumentPort));
+    p->waitForOutgoingMessages();
     auto sent = instrument.sentMessages();
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_TRUE (isPanelSound (sent[0]));

@@ -259,6 +259,10 @@ TEST_F (SequenceStepControl, EditsWhileTheMidiThreadReplacesTheSoundNeverTearIt)
     }
     running = false;
     midi.join();
-    pump();
-    EXPECT_EQ (sentSequences().size(), 200u);
+    settle();
+    // A dump still waiting when a newer one came was dropped: the newer one sets it all.
+    const auto sent = sentSequences();
+    EXPECT_GE (sent.size(), 1u);
+    EXPECT_LE (sent.size(), 200u);
+    EXPECT_TRUE (instrument.unexpectedMessages().empty());
 }

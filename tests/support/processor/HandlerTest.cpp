@@ -3,6 +3,7 @@
 #include "OtherProcesses.h"
 #include <csignal>
 #include <sys/stat.h>
+#include "TestClocks.h"
 
 HandlerTest::HandlerTest()
 {
@@ -19,6 +20,8 @@ HandlerTest::HandlerTest()
     setenv ("ASAN_OPTIONS", (oldAsan + log).toRawUTF8(), 1);
     setenv ("UBSAN_OPTIONS", (oldUbsan + log).toRawUTF8(), 1);
 
+    // The handlers pace by a steady clock run faster; the cables and the processor go by the same.
+    instrument.setCableClock (std::make_shared<FasterClock> (LoopbackMidi::defaultPacingSpeed));
     loopback = std::make_unique<LoopbackMidiServer> (instrument.backend());
 }
 

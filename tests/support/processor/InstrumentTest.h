@@ -20,18 +20,24 @@ protected:
 
     /** Runs the message loop for a while, so timers and posted calls happen. */
     static void pump (int milliseconds = 20);
-    /** Waits for the instrument's replies to be handled, then delivers what was posted. */
+    /** Waits for what the processor sent to leave and the instrument's replies to be handled,
+        then delivers what was posted. */
     void settle();
 
-    /** Every message sent to the instrument since the last clear, as hex text ("F0 04 0C ..."). */
+    /** Every message sent to the instrument since the last clear, as hex text ("F0 04 0C ..."),
+        once what the processor sent so far has left for the cable. */
     juce::StringArray sentHex() const;
-    void clearSent() { instrument.clearSentMessages(); }
+    void clearSent();
+    /** Waits until what the processor sent so far has left for the cable (unless the test's
+        own clock holds it). */
+    void waitForOutgoing() const;
 
     static juce::String hexOf (const juce::MidiMessage& message);
     static juce::MidiMessage sysexFromHex (const juce::String& hex);
 
     SimulatedInstrument instrument;
-    /** The clock that the next processor paces long messages by (null: the steady clock). */
+    /** The clock that the next processor paces its messages by and the instrument's cables
+        drain by (null: the instrument's own, an InstantClock). */
     std::shared_ptr<PacingClock> pacingClock;
     RecordingPageLink pages;
     std::unique_ptr<PluginAudioProcessor> processor;

@@ -9,5 +9,7 @@ ProcessorEnvironment SimulatedInstrument::processorEnvironment (HostKind host, b
     environment.midi = backend();
     environment.host = host;
     environment.standalone = standalone;
+    // The processor paces by the clock the cables drain by.
+    environment.clock = getCableClock();
     return environment;
 }
