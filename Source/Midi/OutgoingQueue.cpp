@@ -115,6 +115,7 @@ void OutgoingQueue::run()
                     markDone (f.second, Delivery::State::onTheCable);
                 followed.clear();
                 finished = true;
+                changed.notify_all();
                 return;
             }
             if (followed.empty())
@@ -240,16 +241,25 @@ void OutgoingQueue::cutLongMessages()
     changed.notify_all();
 }
 
-void OutgoingQueue::finish()
+void OutgoingQueue::finish (int timeoutMs)
 {
     {
-        std::scoped_lock guard (lock);
+        std::unique_lock guard (lock);
         if (finishing)
             return;
         finishing = true;
         dropWaitingLongMessages();
         cutting = true;
+        changed.notify_all();
+
+        if (! changed.wait_for (guard, std::chrono::milliseconds (juce::jmax (0, timeoutMs)), [this] { return finished; }))
+        {
+            // Past its time what still waits is dropped; a message already on its way ends first.
+            for (auto& w : waiting)
+                markDone (w.delivery, Delivery::State::notSent);
+            waiting.clear();
+            changed.notify_all();
+        }
     }
-    changed.notify_all();
     thread.join();
 }

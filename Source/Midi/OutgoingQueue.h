@@ -100,9 +100,15 @@ public:
         the long messages still waiting. Returns at once. */
     void cutLongMessages();
 
-    /** Cuts the long messages, lets every short one sent so far go out, waiting for it, and
-        stops the queue's thread; messages sent afterwards are dropped. Not from the output itself. */
-    void finish();
+    /** The most that finish() waits for the short messages still waiting: a host that unloads
+        the editor is not held up by a long queue of them (a second of cable holds about a
+        thousand notes). */
+    static constexpr int finishWaitMs = 1000;
+
+    /** Cuts the long messages, lets the short ones sent so far go out, waiting for them for up
+        to the time given, drops any still waiting then, and stops the queue's thread; messages
+        sent afterwards are dropped. Not from the output itself. */
+    void finish (int timeoutMs = finishWaitMs);
 
 private:
     struct Waiting

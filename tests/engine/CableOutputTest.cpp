@@ -232,6 +232,32 @@ TEST (CableOutput, AQueueThatFinishesCutsItsBankAtOnceAndStillSendsTheShortMessa
     EXPECT_TRUE (departures.back().bytes == bytesOf (juce::MidiMessage::allNotesOff (1)));
 }
 
+// A host that unloads the editor behind a flood of notes waits for them only so long: the rest is
+// dropped, and each dropped message says so.
+TEST (CableOutput, AQueueThatFinishesBehindMoreThanItsTimeCarriesDropsTheRestInItsTime)
+{
+    auto clock = std::make_shared<ManualClock>();   // the cable's time stands still
+    DirectOutput direct (clock);
+    std::vector<std::shared_ptr<OutgoingQueue::Delivery>> deliveries;
+    for (int i = 0; i < 400; ++i)
+    {
+        deliveries.push_back (std::make_shared<OutgoingQueue::Delivery>());
+        direct.queue.send (juce::MidiMessage::noteOff (1, i % 128), deliveries.back());
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    direct.queue.finish (200);
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (1000));
+
+    const auto sent = (int) direct.cable().all().size();
+    EXPECT_GT (sent, 0);
+    EXPECT_LT (sent, 400) << "the cable stood still, so most could not go";
+    const auto dropped = std::count_if (deliveries.begin(), deliveries.end(),
+                                        [] (auto& d) { return d->getState() == OutgoingQueue::Delivery::State::notSent; });
+    EXPECT_EQ (dropped, 400 - sent);
+    EXPECT_TRUE (std::all_of (deliveries.begin(), deliveries.end(), [] (auto& d) { return d->isDone(); }));
+}
+
 TEST (CableOutput, TheEventOfOnePieceAndTheDeviceAddress)
 {
     const juce::uint8 piece[] = { 0xf0, 0x04, 0x0c, 0x01 };
