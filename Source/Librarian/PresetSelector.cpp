@@ -32,7 +32,7 @@ PresetSelector::PresetSelector (const juce::String& name) : juce::Component (nam
     selector->setLookAndFeel (selectorLook.get());
     selector->setInterceptsMouseClicks (false, false);
 
-    label = std::make_unique<juce::Label> ("label", juce::String());
+    label = std::make_unique<NameLabel> ("label", juce::String());
     addChildComponent (*label);
     label->setEditable (false, false, false);
     label->setInterceptsMouseClicks (false, false);
@@ -180,7 +180,14 @@ void PresetSelector::renameAnswered (bool confirmed, const juce::String& typedNa
         return;
 
     // The receiver fits the name to the preset; here it only becomes plain ASCII without slashes.
-    label->setText (Converters::convertStringToAscii (typedName).replace ("/", "#"), juce::sendNotificationSync);
+    label->handOver (Converters::convertStringToAscii (typedName).replace ("/", "#"));
+}
+
+void PresetSelector::NameLabel::handOver (const juce::String& name)
+{
+    // A label tells only of a changed text; a name confirmed twice is still two renames.
+    setText (name, juce::dontSendNotification);
+    callChangeListeners();
 }
 
 //==============================================================================

@@ -38,6 +38,16 @@ public:
 
     int currentId = 0;
 
+    /** The hidden label that carries a confirmed name out: it tells its listeners of every name
+        handed to it, the same name again included, so a rename that was refused can be tried
+        once more. */
+    class NameLabel : public juce::Label
+    {
+    public:
+        using juce::Label::Label;
+        void handOver (const juce::String& name);
+    };
+
 private:
     juce::HashMap<int, juce::String> idToName { 101 };
     juce::HashMap<int, int> positionToId { 101 };
@@ -46,7 +56,7 @@ private:
 
 public:
     std::unique_ptr<juce::ComboBox> selector;
-    std::unique_ptr<juce::Label> label;
+    std::unique_ptr<NameLabel> label;
     std::unique_ptr<juce::ImageButton> presetIncrement_k;
     std::unique_ptr<juce::ImageButton> presetDecrement_k;
 

@@ -174,14 +174,24 @@ TEST_F (EditorPresetSelector, RenameHandsOnAPlainNameAndNeverTheList)
     EXPECT_EQ (selector.currentId, 1);
     EXPECT_EQ (listener.changes, 0);
 
-    // The same name again, or Cancel, hands on nothing.
+    // The same name again is handed on again (its first rename may have been refused); Cancel
+    // hands on nothing.
     const auto renames = listener.renames.size();
     dialogs.answer = "Caf Pad";
     selector.mouseDown (clickWith (selector, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_EQ (listener.renames.size(), renames + 1);
+    EXPECT_EQ (listener.renames[renames], "Caf Pad");
     dialogs.answerOk = false;
     dialogs.answer = "Other";
     selector.mouseDown (clickWith (selector, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_EQ (listener.renames.size(), renames);
+    EXPECT_EQ (listener.renames.size(), renames + 1);
+
+    // Nor does the text that the owner wrote there itself keep its name from being handed on.
+    selector.label->setText ("Init Preset", juce::dontSendNotification);
+    dialogs.answerOk = true;
+    dialogs.answer = "Init Preset";
+    selector.mouseDown (clickWith (selector, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (listener.renames.size(), renames + 2);
 }
 
 TEST_F (EditorPresetSelector, AChoiceInTheListSelectsAndADismissalDoesNothing)

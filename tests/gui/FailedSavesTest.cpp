@@ -146,6 +146,43 @@ TEST_F (FailedSaves, EachSaveThatCannotWriteSaysOnceThatNothingWasSavedAndKeepsT
         }
 }
 
+TEST_F (FailedSaves, ATopBarRenameRefusedByAReadOnlyFolderIsTriedAgainWithTheSameName)
+{
+    auto& editor = makeEditor();
+    AnsweringDialogs dialogs;
+    EditorDialogs::ScopedOverride dialogsInUse (dialogs);
+    RecordingAlertSink alerts;
+    ScopedAlertSink alertsInUse (alerts);
+
+    const auto folder = data.home().getChildFile ("Shared Sounds");
+    const auto file = folder.getChildFile ("Mine.syx");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (presetNamed ("Old Name").writePresetToFile (file));
+    processor().getProperties().setValue ("PresetSelectorFolder", folder.getFullPathName());
+    editor.panelLibrarian->loadedFile = file;
+    recorded->current = SysexReader (file);
+    auto& selector = *editor.presetSelector_k;
+
+    {
+        ScratchMounts::ReadOnlyFolder readOnly (folder);
+        if (! readOnly.isReadOnly())
+            GTEST_SKIP() << "no read-only folder to be had: " << readOnly.whyNotReadOnly();
+        selector.renameAnswered (true, "Foo Name");
+        const auto said = alertTexts (alerts);
+        ASSERT_EQ (said.size(), 1) << said.joinIntoString ("\n---\n");
+        EXPECT_TRUE (said[0].contains ("the folder \"" + folder.getFullPathName() + "\" is read-only")) << said[0];
+        EXPECT_EQ (SysexReader (file).getPresetName(), "Old Name");
+    }
+
+    // The folder writable again, the same name once more: written this time, and loaded as the sound.
+    alerts.clear();
+    recorded->calls.clear();
+    selector.renameAnswered (true, "Foo Name");
+    EXPECT_EQ (SysexReader (file).getPresetName(), "Foo Name");
+    EXPECT_TRUE (recorded->calls.contains ("loadPreset Mine.syx quiet")) << recorded->calls.joinIntoString (",");
+    EXPECT_TRUE (alertTexts (alerts).isEmpty()) << alertTexts (alerts).joinIntoString ("\n---\n");
+}
+
 //============================================================================== on the display
 /** The standalone's window under the window manager, driven with the real pointer: "Warm Pad"
     of "My Sounds" loaded by a double-click, and "My Sounds" then read-only. */
