@@ -442,10 +442,10 @@ void PluginAudioProcessorEditor::renameCurrentPreset (const juce::String& newNam
     const auto loaded = panelLibrarian->loadedFile;
     const auto bankMode = filter->getProperties().getValue ("PresetSelectorFolder") == bank.bankFolder.getFullPathName();
 
-    if (! loaded.existsAsFile() && bankMode && juce::isPositiveAndBelow (bank.activeRow, bank.slotFiles.size()))
+    if (! loaded.existsAsFile() && juce::isPositiveAndBelow (bank.activeRow, bank.slotFiles.size()))
     {
-        // A slot whose file was refused as it was chosen loaded nothing: the user hears why its
-        // name stays.
+        // A slot whose file was refused as it was chosen loaded nothing, and left the selector
+        // on whatever folder it listed before: the user hears why the slot's name stays.
         if (const auto slotFile = bank.slotFiles[bank.activeRow]; slotFile.existsAsFile())
             RefusedPresetFiles::readOrTell (slotFile, "It was not renamed.");
     }

@@ -663,7 +663,6 @@ TEST_F (EditorCommands, ASlotRenameThatChangesNoFileMarksNoSlotModified)
     auto& editor = makeEditor();
     auto& page = *editor.panelLibrarian;
     auto& bank = *page.hardwareBank;
-    processor().getProperties().setValue ("PresetSelectorFolder", bank.bankFolder.getFullPathName());
     constexpr int row = 30;
     const auto slotFile = BankFolder::slotFile (bank.bankFolder, row);
     RecordingAlertSink alerts;
@@ -688,8 +687,34 @@ TEST_F (EditorCommands, ASlotRenameThatChangesNoFileMarksNoSlotModified)
         // As the user gets there: the slot chosen in the table, which loads nothing of a refused file.
         bank.chooseSlot (row);
         ASSERT_EQ (page.loadedFile, juce::File());
+        ASSERT_EQ (alerts.getAlerts().size(), 1u) << "the slot's own refusal";
+
+        // The same name twice: the second answer is tried, and told, like the first.
         alerts.clear();
         editor.presetSelector_k->renameAnswered (true, typed);
+        ASSERT_EQ (alerts.getAlerts().size(), 1u);
+        alerts.clear();
+        editor.presetSelector_k->renameAnswered (true, typed);
+    };
+
+    const auto library = processor().getFolders().presetsLibraryFolder.getChildFile ("Pads");
+    const auto libraryPreset = library.getChildFile ("Warm Pad.syx");
+    const auto renameInTheTopBarAfterALibraryPresetAndTheSlot = [&] (const juce::String& typed)
+    {
+        // The library preset leaves the selector listing its folder, not the bank's.
+        ASSERT_TRUE (library.createDirectory());
+        writePreset (libraryPreset, "Warm Pad", 1);
+        juce::MemoryBlock libraryBefore, libraryAfter;
+        libraryPreset.loadFileAsData (libraryBefore);
+        ASSERT_TRUE (processor().loadPreset (libraryPreset, false));
+        ASSERT_TRUE (pumpUntil ([&] { return page.loadedFile == libraryPreset; }));
+        ASSERT_EQ (processor().getProperties().getValue ("PresetSelectorFolder"), library.getFullPathName());
+        alerts.clear();
+
+        renameInTheTopBarAfterChoosingTheSlot (typed);
+
+        libraryPreset.loadFileAsData (libraryAfter);
+        EXPECT_TRUE (libraryAfter == libraryBefore) << "the preset loaded before keeps its name";
     };
 
     struct Case { const char* what; std::function<void (const juce::String&)> rename; bool damaged; juce::String typed; };
@@ -697,6 +722,7 @@ TEST_F (EditorCommands, ASlotRenameThatChangesNoFileMarksNoSlotModified)
         { "the cell, a refused file", renameInTheCell, true, "New" },
         { "the top bar in bank mode, a refused file", renameInTheTopBar, true, "New" },
         { "the top bar in bank mode, a refused file chosen in the table", renameInTheTopBarAfterChoosingTheSlot, true, "Newer" },
+        { "the top bar, a refused file chosen in the table after a library preset", renameInTheTopBarAfterALibraryPresetAndTheSlot, true, "Newer" },
         { "the cell, a name of no plain letter", renameInTheCell, false, juce::String::fromUTF8 ("\xc3\xa9") },
         { "the top bar in bank mode, a name of no plain letter", renameInTheTopBar, false, juce::String::fromUTF8 ("\xc3\xa9") },
     };
@@ -704,6 +730,7 @@ TEST_F (EditorCommands, ASlotRenameThatChangesNoFileMarksNoSlotModified)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        processor().getProperties().setValue ("PresetSelectorFolder", bank.bankFolder.getFullPathName());
         BankFolder::write (bank.bankFolder, row, 1);
         if (c.damaged)
             DamagedPresetFiles::damage (slotFile, DamagedPresetFiles::Damage::foreignHeader);
