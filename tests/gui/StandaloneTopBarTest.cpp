@@ -1,3 +1,4 @@
+#include "DamagedPresetFiles.h"
 #include "StandaloneLibrarianFixture.h"
 
 // The standalone's top bar with the real pointer, against the simulated instrument behind a
@@ -65,4 +66,109 @@ TEST_F (StandaloneTopBar, HoldingThePresetArrowEndsWithTheInstrumentOnThePresetS
     EXPECT_LT (dumps.back().microseconds - released, 1000000) << "soon after the arrow was let go";
     EXPECT_EQ (instrument.droppedSysexCount(), 0) << "no dump arrived cut";
     EXPECT_EQ (editor->filter->getCurrentPresetCopy().getPresetName(), shown);
+}
+
+//============================================================================== rename after a refused slot
+/** The same window, where a bank slot's file is damaged: "Warm Pad" of "My Sounds" is loaded
+    first, so that the top bar lists that folder and not the bank's. */
+class StandaloneTopBarRename : public StandaloneLibrarian
+{
+protected:
+    /** The framework's alert boxes and prompts that stand on the screen, on the desktop or inside
+        the window. */
+    std::vector<juce::AlertWindow*> boxesShowing()
+    {
+        std::vector<juce::AlertWindow*> boxes;
+        std::function<void (juce::Component&)> look = [&] (juce::Component& c)
+        {
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (&c); box != nullptr && box->isShowing())
+                boxes.push_back (box);
+            for (auto* child : c.getChildren())
+                look (*child);
+        };
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            look (*desktop.getComponent (i));
+        return boxes;
+    }
+
+    static juce::Button* buttonOf (juce::AlertWindow& box, const juce::String& text)
+    {
+        for (auto* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+
+    /** The one box that stands, once it says that; closed with a click on its OK. */
+    void expectOneBoxSayingAndCloseIt (const juce::String& text)
+    {
+        using StandaloneInput::waitFor;
+        ASSERT_TRUE (waitFor ([&] { return ! boxesShowing().empty(); })) << "a box says: " << text;
+        MessageLoop::runUntil ([] { return false; }, 500);   // what else would come has come by now
+        const auto boxes = boxesShowing();
+        ASSERT_EQ (boxes.size(), 1u);
+        EXPECT_TRUE (boxes[0]->getDescription().contains (text)) << boxes[0]->getDescription();
+        auto* ok = buttonOf (*boxes[0], "OK");
+        ASSERT_NE (ok, nullptr);
+        RealPointer::moveTo (*ok);
+        RealPointer::xdotool ("click 1");
+        ASSERT_TRUE (waitFor ([this] { return boxesShowing().empty(); }));
+    }
+};
+
+TEST_F (StandaloneTopBarRename, TheTopBarsRenameOfARefusedSlotSaysItWasNotRenamedEachTime)
+{
+    using StandaloneInput::waitFor;
+    auto& bank = *page().hardwareBank;
+    constexpr int row = 3;
+    const auto slotFile = bank.slotFiles[row];
+    DamagedPresetFiles::damage (slotFile, DamagedPresetFiles::Damage::foreignHeader);
+    bank.reloadFolder();
+    juce::MemoryBlock slotBefore, slotAfter, padBefore, padAfter;
+    slotFile.loadFileAsData (slotBefore);
+    const auto warmPad = mySounds.getChildFile ("Warm Pad.syx");
+    warmPad.loadFileAsData (padBefore);
+
+    RealPointer::moveTo (screenCentreOfCell (rowOf ("Warm Pad"), 2));
+    RealPointer::xdotool ("click --repeat 2 --delay 80 1");
+    ASSERT_TRUE (waitFor ([&] { return page().loadedFile == warmPad; })) << "the double-click loaded the preset";
+    ASSERT_EQ (editor->filter->getProperties().getValue ("PresetSelectorFolder"), mySounds.getFullPathName());
+
+    auto& slots = bank.bankTable;
+    slots.scrollToEnsureRowIsOnscreen (row);
+    ASSERT_TRUE (waitFor ([&] { return slots.isShowing() && slots.getComponentForRowNumber (row) != nullptr; }));
+    RealPointer::moveTo (slots.localPointToGlobal (slots.getCellPosition (2, row, true).getCentre()));
+    RealPointer::xdotool ("click --repeat 2 --delay 80 1");
+    expectOneBoxSayingAndCloseIt ("Nothing was loaded.");
+    if (HasFatalFailure())
+        return;
+
+    // Twice the same name: each answer is tried and told.
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + juce::String (attempt));
+        RealPointer::moveTo (*editor->presetSelector_k->selector);
+        RealPointer::xdotool ("click 3");
+        juce::AlertWindow* prompt = nullptr;
+        ASSERT_TRUE (waitFor ([&] { return (prompt = StandaloneInput::promptInFront()) != nullptr && prompt->isShowing(); }))
+            << "the right click asks for a name";
+        RealPointer::xdotool ("key ctrl+a");
+        RealPointer::typeText ("Newer Name");
+        ASSERT_TRUE (waitFor ([&] { return StandaloneInput::promptInFront() == prompt
+                                           && prompt->getTextEditorContents ("text") == "Newer Name"; }));
+        RealPointer::xdotool ("key Return");
+        // What stands in front next is no longer a prompt for a name (a box may stand at its address).
+        ASSERT_TRUE (waitFor ([] { auto* front = StandaloneInput::promptInFront();
+                                   return front == nullptr || front->getTextEditor ("text") == nullptr; }));
+        expectOneBoxSayingAndCloseIt ("It was not renamed.");
+        if (HasFatalFailure())
+            return;
+    }
+
+    slotFile.loadFileAsData (slotAfter);
+    warmPad.loadFileAsData (padAfter);
+    EXPECT_TRUE (slotAfter == slotBefore);
+    EXPECT_TRUE (padAfter == padBefore) << "the preset loaded before keeps its name";
+    EXPECT_FALSE (bank.isModified (row));
 }
