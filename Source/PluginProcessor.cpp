@@ -566,6 +566,12 @@ void PluginAudioProcessor::outputClosing()
         pageEvents.callOnMessageThread ([] (PageLink& link) { link.bankNotSentWhole (PageLink::BankCut::outputClosed); });
 }
 
+void PluginAudioProcessor::outputRequested()
+{
+    // A handler's output opened again lets go of the bank on its cable.
+    outgoingQueue->forgetLongMessageOnTheHandlersCable();
+}
+
 void PluginAudioProcessor::longMessageRefused()
 {
     // Once: a cut that came first has ended the schedule already.
@@ -576,13 +582,15 @@ void PluginAudioProcessor::longMessageRefused()
 void PluginAudioProcessor::cutLongMessages()
 {
     outgoingQueue->cutLongMessages();
-    if (! cableSchedule->cut() || transportMode == TransportMode::directAccess)
+    const auto scheduled = cableSchedule->cut();
+    if (transportMode == TransportMode::directAccess || ! (scheduled || outgoingQueue->hasLongMessageOnTheHandlersCable()))
         return;
 
     // The handler paces the bank itself: opening its output again lets go of it.
     const auto output = portChoices->getCurrentOutputName();
     if (output.isNotEmpty())
         portChoices->openMidiOut (output, false);
+    outgoingQueue->forgetLongMessageOnTheHandlersCable();
 }
 
 void PluginAudioProcessor::setPageLink (PageLink* link)

@@ -365,6 +365,7 @@ private:
     void connectToInstrument() override;
     void midiDevicesChanged() override;
     void outputClosing() override;
+    void outputRequested() override;
     /** The output refused a piece of a long message: the output ended it, and an open editor
         hears of it once. The queue's thread. */
     void longMessageRefused();

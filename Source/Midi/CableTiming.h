@@ -47,6 +47,9 @@ public:
     void handedOver (int bytes, juce::int64 microseconds);
     /** When the cable will have carried everything handed over. */
     juce::int64 freeAt() const { return busyUntil; }
+    /** That much of what was handed over will not be carried after all (the rest of a cut
+        message). */
+    void takeBack (juce::int64 microseconds) { busyUntil -= juce::jmax ((juce::int64) 0, microseconds); }
 
 private:
     juce::int64 busyUntil = 0;

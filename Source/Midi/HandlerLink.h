@@ -110,6 +110,7 @@ public:
     juce::String getOpenInputName (Input slot) const override;
     juce::String getOpenOutputName() const override;
     void send (const juce::MidiMessage& message) override;
+    bool feedsAHandlersCable() const override { return true; }
 
     //============================================================================== the wire
     /** Pipe connection: one frame of the type byte and the data, handed to the link's writer;

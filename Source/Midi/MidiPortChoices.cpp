@@ -46,7 +46,9 @@ bool MidiPortChoices::openMidiOut (const juce::String& name, bool connect)
 
     const auto takeAnswer = [this, name, connect] (bool opened) { outputAnswered (name, connect, opened); };
     owner.outputClosing();
-    return answered (route.openOutput (name, takeAnswer), takeAnswer);
+    const auto answer = route.openOutput (name, takeAnswer);
+    owner.outputRequested();
+    return answered (answer, takeAnswer);
 }
 
 bool MidiPortChoices::answered (PortRoute::Answer answer, const std::function<void (bool)>& takeAnswer)

@@ -23,6 +23,8 @@ public:
         virtual void midiDevicesChanged() = 0;
         /** The output is about to close or change: a long message on its way stops there. */
         virtual void outputClosing() = 0;
+        /** The route has been asked for the output: what is sent from now on follows the request. */
+        virtual void outputRequested() {}
     };
 
     MidiPortChoices (MidiPorts& ports, PortRoute& route, juce::PropertiesFile& properties, Owner& owner);

@@ -51,6 +51,9 @@ public:
     /** Whether the output is a MIDI cable of this process, so that messages are paced on their
         way to it; a MIDI port handler paces its own. */
     virtual bool isCable() const { return false; }
+    /** Whether everything for the output goes to a MIDI port handler, which plays it on a cable
+        that it paces by the same rules. */
+    virtual bool feedsAHandlersCable() const { return false; }
     /** Whether a long SysEx goes to the output in pieces (a MIDI cable of this process), or whole. */
     virtual bool takesSysexInPieces() const { return false; }
     /** One piece of a long SysEx; false when it was not written. */

@@ -1,5 +1,6 @@
 #include "OutgoingQueue.h"
 #include "StateMessages.h"
+#include <utility>
 
 namespace
 {
@@ -53,7 +54,7 @@ void OutgoingQueue::send (const juce::MidiMessage& message, std::shared_ptr<Deli
 
     // Behind a message on its way out, too long to keep its caller, or with the cable full:
     // the thread sends it.
-    if (sending || ! waiting.empty() || isLong (message) || kind.sendsInPieces (message) || (kind.cable && ! hasRoomNow (message)))
+    if (sending || ! waiting.empty() || isLong (message) || kind.sendsInPieces (message) || (kind.paced() && ! hasRoomNow (message)))
     {
         waiting.push_back ({ message, std::move (delivery) });
         changed.notify_all();
@@ -61,42 +62,92 @@ void OutgoingQueue::send (const juce::MidiMessage& message, std::shared_ptr<Deli
     }
 
     sending = true;
-    sendWhole ({ message, std::move (delivery) }, kind.cable, guard);
+    sendWhole ({ message, std::move (delivery) }, kind, guard);
     sending = false;
     guard.unlock();
     changed.notify_all();
 }
 
-void OutgoingQueue::sendWhole (const Waiting& item, bool cable, std::unique_lock<std::mutex>& guard)
+void OutgoingQueue::sendWhole (const Waiting& item, Kind kind, std::unique_lock<std::mutex>& guard)
 {
     guard.unlock();
     const auto sent = output.sendMessage (item.message);
     guard.lock();
 
     if (sent)
-        load.handedOver (item.message.getRawDataSize(), clock->microsecondsNow());
-    settle (item.delivery, sent, cable);
+    {
+        const auto now = clock->microsecondsNow();
+        const auto startsAt = juce::jmax (load.freeAt(), now);
+        load.handedOver (item.message.getRawDataSize(), now);
+        if (kind.handler && isLong (item.message))
+            longOnTheHandlersCable = OnTheHandlersCable { startsAt, load.freeAt() };
+    }
+    settle (item.delivery, sent, kind, isLong (item.message));
 }
 
-void OutgoingQueue::settle (const std::shared_ptr<Delivery>& delivery, bool sent, bool cable)
+void OutgoingQueue::settle (const std::shared_ptr<Delivery>& delivery, bool sent, Kind kind, bool longMessage)
 {
     if (delivery == nullptr)
         return;
     if (! sent)
         markDone (delivery, Delivery::State::notSent);
-    else if (cable)
+    else if (kind.cable)
         markDone (delivery, Delivery::State::onTheCable);
     else
-        followed.emplace_back (load.freeAt(), delivery);
+        followed.push_back ({ load.freeAt(), kind.handler ? handlerAllowanceMicroseconds : 0, delivery, longMessage });
 }
 
 void OutgoingQueue::settleFollowed()
 {
     const auto now = clock->microsecondsNow();
-    while (! followed.empty() && followed.front().first <= now)
+    while (! followed.empty() && followed.front().doneAt() <= now)
     {
-        markDone (followed.front().second, Delivery::State::onTheCable);
+        markDone (followed.front().delivery, Delivery::State::onTheCable);
         followed.pop_front();
+    }
+}
+
+bool OutgoingQueue::hasLongMessageOnTheHandlersCable()
+{
+    std::scoped_lock guard (lock);
+    return longOnTheHandlersCable.has_value() && clock->microsecondsNow() < longOnTheHandlersCable->endsAt;
+}
+
+void OutgoingQueue::forgetLongMessageOnTheHandlersCable()
+{
+    {
+        std::scoped_lock guard (lock);
+        forgetLongMessageLocked();
+    }
+    changed.notify_all();
+}
+
+void OutgoingQueue::forgetLongMessageLocked()
+{
+    const auto onTheCable = std::exchange (longOnTheHandlersCable, std::nullopt);
+    const auto now = clock->microsecondsNow();
+    if (! onTheCable.has_value() || now >= onTheCable->endsAt)
+        return;
+
+    // The handler drops one it has not begun; one it has begun ends at its next piece, after
+    // what its cable already holds.
+    const auto endsAt = now < onTheCable->startsAt
+                            ? onTheCable->startsAt
+                            : juce::jmin (onTheCable->endsAt, now + Cable::timeOnTheWire (Cable::mostBytesOnTheWay + 1));
+    const auto saved = onTheCable->endsAt - endsAt;
+    load.takeBack (saved);
+
+    for (auto i = followed.begin(); i != followed.end();)
+    {
+        if (i->isLong && i->carriedAt == onTheCable->endsAt)
+        {
+            markDone (i->delivery, Delivery::State::notSent);
+            i = followed.erase (i);
+            continue;
+        }
+        if (i->carriedAt > onTheCable->endsAt)
+            i->carriedAt -= saved;
+        ++i;
     }
 }
 
@@ -112,7 +163,7 @@ void OutgoingQueue::run()
             {
                 // Nothing left to send and no caller sending: later messages are dropped.
                 for (auto& f : followed)
-                    markDone (f.second, Delivery::State::onTheCable);
+                    markDone (f.delivery, Delivery::State::onTheCable);
                 followed.clear();
                 finished = true;
                 changed.notify_all();
@@ -121,7 +172,7 @@ void OutgoingQueue::run()
             if (followed.empty())
                 changed.wait (guard);
             else
-                clock->waitUntil (guard, changed, followed.front().first);
+                clock->waitUntil (guard, changed, followed.front().doneAt());
             continue;
         }
 
@@ -131,9 +182,11 @@ void OutgoingQueue::run()
         if (waiting.empty())
             continue;
 
-        // The front waits for room where it stands, so a newer state can still replace it.
+        // The front waits for room where it stands, so a newer state can still replace it. A
+        // handler that is about to be told goodbye takes the rest at once: it has its own time
+        // to carry it.
         const auto inPieces = kind.sendsInPieces (waiting.front().message);
-        if (kind.cable)
+        if (kind.cable || (kind.handler && ! finishing))
         {
             const auto& front = waiting.front();
             const auto firstWrite = inPieces ? Cable::pieceBytes : front.message.getRawDataSize();
@@ -153,7 +206,7 @@ void OutgoingQueue::run()
         if (inPieces)
             sendInPieces (item, guard);
         else
-            sendWhole (item, kind.cable, guard);
+            sendWhole (item, kind, guard);
 
         sending = false;
         changed.notify_all();
@@ -249,6 +302,7 @@ void OutgoingQueue::finish (int timeoutMs)
             return;
         finishing = true;
         dropWaitingLongMessages();
+        forgetLongMessageLocked();
         cutting = true;
         changed.notify_all();
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 /** The way out to the instrument's output: messages leave in the order they were sent, no
@@ -17,7 +18,9 @@
 
     On a cable what has been handed over and not yet carried stays within a few hundred bytes
     (Cable::mostBytesOnTheWay), and a SysEx longer than a piece goes in pieces, so that nothing
-    sent after it overtakes it and a bank can be cut between two of them. A message that only
+    sent after it overtakes it and a bank can be cut between two of them. To a MIDI port handler
+    messages leave at the pace of the handler's cable as well, a long SysEx whole: what waits,
+    waits here, so this queue knows what that cable carries and when. A message that only
     sets the instrument's current state replaces an older one of its kind still waiting (see
     StateMessages); every other message keeps its place. Any thread. */
 class OutgoingQueue
@@ -35,8 +38,8 @@ public:
         enum class State
         {
             waiting,
-            /** Its last byte has been handed to the cable (for an output that paces itself, the
-                cable has had its time). */
+            /** Its last byte has been handed to the cable (behind a MIDI port handler, the
+                handler's cable has had its time, and the handler's allowance after it). */
             onTheCable,
             /** Dropped: no output took it, it was cut, or a newer state replaced it. */
             notSent
@@ -72,9 +75,13 @@ public:
         /** False when no output took it. */
         virtual bool sendMessage (const juce::MidiMessage& message) = 0;
         /** Whether the output is a MIDI cable of this process, so that messages leave at its
-            pace here. An output that is none (a MIDI port handler paces its own cable) gets
-            them as they come; the queue only follows the time they take. */
+            pace here. Any other output gets them as they come, and the queue only follows the
+            time they take, unless it feeds a handler's cable. */
         virtual bool isCable() = 0;
+        /** Whether the output hands everything to a MIDI port handler that plays it on a cable
+            of its own, paced by these rules: messages then leave here at that cable's pace,
+            long ones whole, and count as carried once that cable has had their time. */
+        virtual bool feedsAHandlersCable() { return false; }
         /** Whether a long SysEx goes out now in pieces, or whole. */
         virtual bool takesSysexInPieces() = 0;
         /** One piece of a SysEx: the first starts with F0, the last ends with F7. False when it
@@ -96,9 +103,22 @@ public:
         when that took longer than the time given. */
     bool waitUntilIdle (int timeoutMs);
 
+    /** How much later than this queue's reckoning a handler's cable may carry a message's last
+        byte: the pipe, the handler's own threads, and the part of a cut bank that the handler
+        had already handed to its cable. */
+    static constexpr juce::int64 handlerAllowanceMicroseconds = 250000;
+
     /** Stops the long message going out between two pieces, ending its SysEx with F7, and drops
         the long messages still waiting. Returns at once. */
     void cutLongMessages();
+
+    /** Whether a long message handed to a handler may still be on the handler's cable. */
+    bool hasLongMessageOnTheHandlersCable();
+    /** The handler has been told to let go of its output, which cuts the long message on its
+        cable: the rest of it no longer counts, nor does it hold up what was sent after it.
+        Tell it once the request is on its way, so nothing sent after the cut reaches the
+        handler before the request does. */
+    void forgetLongMessageOnTheHandlersCable();
 
     /** The most that finish() waits for the short messages still waiting: a host that unloads
         the editor is not held up by a long queue of them (a second of cable holds about a
@@ -122,17 +142,20 @@ private:
         inside this one. */
     struct Kind
     {
-        bool cable, pieces;
+        bool cable, pieces, handler;
+        /** Whether what goes out leaves at a cable's pace, here or behind the handler. */
+        bool paced() const { return cable || handler; }
         bool sendsInPieces (const juce::MidiMessage& m) const { return cable && pieces && m.isSysEx() && m.getRawDataSize() > Cable::pieceBytes; }
     };
-    Kind kindOfOutput() { return { output.isCable(), output.takesSysexInPieces() }; }
+    Kind kindOfOutput() { return { output.isCable(), output.takesSysexInPieces(), output.feedsAHandlersCable() }; }
     bool hasRoomNow (const juce::MidiMessage& message) const;
-    void sendWhole (const Waiting& item, bool cable, std::unique_lock<std::mutex>& guard);
+    void sendWhole (const Waiting& item, Kind kind, std::unique_lock<std::mutex>& guard);
     void sendInPieces (const Waiting& item, std::unique_lock<std::mutex>& guard);
     /** Called with the lock held. */
-    void settle (const std::shared_ptr<Delivery>& delivery, bool sent, bool cable);
+    void settle (const std::shared_ptr<Delivery>& delivery, bool sent, Kind kind, bool longMessage);
     void settleFollowed();
     void dropWaitingLongMessages();
+    void forgetLongMessageLocked();
     static void markDone (const std::shared_ptr<Delivery>& delivery, Delivery::State state);
 
     Output& output;
@@ -144,7 +167,20 @@ private:
     std::list<Waiting> waiting;
     CableLoad load;
     /** Handed to an output that paces itself: done once the cable has had their time. */
-    std::deque<std::pair<juce::int64, std::shared_ptr<Delivery>>> followed;
+    struct Followed
+    {
+        juce::int64 carriedAt, allowance;
+        std::shared_ptr<Delivery> delivery;
+        bool isLong;
+        juce::int64 doneAt() const { return carriedAt + allowance; }
+    };
+    std::deque<Followed> followed;
+    /** The long message last handed to a handler: when its cable began and will end it. */
+    struct OnTheHandlersCable
+    {
+        juce::int64 startsAt = 0, endsAt = 0;
+    };
+    std::optional<OnTheHandlersCable> longOnTheHandlersCable;
     bool sending = false, finishing = false, finished = false;
     bool cutting = false;   // the long message going out stops at its next piece
     std::thread thread;

@@ -6,7 +6,7 @@
 
 /** The outgoing queue's way to the route the instance's ports take now: its own ports, whose
     cable is paced here and takes a long SysEx in pieces, or the MIDI port handler, which takes
-    everything as it comes and paces it itself. */
+    a long SysEx whole and paces its own cable. */
 class RouteOutput final : public OutgoingQueue::Output
 {
 public:
@@ -21,6 +21,7 @@ public:
         return true;
     }
     bool isCable() override { return route().isCable(); }
+    bool feedsAHandlersCable() override { return route().feedsAHandlersCable(); }
     bool takesSysexInPieces() override { return route().takesSysexInPieces(); }
     bool sendSysexPiece (const juce::uint8* data, int size) override { return route().sendSysexPiece (data, size); }
 

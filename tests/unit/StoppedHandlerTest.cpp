@@ -61,15 +61,18 @@ protected:
         stoppedAt = Clock::now();
     }
 
-    /** The handler stopped, a write to it under way and more behind that. */
+    /** The handler stopped, a write to it under way and more behind that. What follows a long
+        message waits for the handler's cable to have carried it, so the write under way is one
+        message, four times what the pipe holds, and more waits behind it. */
     void stopWithFarMoreOnItsWayThanItsPipeHolds (TransportMode mode)
     {
         stop (mode);
-        std::vector<juce::uint8> bytes (60000, 0x11);
+        std::vector<juce::uint8> bytes (240000, 0x11);
         bytes.front() = 0xf0;
         bytes.back() = 0xf7;
-        for (int i = 0; i < 4; ++i)
-            processor->sendMidiMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()));
+        processor->sendMidiMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()));
+        for (int i = 0; i < 1000; ++i)
+            processor->sendMidiMessage (juce::MidiMessage::controllerEvent (1, 7, i % 128));
         pump (200);
     }
 
