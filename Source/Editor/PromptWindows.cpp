@@ -145,8 +145,9 @@ juce::File PromptWindows::TypedFileNames::chosen (const juce::File& result) cons
     if (result == juce::File() || browser == nullptr || field == nullptr)
         return result;
 
+    // "." and ".." name folders, which the dialog does not take as a file to save.
     const auto typed = field->getText();
-    if (typed.isEmpty() || typed.containsChar ('/'))
+    if (typed.isEmpty() || typed == "." || typed == ".." || typed.containsChar ('/'))
         return result;
 
     // Joined as it is: the caller makes the name a legal one in that folder.
