@@ -3,6 +3,7 @@
 #include "Presets/Alerts.h"
 #include "Presets/BankFile.h"
 #include "Presets/SequenceFile.h"
+#include "NamesThatAimOutside.h"
 
 // The editor's save dialogs that write a file of their own making from the chosen one (the name
 // with its extension): the overwrite question is asked once, about the very file written,
@@ -231,7 +232,12 @@ TEST_F (DesktopSaveDialogs, OneQuestionIsAskedAndOnlyAboutTheFileReallyWritten)
         // The preset's name is plain ASCII, and so is its file's.
         { "SAVE AS", bass + ".syx", { bass + ".syx" }, nullptr, "Bss.syx" },
         { "SAVE AS", bass + ".syx", { bass + ".syx", "Bss.syx" }, "Bss.syx", "Bss.syx" },
+        // The framework reads a typed "~name" as a home folder; here it is a name in the folder shown.
+        { "EXPORT BANK", "~nobody", {}, nullptr, "#nobody.syx" },
+        { "SAVE AS", "~Tilde Pad", { "#Tilde Pad.syx" }, "#Tilde Pad.syx", "#Tilde Pad.syx" },
+        { "SAVE SEQUENCE", "~x", {}, nullptr, "#x.seq" },
     };
+    const OutsideTheDataFolder outside;
 
     for (auto& c : cases)
     {
@@ -263,4 +269,5 @@ TEST_F (DesktopSaveDialogs, OneQuestionIsAskedAndOnlyAboutTheFileReallyWritten)
             }
         }
     }
+    EXPECT_EQ (outside.changes(), juce::StringArray());
 }
