@@ -271,3 +271,35 @@ TEST_F (DesktopSaveDialogs, OneQuestionIsAskedAndOnlyAboutTheFileReallyWritten)
     }
     EXPECT_EQ (outside.changes(), juce::StringArray());
 }
+
+TEST_F (DesktopSaveDialogs, TheDialogsNewFolderMakesEachNameInsideTheFolderShown)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop shows a dialog of its own";
+
+    auto& editor = makeEditor();
+    processor().getProperties().setValue ("CurrentWorkingDirectoryBank", folder.getFullPathName());
+    const OutsideTheDataFolder outside;
+    const auto& exportBank = dialogsOfTheEditor()[0];
+
+    for (auto* typed : { "~nobody", "~Tilde Folder", "~" })
+    {
+        SCOPED_TRACE (typed);
+        exportBank.open (editor);
+        juce::FileChooserDialogBox* dialog = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }, 5000));
+        find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; })->triggerClick();
+
+        juce::AlertWindow* prompt = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (prompt = dynamic_cast<juce::AlertWindow*> (inFront())) != nullptr; }, 5000));
+        prompt->getTextEditor ("Folder Name")->setText (typed);
+        find<juce::TextButton> (*prompt, [] (juce::TextButton& b) { return b.getButtonText() == "Create Folder"; })->triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return folder.getChildFile (LibraryFiles::legalName (typed)).isDirectory(); }, 5000));
+
+        ASSERT_TRUE (pumpUntil ([&] { return inFront() == dialog; }, 5000));
+        find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Cancel"; })->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return inFront() == nullptr; }, 5000));
+    }
+    EXPECT_EQ (namesIn (folder), (juce::StringArray { "#", "#Tilde Folder", "#nobody" }));
+    EXPECT_EQ (outside.changes(), juce::StringArray());
+}

@@ -38,8 +38,9 @@ inline const std::vector<NameThatAimsOutside>& namesThatAimOutside()
 }
 
 /** For the life of the object the process works in a fresh folder of its own, outside the test's
-    data folder; changes() lists what appeared, went or changed since in that folder and at the
-    places that the "~" names point at when read as paths (a home folder, /nonexistent, ...). */
+    data folder; changes() lists what appeared, went or changed since in that folder, and which
+    of the places that the "~" names point at when read as paths (a home folder, /nonexistent,
+    a folder in the working folder) appeared or went. */
 class OutsideTheDataFolder
 {
 public:
@@ -88,8 +89,9 @@ private:
         note (working);
         for (auto& entry : juce::RangedDirectoryIterator (working, true, "*", juce::File::findFilesAndDirectories))
             note (entry.getFile());
+        // A home folder changes as the test runs: only whether each place is there counts.
         for (auto& f : pointedAt)
-            note (f);
+            state[f.getFullPathName()] = f.exists() ? "there" : "absent";
         return state;
     }
 
