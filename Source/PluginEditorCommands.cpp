@@ -8,6 +8,7 @@
 #include "Presets/Alerts.h"
 #include "Presets/InitPreset.h"
 #include "Presets/RefusedPresetFiles.h"
+#include "Storage/LibraryFiles.h"
 #include "PluginProcessor.h"
 
 // What the top bar's controls do: the page tabs, the five action buttons, the category
@@ -230,8 +231,11 @@ void PluginAudioProcessorEditor::saveCurrentPresetAs()
     if (suggested.isEmpty())
         suggested = "Untitled";
     suggested = suggested.replaceCharacter ('|', '!');
+    auto suggestedFile = LibraryFiles::childFor (folder, suggested);
+    if (suggestedFile == juce::File())
+        suggestedFile = LibraryFiles::childFor (folder, "Untitled");
 
-    EditorDialogs::get().chooseFileToWrite ("Save preset as ", folder.getChildFile (juce::File::createLegalFileName (suggested)),
+    EditorDialogs::get().chooseFileToWrite ("Save preset as ", suggestedFile,
                                             "*.syx", PresetFileNames::fileForChosenFile,
                                             [safeThis = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)] (juce::File file)
                                             {

@@ -4,6 +4,7 @@
 #include "Host/HostParameter.h"
 #include "Host/InstanceRegistry.h"
 #include "Storage/PluginState.h"
+#include "Storage/LibraryFiles.h"
 #include "Parameters/DestinationCodes.h"
 #include "Midi/HostMidiInput.h"
 #include "Midi/MidiPorts.h"
@@ -50,7 +51,7 @@ namespace
             const juce::File remembered (juce::File::isAbsolutePath (p.getValue (key)) ? p.getValue (key) : juce::String());
             for (auto& [from, to] : moves)
                 if (remembered == from || remembered.isAChildOf (from))
-                    p.setValue (key, to.getChildFile (remembered.getRelativePathFrom (from)).getFullPathName());
+                    p.setValue (key, LibraryFiles::inFolder (to, remembered.getRelativePathFrom (from)).getFullPathName());
         }
         p.saveIfNeeded();
     }

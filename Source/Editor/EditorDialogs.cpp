@@ -1,6 +1,7 @@
 #include "EditorDialogs.h"
 #include "PromptWindows.h"
 #include "Presets/Alerts.h"
+#include "Storage/LibraryFiles.h"
 
 namespace
 {
@@ -21,13 +22,15 @@ namespace
                                const juce::String& patterns, std::function<void (juce::File)> onChosen) override
         {
             chooser = std::make_unique<juce::FileChooser> (title, initialFile, patterns);
+            auto typedNames = std::make_shared<PromptWindows::TypedFileNames>();
             chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                                  [onChosen] (const juce::FileChooser& fc)
+                                  [onChosen, typedNames] (const juce::FileChooser& fc)
                                   {
                                       if (onChosen != nullptr)
-                                          onChosen (fc.getResult());
+                                          onChosen (typedNames->chosen (fc.getResult()));
                                   });
             PromptWindows::startTypingInFileNameField();
+            typedNames->watchLaunchedDialog();
         }
 
         void chooseFileToOpen (const juce::String& title, const juce::File& startingPlace,
@@ -98,6 +101,11 @@ void EditorDialogs::chooseFileToWrite (const juce::String& title, const juce::Fi
             return onWrite ({});
 
         const auto target = fileToWrite != nullptr ? fileToWrite (chosen) : chosen;
+        if (target == juce::File())
+        {
+            Alerts::showMessage (AlertIcon::warning, "Error", "This name cannot be given to a file.\nPlease choose a different name.");
+            return onWrite ({});
+        }
         if (! target.exists())
             return onWrite (target);
 
@@ -107,7 +115,10 @@ void EditorDialogs::chooseFileToWrite (const juce::String& title, const juce::Fi
 
 juce::File EditorDialogs::withExtension (const juce::File& chosen, const juce::String& extension)
 {
-    return chosen.hasFileExtension (extension) ? chosen : chosen.getSiblingFile (chosen.getFileName() + extension);
+    const auto name = chosen.getFileName();
+    const auto hasIt = chosen.hasFileExtension (extension);
+    return LibraryFiles::childFor (chosen.getParentDirectory(), hasIt ? chosen.getFileNameWithoutExtension() : name,
+                                   hasIt ? chosen.getFileExtension() : extension);
 }
 
 void EditorDialogs::askToReplace (const juce::File& file, std::function<void (bool)> onAnswer)

@@ -22,14 +22,16 @@ public:
 
     /** The save dialog for a caller that writes fileToWrite (chosen) rather than the chosen file
         itself (the name with its extension added, or made plain ASCII). When the file to write
-        exists, the user is asked once, about that file. onWrite gets the file to write once the
+        exists, the user is asked once, about that file; when fileToWrite refuses the name
+        (juce::File()), the user is told so and nothing is written. onWrite gets the file to write once the
         user has agreed, or an empty file when the user cancelled or declined. */
     void chooseFileToWrite (const juce::String& title, const juce::File& initialFile, const juce::String& filePatterns,
                             std::function<juce::File (const juce::File&)> fileToWrite,
                             std::function<void (juce::File)> onWrite);
 
-    /** The chosen file when its name ends in the extension (in any case), else the chosen name,
-        dots and all, with the extension added. */
+    /** The chosen name made a legal file name in the chosen folder (LibraryFiles::childFor),
+        keeping its extension when it ends in this one (in any case), else with the extension
+        added to the name, dots and all. juce::File() for a name that cannot be a file's. */
     static juce::File withExtension (const juce::File& chosen, const juce::String& extension);
 
     /** The question a save dialog asks before it replaces a file; onAnswer gets true for

@@ -1,5 +1,5 @@
 #include "PresetFileNames.h"
-#include "Parameters/Converters.h"
+#include "Storage/LibraryFiles.h"
 
 namespace PresetFileNames
 {
@@ -33,14 +33,14 @@ namespace PresetFileNames
 
     juce::File fileForChosenFile (const juce::File& chosen)
     {
-        const auto chosenName = presetNameOf (chosen);
+        const auto folder = chosen.getParentDirectory();
+        const auto named = LibraryFiles::childFor (folder, presetNameOf (chosen), ".syx");
+        if (named == juce::File())
+            return LibraryFiles::childFor (folder, "Untitled", ".syx");
 
-        auto name = juce::File::createLegalFileName (Converters::convertStringToAscii (chosenName).replace ("/", "#")).trim();
-        if (name.isEmpty())
-            name = "Untitled";
-
-        if (name == chosenName && chosen.hasFileExtension (".syx"))
+        // A name typed with the extension in another case keeps it.
+        if (chosen.hasFileExtension (".syx") && presetNameOf (named) == presetNameOf (chosen))
             return chosen;
-        return chosen.getSiblingFile (name + ".syx");
+        return named;
     }
 }

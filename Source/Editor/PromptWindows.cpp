@@ -1,4 +1,6 @@
 #include "PromptWindows.h"
+#include "Presets/Alerts.h"
+#include "Storage/LibraryFiles.h"
 
 namespace
 {
@@ -13,6 +15,60 @@ namespace
                 return field;
         }
         return nullptr;
+    }
+
+    juce::FileBrowserComponent* browserIn (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return browser;
+            if (auto* browser = browserIn (*child))
+                return browser;
+        }
+        return nullptr;
+    }
+
+    juce::Button* buttonNamed (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+            if (auto* button = buttonNamed (*child, text))
+                return button;
+        }
+        return nullptr;
+    }
+
+    juce::FileChooserDialogBox* launchedFileDialog()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        return dynamic_cast<juce::FileChooserDialogBox*> (modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr);
+    }
+
+    /** The dialog's New Folder, with the framework's prompt, making the folder inside the folder shown. */
+    void askForNewFolder (juce::FileChooserDialogBox& dialog, juce::FileBrowserComponent& browser)
+    {
+        auto* prompt = new juce::AlertWindow ("New Folder", "Please enter the name for the folder",
+                                              juce::MessageBoxIconType::NoIcon, &dialog);
+        prompt->addTextEditor ("Folder Name", {}, {}, false);
+        prompt->addButton ("Create Folder", 1, juce::KeyPress (juce::KeyPress::returnKey));
+        prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        prompt->enterModalState (true, juce::ModalCallbackFunction::create (
+            [prompt, safeBrowser = juce::Component::SafePointer<juce::FileBrowserComponent> (&browser)] (int result)
+            {
+                const auto typed = prompt->getTextEditorContents ("Folder Name");
+                if (result == 0 || safeBrowser == nullptr || typed.trim().isEmpty())
+                    return;
+
+                const auto folder = LibraryFiles::childFor (safeBrowser->getRoot(), typed);
+                if (folder == juce::File())
+                    Alerts::showMessage (AlertIcon::warning, "Error", "This name cannot be given to a folder.\nPlease choose a different name.");
+                else if (! folder.createDirectory())
+                    Alerts::showMessage (AlertIcon::warning, "New Folder", "Couldn't create the folder!");
+                safeBrowser->refresh();
+            }), true);
     }
 
     juce::Button* buttonFor (juce::Component& parent, const juce::KeyPress& key)
@@ -53,8 +109,7 @@ void PromptWindows::showWholeTextBlocks (juce::AlertWindow& window)
 
 void PromptWindows::startTypingInFileNameField()
 {
-    auto& modal = *juce::ModalComponentManager::getInstance();
-    if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr))
+    if (auto* dialog = launchedFileDialog())
         if (auto* field = fileNameFieldIn (*dialog))
         {
             startTypingInField (*dialog, *field);
@@ -67,4 +122,34 @@ void PromptWindows::startTypingInFileNameField()
                         safeCancel->triggerClick();
                 };
         }
+}
+
+void PromptWindows::TypedFileNames::watchLaunchedDialog()
+{
+    auto* dialog = launchedFileDialog();
+    if (dialog == nullptr)
+        return;
+
+    browser = browserIn (*dialog);
+    field = fileNameFieldIn (*dialog);
+    if (auto* newFolder = buttonNamed (*dialog, "New Folder"); newFolder != nullptr && browser != nullptr)
+        newFolder->onClick = [safeDialog = juce::Component::SafePointer<juce::FileChooserDialogBox> (dialog), safeBrowser = browser]
+        {
+            if (safeDialog != nullptr && safeBrowser != nullptr)
+                askForNewFolder (*safeDialog, *safeBrowser);
+        };
+}
+
+juce::File PromptWindows::TypedFileNames::chosen (const juce::File& result) const
+{
+    if (result == juce::File() || browser == nullptr || field == nullptr)
+        return result;
+
+    // "." and ".." name folders, which the dialog does not take as a file to save.
+    const auto typed = field->getText();
+    if (typed.isEmpty() || typed == "." || typed == ".." || typed.containsChar ('/'))
+        return result;
+
+    // Joined as it is: the caller makes the name a legal one in that folder.
+    return juce::File (juce::File::addTrailingSeparator (browser->getRoot().getFullPathName()) + typed);
 }

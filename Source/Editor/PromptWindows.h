@@ -22,4 +22,23 @@ namespace PromptWindows
     /** The file chooser launched last, when it is the framework's own dialog, starts typing in
         its file name field; a dialog of the desktop's own is left as it is. */
     void startTypingInFileNameField();
+
+    /** The framework's own save dialog reads what is typed in its file name field with
+        File::getChildFile, which takes a leading "~" for a home folder, and its New Folder
+        button makes the folder the same way. This reads a plain name (no "/") typed there as a
+        name in the folder the dialog shows, "~" and all, and makes its new folders through
+        LibraryFiles::childFor; a path typed with "/" keeps the framework's reading. */
+    class TypedFileNames
+    {
+    public:
+        /** Watches the file chooser launched last, when it is the framework's own dialog. */
+        void watchLaunchedDialog();
+
+        /** The file the user chose, given the dialog's own result (empty when cancelled). */
+        juce::File chosen (const juce::File& result) const;
+
+    private:
+        juce::Component::SafePointer<juce::FileBrowserComponent> browser;
+        juce::Component::SafePointer<juce::TextEditor> field;
+    };
 }

@@ -254,7 +254,13 @@ bool PresetsDisplay::renamePresetFile (int fileIndex, const juce::String& preset
     auto preset = wasLoaded ? librarian->processor->getCurrentPresetCopy() : *onDisk;
     preset.setPresetName (presetName);
 
-    auto target = oldFile.getSiblingFile (base + ".syx");
+    auto target = LibraryFiles::childFor (oldFile.getParentDirectory(), base, ".syx");
+    if (target == juce::File())
+    {
+        Alerts::showMessage (AlertIcon::warning, "Error", "The preset could not be renamed.\n\nThe name \"" + presetName
+                                                              + "\" cannot be given to a file.");
+        return false;
+    }
     if (target == oldFile)
     {
         if (! preset.writePresetToFile (target))

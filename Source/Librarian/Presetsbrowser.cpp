@@ -247,17 +247,16 @@ juce::File Presetsbrowser::renameFolder (const juce::File& folder, const juce::S
     if (isProtectedFolder (folder))
         return {};
 
-    const auto name = LibraryFiles::legalName (typedName);
-    if (name == folder.getFileName())
+    const auto target = LibraryFiles::childFor (folder.getParentDirectory(), typedName);
+    if (target == folder)
         return {};
 
-    if (name.isEmpty())
+    if (target == juce::File())
     {
         Alerts::showMessage (AlertIcon::warning, "Error", "This name cannot be given to a folder.\nPlease choose a different name.");
         return {};
     }
 
-    const auto target = folder.getSiblingFile (name);
     if (target.exists())
     {
         Alerts::showMessage (AlertIcon::warning, "Error", "The folder name you are using already exists.\nPlease choose a different name.");
@@ -273,7 +272,7 @@ juce::File Presetsbrowser::renameFolder (const juce::File& folder, const juce::S
     // The table, the remembered folder and the selection follow the folder to its new name.
     auto follow = [&folder, &target] (const juce::File& f)
     {
-        return f == folder || f.isAChildOf (folder) ? target.getChildFile (f.getRelativePathFrom (folder)) : f;
+        return f == folder || f.isAChildOf (folder) ? LibraryFiles::inFolder (target, f.getRelativePathFrom (folder)) : f;
     };
     auto& display = *librarian->presetsDisplay;
     display.currentFolder = follow (display.currentFolder);

@@ -1,4 +1,5 @@
 #include "ShareCopies.h"
+#include "Storage/LibraryFiles.h"
 
 namespace
 {
@@ -56,8 +57,8 @@ bool ShareCopies::copy (const juce::Array<juce::File>& files, juce::String& fail
             name = stem + "_" + juce::String (n) + extension;
         takenNames.add (name);
 
-        const auto copy = folder.getChildFile (name);
-        if (! file.existsAsFile() || ! file.copyFileTo (copy))
+        const auto copy = LibraryFiles::childFor (folder, name.upToLastOccurrenceOf (".", false, false), extension);
+        if (copy == juce::File() || ! file.existsAsFile() || ! file.copyFileTo (copy))
         {
             failedFile = file.getFileName();
             return false;

@@ -340,18 +340,18 @@ void PanelLibrarian::newFolder()
 void PanelLibrarian::createFolder (const juce::String& typedName)
 {
     // The name rule of Rename Folder: no hidden, nameless or escaping folder comes of a name.
-    const auto name = LibraryFiles::legalName (typedName);
     auto parent = presetsBrowser->getSelectedFile (0);
     if (! parent.isDirectory())
         parent = processor->getFolders().presetsLibraryFolder;
+    const auto folder = LibraryFiles::childFor (parent, typedName);
+    const auto name = folder.getFileName();
 
-    if (name.isEmpty())
+    if (folder == juce::File())
     {
         Alerts::showMessage (AlertIcon::warning, "Error", "This name cannot be given to a folder.\nPlease choose a different name.");
     }
     else
     {
-        const auto folder = parent.getChildFile (name);
         if (folder.exists())
             Alerts::showMessage (AlertIcon::warning, "Error", "The folder name you are using already exists.\nPlease choose a different name.");
         else if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())

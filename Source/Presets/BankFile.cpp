@@ -1,5 +1,6 @@
 #include "BankFile.h"
 #include "Presets/SysexReader.h"
+#include "Storage/LibraryFiles.h"
 
 namespace BankFile
 {
@@ -112,7 +113,8 @@ bool replaceSlotFiles (const juce::File& bankFolder, const juce::MemoryBlock& ba
     }
 
     for (const auto& folder : previous.findChildFiles (juce::File::findDirectories, false))
-        folder.moveFileTo (bankFolder.getChildFile (folder.getFileName()));
+        if (const auto back = LibraryFiles::inFolder (bankFolder, folder.getFileName()); back != juce::File())
+            folder.moveFileTo (back);
     previous.deleteRecursively();
     return true;
 }

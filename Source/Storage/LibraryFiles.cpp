@@ -84,6 +84,28 @@ namespace
 
     const juce::String forbiddenCharacters = "\\:*?\"<>|";
 
+    /** Longest file name, in bytes, that Linux file systems hold. */
+    constexpr int maxFileNameBytes = 255;
+
+    /** The folder's path and one plain file name joined as they are: the framework's getChildFile
+        would read a leading "~" as a home folder and "." or ".." as the folder or its parent.
+        juce::File() unless the result is a direct child of the folder under exactly that name. */
+    juce::File directChild (const juce::File& folder, const juce::String& fileName)
+    {
+        const auto folderPath = folder.getFullPathName();
+        if (! folderPath.startsWithChar ('/') || fileName.isEmpty() || fileName == "." || fileName == ".."
+            || fileName.containsChar ('/') || (int) fileName.getNumBytesAsUTF8() > maxFileNameBytes)
+            return {};
+
+        const juce::File child (juce::File::addTrailingSeparator (folderPath) + fileName);
+        return child.getParentDirectory() == folder && child.getFileName() == fileName ? child : juce::File();
+    }
+
+    juce::Result refusedName (const juce::String& name)
+    {
+        return juce::Result::fail ("The name \"" + name + "\" cannot be given to a file.");
+    }
+
    #if JUCE_LINUX || JUCE_BSD
     juce::File trashFolder()
     {
@@ -132,19 +154,40 @@ namespace LibraryFiles
                 s = trimmed;
             }
         };
-        return withoutEnds (withoutEnds (result).substring (0, maxNameLength));
+        result = withoutEnds (withoutEnds (result).substring (0, maxNameLength));
+        if (result.startsWithChar ('~'))
+            result = "#" + result.substring (1);
+        return result;
+    }
+
+    juce::File childFor (const juce::File& folder, const juce::String& name, const juce::String& extension)
+    {
+        const auto legal = legalName (name);
+        return legal.isEmpty() ? juce::File() : directChild (folder, legal + extension);
+    }
+
+    juce::File inFolder (const juce::File& folder, const juce::String& relativePath)
+    {
+        auto result = folder;
+        for (auto& part : juce::StringArray::fromTokens (relativePath, "/", {}))
+        {
+            if (part.isEmpty() || part == ".")
+                continue;
+            if (part == ".." || (result = directChild (result, part)) == juce::File())
+                return {};
+        }
+        return result;
     }
 
     juce::File freeTarget (const juce::File& folder, const juce::String& baseName, const juce::String& extension)
     {
-        auto target = folder.getChildFile (baseName + extension);
+        auto target = childFor (folder, baseName, extension);
+        auto name = legalName (baseName);
+        if (const auto copy = name.lastIndexOfIgnoreCase (" copy"); copy > 0)
+            name = name.substring (0, copy);
+
         for (int counter = 1; target.exists(); ++counter)
-        {
-            auto name = target.getFileNameWithoutExtension();
-            if (const auto copy = name.lastIndexOfIgnoreCase (" copy"); copy >= 0)
-                name = name.substring (0, copy);
-            target = folder.getChildFile (name + " copy " + juce::String (counter) + extension);
-        }
+            target = directChild (folder, name + " copy " + juce::String (counter) + extension);
         return target;
     }
 
@@ -191,14 +234,14 @@ namespace LibraryFiles
                                  const juce::String& baseName, juce::File& made)
     {
         made = freeTarget (folder, baseName, source.getFileExtension());
-        return copyWithoutReplacing (source, made);
+        return made == juce::File() ? refusedName (baseName + source.getFileExtension()) : copyWithoutReplacing (source, made);
     }
 
     juce::Result moveIntoFolder (const juce::File& source, const juce::File& folder,
                                  const juce::String& baseName, juce::File& made)
     {
         made = freeTarget (folder, baseName, source.getFileExtension());
-        return moveWithoutReplacing (source, made);
+        return made == juce::File() ? refusedName (baseName + source.getFileExtension()) : moveWithoutReplacing (source, made);
     }
 
     bool isPresetFile (const juce::File& file)
@@ -227,7 +270,10 @@ namespace LibraryFiles
         {
             const auto name = n == 1 ? file.getFileName()
                                      : file.getFileNameWithoutExtension() + "." + juce::String (n) + file.getFileExtension();
-            const auto record = info.getChildFile (name + ".trashinfo");
+            // The name as it is on disk, "~" and all: only directChild keeps it inside the trash.
+            const auto record = directChild (info, name + ".trashinfo"), trashed = directChild (files, name);
+            if (record == juce::File() || trashed == juce::File())
+                return failure ("Could not move to the trash:", file);
             const auto fd = open (record.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
             if (fd < 0)
             {
@@ -242,11 +288,11 @@ namespace LibraryFiles
             close (fd);
 
             if (written == (ssize_t) text.getNumBytesAsUTF8())
-                if (auto moved = moveWithoutReplacing (file, files.getChildFile (name)); moved.wasOk())
+                if (auto moved = moveWithoutReplacing (file, trashed); moved.wasOk())
                     return moved;
 
             record.deleteFile();
-            if (files.getChildFile (name).exists())
+            if (trashed.exists())
                 continue;
             return failure ("Could not move to the trash:", file);
         }

@@ -16,13 +16,26 @@ namespace LibraryFiles
     /** A name typed by the user or taken from a preset, as one file or folder name: plain ASCII,
         "/" turned into "#", the characters that file systems forbid ("\" ":" "*" "?" quotes "<"
         ">" "|" and control characters) dropped, leading dots and blanks and trailing dots and
-        blanks removed, at most maxNameLength characters. Empty when nothing usable is left, so
-        ".." or "" never name a folder's parent or the folder itself. */
+        blanks removed, a leading "~" turned into "#" (the framework reads it as a home folder),
+        at most maxNameLength characters. Empty when nothing usable is left, so ".." or "" never
+        name a folder's parent or the folder itself. */
     juce::String legalName (const juce::String& name);
 
-    /** Where a new file named baseName + extension goes in the folder: that name while nothing
-        of that name exists there; otherwise the name cut before its last " copy" (any case),
-        then " copy " and the first counter from 1 whose name is free. */
+    /** The one way from a name to a file or folder: legalName (name) + extension directly
+        inside the folder, or juce::File() when the name is refused (nothing legal is left of it,
+        or the result would not lie directly in the folder). Unlike File::getChildFile, no part
+        of the name is ever read as a path, a parent or a home folder. */
+    juce::File childFor (const juce::File& folder, const juce::String& name, const juce::String& extension = {});
+
+    /** The file at a relative path under the folder (as getRelativePathFrom gives it), taken as
+        it is: a part that begins with "~" names a file there, never a home folder. juce::File()
+        when the path would leave the folder. For names already on disk, which keep their form. */
+    juce::File inFolder (const juce::File& folder, const juce::String& relativePath);
+
+    /** Where a new file named childFor (folder, baseName, extension) goes in the folder: that
+        name while nothing of that name exists there; otherwise the name cut before its last
+        " copy" (any case), then " copy " and the first counter from 1 whose name is free.
+        juce::File() when the name is refused. */
     juce::File freeTarget (const juce::File& folder, const juce::String& baseName, const juce::String& extension);
 
     /** Moves a file or folder to a path where nothing exists; never replaces what is there
@@ -38,7 +51,8 @@ namespace LibraryFiles
     juce::Result createWithoutReplacing (const juce::File& target, const juce::MemoryBlock& content);
 
     /** Copies or moves a file into the folder under baseName + the source's extension, with the
-        " copy " numbering of freeTarget. The file made, or the failure. */
+        " copy " numbering of freeTarget. The file made, or the failure (a refused name among
+        them, which changes nothing). */
     juce::Result copyIntoFolder (const juce::File& source, const juce::File& folder,
                                  const juce::String& baseName, juce::File& made);
     juce::Result moveIntoFolder (const juce::File& source, const juce::File& folder,

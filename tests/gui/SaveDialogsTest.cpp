@@ -3,6 +3,7 @@
 #include "Presets/Alerts.h"
 #include "Presets/BankFile.h"
 #include "Presets/SequenceFile.h"
+#include "NamesThatAimOutside.h"
 
 // The editor's save dialogs that write a file of their own making from the chosen one (the name
 // with its extension): the overwrite question is asked once, about the very file written,
@@ -231,7 +232,12 @@ TEST_F (DesktopSaveDialogs, OneQuestionIsAskedAndOnlyAboutTheFileReallyWritten)
         // The preset's name is plain ASCII, and so is its file's.
         { "SAVE AS", bass + ".syx", { bass + ".syx" }, nullptr, "Bss.syx" },
         { "SAVE AS", bass + ".syx", { bass + ".syx", "Bss.syx" }, "Bss.syx", "Bss.syx" },
+        // The framework reads a typed "~name" as a home folder; here it is a name in the folder shown.
+        { "EXPORT BANK", "~nobody", {}, nullptr, "#nobody.syx" },
+        { "SAVE AS", "~Tilde Pad", { "#Tilde Pad.syx" }, "#Tilde Pad.syx", "#Tilde Pad.syx" },
+        { "SAVE SEQUENCE", "~x", {}, nullptr, "#x.seq" },
     };
+    const OutsideTheDataFolder outside;
 
     for (auto& c : cases)
     {
@@ -263,4 +269,37 @@ TEST_F (DesktopSaveDialogs, OneQuestionIsAskedAndOnlyAboutTheFileReallyWritten)
             }
         }
     }
+    EXPECT_EQ (outside.changes(), juce::StringArray());
+}
+
+TEST_F (DesktopSaveDialogs, TheDialogsNewFolderMakesEachNameInsideTheFolderShown)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop shows a dialog of its own";
+
+    auto& editor = makeEditor();
+    processor().getProperties().setValue ("CurrentWorkingDirectoryBank", folder.getFullPathName());
+    const OutsideTheDataFolder outside;
+    const auto& exportBank = dialogsOfTheEditor()[0];
+
+    for (auto* typed : { "~nobody", "~Tilde Folder", "~" })
+    {
+        SCOPED_TRACE (typed);
+        exportBank.open (editor);
+        juce::FileChooserDialogBox* dialog = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }, 5000));
+        find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; })->triggerClick();
+
+        juce::AlertWindow* prompt = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (prompt = dynamic_cast<juce::AlertWindow*> (inFront())) != nullptr; }, 5000));
+        prompt->getTextEditor ("Folder Name")->setText (typed);
+        find<juce::TextButton> (*prompt, [] (juce::TextButton& b) { return b.getButtonText() == "Create Folder"; })->triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return folder.getChildFile (LibraryFiles::legalName (typed)).isDirectory(); }, 5000));
+
+        ASSERT_TRUE (pumpUntil ([&] { return inFront() == dialog; }, 5000));
+        find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Cancel"; })->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return inFront() == nullptr; }, 5000));
+    }
+    EXPECT_EQ (namesIn (folder), (juce::StringArray { "#", "#Tilde Folder", "#nobody" }));
+    EXPECT_EQ (outside.changes(), juce::StringArray());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Presets/SysexReader.h"
 #include "Storage/LibraryFiles.h"
+#include "NamesThatAimOutside.h"
 #include "TempDataFolder.h"
 #include <cstdlib>
 
@@ -67,6 +68,66 @@ TEST (LibraryFileNames, TypedAndPresetNamesBecomeOneNameInsideTheFolder)
         EXPECT_EQ (LibraryFiles::legalName (c.typed), c.expected) << c.typed;
 
     EXPECT_EQ (LibraryFiles::presetNameFromTyped ("A/B: C"), "A#B: C");
+}
+
+TEST_F (LibraryFilesTest, EveryNameBecomesADirectChildOfItsFolderOrIsRefused)
+{
+    const OutsideTheDataFolder outside;
+    for (auto& n : namesThatAimOutside())
+    {
+        SCOPED_TRACE (n.name);
+        const auto file = LibraryFiles::childFor (folder, n.name, ".syx");
+        const auto sub = LibraryFiles::childFor (folder, n.name);
+        if (n.legal.isEmpty())
+        {
+            EXPECT_EQ (file, juce::File());
+            EXPECT_EQ (sub, juce::File());
+            EXPECT_EQ (LibraryFiles::freeTarget (folder, n.name, ".syx"), juce::File());
+            continue;
+        }
+
+        EXPECT_EQ (file, folder.getChildFile (n.legal + ".syx"));
+        EXPECT_EQ (file.getParentDirectory(), folder);
+        EXPECT_EQ (file.getFileName(), n.legal + ".syx") << "the extension survives the cut";
+        ASSERT_TRUE (file.replaceWithText ("x"));
+        EXPECT_EQ (LibraryFiles::freeTarget (folder, n.name, ".syx").getFileName(), n.legal + " copy 1.syx");
+        EXPECT_EQ (sub.getParentDirectory(), folder);
+        ASSERT_TRUE (sub.createDirectory().wasOk());
+        EXPECT_TRUE (folder.getChildFile (n.legal).isDirectory());
+    }
+    EXPECT_EQ (outside.changes(), juce::StringArray());
+
+    // No folder, or an extension that is a path, gives no file either.
+    EXPECT_EQ (LibraryFiles::childFor ({}, "Bass", ".syx"), juce::File());
+    EXPECT_EQ (LibraryFiles::childFor (folder, "Bass", "/../x"), juce::File());
+
+    juce::File made;
+    const auto source = make ("source/Bass.syx");
+    EXPECT_TRUE (LibraryFiles::copyIntoFolder (source, folder, "..", made).failed());
+    EXPECT_TRUE (LibraryFiles::moveIntoFolder (source, folder, "  ", made).failed());
+    EXPECT_TRUE (source.existsAsFile());
+}
+
+TEST_F (LibraryFilesTest, RelativePathsFromDiskStayUnderTheirFolderAsTheyAre)
+{
+    struct Case { juce::String relative; juce::String expected; };   // no expected path: refused
+    const Case cases[] = {
+        { "~x", "~x" },
+        { "~", "~" },
+        { "Pads/~nobody/Deep", "Pads/~nobody/Deep" },
+        { ".", "" },
+        { "a/./b", "a/b" },
+        { "..", "-" },
+        { "a/../../x", "-" },
+    };
+    for (auto& c : cases)
+    {
+        const auto found = LibraryFiles::inFolder (folder, c.relative);
+        if (c.expected == "-")
+            EXPECT_EQ (found, juce::File()) << c.relative;
+        else
+            EXPECT_EQ (found.getFullPathName(), folder.getFullPathName() + (c.expected.isEmpty() ? "" : "/" + c.expected)) << c.relative;
+    }
 }
 
 TEST_F (LibraryFilesTest, ATakenNameGetsTheFirstFreeCopyNumber)
@@ -190,5 +251,18 @@ TEST_F (LibraryFilesTest, DeletedFilesGoToTheTrashWithTheirWayBack)
     EXPECT_TRUE (trash.getChildFile ("info/My Pad.2.syx.trashinfo").existsAsFile());
 
     EXPECT_TRUE (LibraryFiles::moveToTrash (first).failed());
+
+    // A name that the framework would read as a home folder goes to the trash under that name.
+    const OutsideTheDataFolder outside;
+    for (auto name : { "~Tilde Pad.syx", "~nobody", "~" })
+    {
+        const juce::File tilde (folder.getFullPathName() + "/" + name);
+        ASSERT_TRUE (tilde.replaceWithText (name));
+        ASSERT_TRUE (LibraryFiles::moveToTrash (tilde).wasOk()) << name;
+        EXPECT_FALSE (tilde.exists()) << name;
+        EXPECT_EQ (juce::File (trash.getFullPathName() + "/files/" + name).loadFileAsString(), name);
+        EXPECT_TRUE (juce::File (trash.getFullPathName() + "/info/" + name + ".trashinfo").existsAsFile()) << name;
+    }
+    EXPECT_EQ (outside.changes(), juce::StringArray());
     oldDataHome != nullptr ? (void) setenv ("XDG_DATA_HOME", restore.c_str(), 1) : (void) unsetenv ("XDG_DATA_HOME");
 }
