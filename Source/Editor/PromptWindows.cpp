@@ -1,4 +1,5 @@
 #include "PromptWindows.h"
+#include "BoxTie.h"
 
 namespace
 {
@@ -55,6 +56,8 @@ void PromptWindows::startTypingInFileNameField()
 {
     auto& modal = *juce::ModalComponentManager::getInstance();
     if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr))
+    {
+        BoxTie::attach (*dialog);
         if (auto* field = fileNameFieldIn (*dialog))
         {
             startTypingInField (*dialog, *field);
@@ -67,4 +70,5 @@ void PromptWindows::startTypingInFileNameField()
                         safeCancel->triggerClick();
                 };
         }
+    }
 }
