@@ -120,5 +120,9 @@ target_link_libraries(kolt9_shared PUBLIC kolt9_engine kolt9_juce_plugin)
 set_target_properties(kolt9_shared PROPERTIES ${KOLT9_VISIBILITY})
 kolt9_own_code(kolt9_shared)
 # The framework's X11 declarations bring Xlib's macros (None, Window, Bool ...): alone.
-set_property(SOURCE "${CMAKE_SOURCE_DIR}/Source/Editor/PendingWindowEvents.cpp" TARGET_DIRECTORY kolt9_shared
+set_property(SOURCE "${CMAKE_SOURCE_DIR}/Source/Editor/PendingWindowEvents.cpp" "${CMAKE_SOURCE_DIR}/Source/Editor/X11Windows.cpp"
+             TARGET_DIRECTORY kolt9_shared
+             PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+# On its own too, so the batches of the others stay as they were (some share helper names).
+set_property(SOURCE "${CMAKE_SOURCE_DIR}/Source/Editor/BoxTie.cpp" TARGET_DIRECTORY kolt9_shared
              PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)

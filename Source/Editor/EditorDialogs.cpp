@@ -1,4 +1,5 @@
 #include "EditorDialogs.h"
+#include "BoxTie.h"
 #include "PromptWindows.h"
 #include "Presets/Alerts.h"
 #include "Storage/LibraryFiles.h"
@@ -70,6 +71,7 @@ namespace
 
             PromptWindows::showWholeTextBlocks (*window);
             PromptWindows::startTypingInField (*window, *window->getTextEditor ("text"));
+            BoxTie::attach (*window);
             window->enterModalState (true, juce::ModalCallbackFunction::create ([window, onAnswered] (int result)
             {
                 const auto text = window->getTextEditorContents ("text");

@@ -1,4 +1,5 @@
 #include "PromptWindows.h"
+#include "BoxTie.h"
 #include "Presets/Alerts.h"
 #include "Storage/LibraryFiles.h"
 
@@ -55,6 +56,7 @@ namespace
         prompt->addTextEditor ("Folder Name", {}, {}, false);
         prompt->addButton ("Create Folder", 1, juce::KeyPress (juce::KeyPress::returnKey));
         prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        BoxTie::attach (*prompt);
         prompt->enterModalState (true, juce::ModalCallbackFunction::create (
             [prompt, safeBrowser = juce::Component::SafePointer<juce::FileBrowserComponent> (&browser)] (int result)
             {
@@ -110,6 +112,8 @@ void PromptWindows::showWholeTextBlocks (juce::AlertWindow& window)
 void PromptWindows::startTypingInFileNameField()
 {
     if (auto* dialog = launchedFileDialog())
+    {
+        BoxTie::attach (*dialog);
         if (auto* field = fileNameFieldIn (*dialog))
         {
             startTypingInField (*dialog, *field);
@@ -122,6 +126,7 @@ void PromptWindows::startTypingInFileNameField()
                         safeCancel->triggerClick();
                 };
         }
+    }
 }
 
 void PromptWindows::TypedFileNames::watchLaunchedDialog()

@@ -19,8 +19,9 @@ namespace PromptWindows
         the block breaks no sooner than the alert measured. */
     void showWholeTextBlocks (juce::AlertWindow& window);
 
-    /** The file chooser launched last, when it is the framework's own dialog, starts typing in
-        its file name field; a dialog of the desktop's own is left as it is. */
+    /** The file chooser launched last, when it is the framework's own dialog, is tied to the
+        editor's window and starts typing in its file name field; a dialog of the desktop's own
+        is left as it is. */
     void startTypingInFileNameField();
 
     /** The framework's own save dialog reads what is typed in its file name field with

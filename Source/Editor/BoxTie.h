@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Keeps a box that the editor opens as a window of its own (a message or question box, a
+    prompt, a progress window, a file dialog) in front of the editor's window while it is open.
+
+    The framework opens such boxes as desktop windows with no tie to any other window, so a
+    window manager stacks the editor above the box as soon as the user clicks the editor, and
+    the box, unseen, still takes the keyboard. Tied, the box is a modal transient of the window
+    the window manager keeps for the editor (the standalone's window, or the host's window that
+    holds a plug-in's editor): it stays above that window and takes the focus in its place.
+
+    A key that comes while the box cannot be seen (unmapped, or stacked below the editor's
+    window) is swallowed, never answers the box, and brings the box to the front instead.
+
+    Made with attach(); it lives as long as the box and goes with it. Message thread. */
+class BoxTie : private juce::ComponentListener,
+               private juce::KeyListener
+{
+public:
+    /** Ties the box to the window of the editor it belongs to: the owner's window when one is
+        given, else the window of the editor in front. Attaching a box again changes nothing. */
+    static void attach (juce::Component& box, juce::Component* owner = nullptr);
+
+    /** The box the editor has open in front now, when it is a tied window; for tests. */
+    static bool isTied (const juce::Component& box);
+
+    /** The X window the box's window manager keeps above, or 0; for tests. */
+    static unsigned long ownerWindowOf (const juce::Component& box);
+
+    /** Whether a user can see the box now: showing, mapped, and above its owner's window. */
+    static bool canBeSeen (const juce::Component& box, unsigned long ownerWindow);
+
+private:
+    BoxTie (juce::Component& box, juce::Component* owner);
+    ~BoxTie() override;
+
+    void tie();
+    void guardKeysOfEveryPart();
+    bool boxCanBeSeen() const;
+    bool swallowIfUnseen();
+
+    void componentParentHierarchyChanged (juce::Component&) override { tie(); }
+    void componentVisibilityChanged (juce::Component&) override { tie(); }
+    void componentChildrenChanged (juce::Component&) override { guardKeysOfEveryPart(); }
+    void componentBeingDeleted (juce::Component&) override;
+
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return swallowIfUnseen(); }
+    bool keyStateChanged (bool, juce::Component*) override { return swallowIfUnseen(); }
+
+    juce::Component& box;
+    juce::Component::SafePointer<juce::Component> owner;
+    unsigned long tiedWindow = 0, ownerWindow = 0;
+};

@@ -1,0 +1,51 @@
+// Kept apart from the test sources: Xlib's macros (None, Window, Bool ...) clash with JUCE's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <chrono>
+#include <thread>
+
+namespace RealPointer
+{
+    /** Returns once the window manager has handled every event that reached it before the call
+        (a click on a window's frame among them): it answers a request for a new window's frame
+        extents only after those. False when it does not answer within ten seconds. */
+    static Display* const connection = XOpenDisplay (nullptr);
+
+    bool waitForTheWindowManager()
+    {
+        if (connection == nullptr)
+            return false;
+
+        // One window, never mapped and never destroyed: the program, which asks about the
+        // windows the focus passes through, never meets one that has gone.
+        const auto root = DefaultRootWindow (connection);
+        static const auto window = XCreateSimpleWindow (connection, root, 0, 0, 10, 10, 0, 0, 0);
+        const auto request = XInternAtom (connection, "_NET_REQUEST_FRAME_EXTENTS", False);
+        const auto extents = XInternAtom (connection, "_NET_FRAME_EXTENTS", False);
+        XDeleteProperty (connection, window, extents);
+
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = request;
+        event.xclient.format = 32;
+        XSendEvent (connection, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync (connection, False);
+
+        bool answered = false;
+        for (int i = 0; i < 2000 && ! answered; ++i)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, left = 0;
+            unsigned char* data = nullptr;
+            answered = XGetWindowProperty (connection, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                                           &count, &left, &data) == Success && type == XA_CARDINAL;
+            if (data != nullptr)
+                XFree (data);
+            if (! answered)
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        return answered;
+    }
+}
