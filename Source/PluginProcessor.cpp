@@ -207,7 +207,8 @@ PluginAudioProcessor::~PluginAudioProcessor()
     // Only the instance that drives the instrument tells it goodbye.
     if (instanceIsActive)
         cancellGet();
-    // The goodbye, and a message still on the wire, go out before the ports close.
+    // What waits goes out before the ports close, for up to a second: then the rest is dropped,
+    // the channels it left sounding are silenced, and the goodbye goes last.
     outgoingQueue->finish();
     midiPorts->closeAll();
     // After the goodbye, which travels through the handler too.
@@ -573,10 +574,10 @@ void PluginAudioProcessor::longMessageRefused()
         pageEvents.callOnMessageThread ([] (PageLink& link) { link.bankNotSentWhole (PageLink::BankCut::outputRefused); });
 }
 
-void PluginAudioProcessor::cutLongMessages()
+void PluginAudioProcessor::cutLongMessages (bool cancelFollows)
 {
     outgoingQueue->cutLongMessages();
-    if (! cableSchedule->cut() || transportMode == TransportMode::directAccess)
+    if (! cableSchedule->cut() || transportMode == TransportMode::directAccess || cancelFollows)
         return;
 
     // The handler paces the bank itself: opening its output again lets go of it.
