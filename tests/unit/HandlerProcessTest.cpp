@@ -173,6 +173,48 @@ TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTh
     EXPECT_EQ (instrument.droppedSysexCount(), 3);
 }
 
+TEST_P (HandlerRelay, TheTransferCancelLeavesTheHandlerRightAfterTheCutBankAndWhatWaitedFollowsInOrder)
+{
+    startWithHandler (GetParam());
+    openEditor();
+    processor->sendMidiMessage (bankOfBytes());
+    ASSERT_TRUE (waitFor ([&] { return instrument.sysexPieces().size() >= 5; }));
+    const auto heardBefore = instrument.heardMessages().size();
+
+    std::vector<juce::String> waited;
+    for (int i = 0; i < 30; ++i)
+    {
+        const auto m = i < 10 ? sysexFromHex ("F0 04 0C 37 01 05 " + juce::String::toHexString (i).paddedLeft ('0', 2).toUpperCase() + " 00 01 F7")
+                              : juce::MidiMessage::controllerEvent (1, 74, i);
+        processor->sendMidiMessage (m);
+        waited.push_back (hexOf (m));
+    }
+
+    // What the progress window's Cancel does.
+    processor->cutLongMessages (true);
+    ASSERT_TRUE (processor->createAndSendSysex (EndingMessages::transferCancelText));
+    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= heardBefore + 31; }, 5000));
+    pump (100);
+
+    const auto events = instrument.cableEvents();
+    const auto end = std::find_if (events.begin(), events.end(), [] (auto& e) { return e.bytes.getSize() == 1 && e.bytes[0] == (char) 0xf7; });
+    ASSERT_NE (end, events.end()) << "the bank was cut";
+    ASSERT_NE (std::next (end), events.end());
+    const auto& next = std::next (end)->bytes;
+    EXPECT_EQ (juce::String::toHexString (next.getData(), (int) next.getSize()).toUpperCase(), juce::String (EndingMessages::transferCancelText))
+        << "right after the bank's end";
+    EXPECT_LE (std::next (end)->microseconds - end->microseconds, 100000);
+
+    const auto heard = instrument.heardMessages();
+    ASSERT_EQ (heard.size(), heardBefore + 31);
+    EXPECT_EQ (hexOf (heard[heardBefore].message), juce::String (EndingMessages::transferCancelText));
+    std::vector<juce::String> after;
+    for (auto i = heardBefore + 1; i < heard.size(); ++i)
+        after.push_back (hexOf (heard[i].message));
+    EXPECT_EQ (after, waited) << "what waited behind the bank, all of it, in its order";
+    EXPECT_EQ (instrument.droppedSysexCount(), 1);
+}
+
 TEST_P (HandlerRelay, ABurstOfShortMessagesLeavesTheHandlerAtTheCablesPaceAndLosesNothing)
 {
     // More than the kernel keeps for a cable, sent at once: notes, controllers and the values
