@@ -16,8 +16,9 @@ ChildProcessHandler::ChildProcessHandler (MidiBackend& backend, std::function<vo
 
 ChildProcessHandler::~ChildProcessHandler()
 {
-    // What the inputs hand on until they are closed still reaches the editor.
-    ports.closeAll();
+    // What the editor sent before its goodbye is played first; what the inputs hand on until
+    // they are closed still reaches the editor.
+    ports.finish();
     connection.close();
 }
 

@@ -7,8 +7,13 @@ HandlerPorts::HandlerPorts (MidiBackend& backend, Relay& r, int budget, std::sha
 
 HandlerPorts::~HandlerPorts()
 {
+    finish();
+}
+
+void HandlerPorts::finish (int timeoutMs)
+{
     // A bank on its way stops between two pieces, not after its minute.
-    outgoing.finish();
+    outgoing.finish (timeoutMs);
     closeAll();
 }
 

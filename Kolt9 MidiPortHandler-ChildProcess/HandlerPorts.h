@@ -43,6 +43,13 @@ public:
     /** Closes every port; a message an input hands on meanwhile still goes to the relay. */
     void closeAll();
 
+    /** The most that finish() takes: the editor ends a handler that has not gone a second after
+        its goodbye. */
+    static constexpr int finishMs = 750;
+    /** Plays what was sent before, as the output's queue finishes (OutgoingQueue::finish), then
+        closes every port. The handler's last act for its editor. */
+    void finish (int timeoutMs = finishMs);
+
 private:
     bool tryForAWhile (const std::function<bool()>& open) const;
     void midiPortMessage (MidiInputPort& source, const juce::MidiMessage& message) override;

@@ -208,7 +208,8 @@ PluginAudioProcessor::~PluginAudioProcessor()
     // Only the instance that drives the instrument tells it goodbye.
     if (instanceIsActive)
         cancellGet();
-    // The goodbye, and a message still on the wire, go out before the ports close.
+    // What waits goes out before the ports close, for up to a second: then the rest is dropped,
+    // the channels it left sounding are silenced, and the goodbye goes last.
     outgoingQueue->finish();
     midiPorts->closeAll();
     // After the goodbye, which travels through the handler too.
@@ -580,11 +581,13 @@ void PluginAudioProcessor::longMessageRefused()
         pageEvents.callOnMessageThread ([] (PageLink& link) { link.bankNotSentWhole (PageLink::BankCut::outputRefused); });
 }
 
-void PluginAudioProcessor::cutLongMessages()
+void PluginAudioProcessor::cutLongMessages (bool cancelFollows)
 {
     outgoingQueue->cutLongMessages();
     const auto scheduled = cableSchedule->cut();
-    if (transportMode == TransportMode::directAccess || ! (scheduled || outgoingQueue->hasLongMessageOnTheHandlersCable()))
+    // With the cancel next, a handler cuts the bank itself and keeps what waits behind it.
+    if (transportMode == TransportMode::directAccess || cancelFollows
+        || ! (scheduled || outgoingQueue->hasLongMessageOnTheHandlersCable()))
         return;
 
     // The handler paces the bank itself: opening its output again lets go of it.

@@ -250,8 +250,10 @@ public:
         or that it never will (no output, cut, or an inactive instance). */
     void sendTracked (const juce::MidiMessage& message, std::shared_ptr<OutgoingQueue::Delivery> delivery);
     /** A bank on its way stops between two pieces and its SysEx ends, so the instrument drops
-        it; nobody is told (the user cancelled it, or the editor has gone). */
-    void cutLongMessages();
+        it; nobody is told (the user cancelled it, or the editor has gone). With `cancelFollows`
+        the transfer cancel is sent next: behind a handler it makes the handler cut the bank
+        itself, so its output stays open and what waits there behind the bank is kept. */
+    void cutLongMessages (bool cancelFollows = false);
     bool setSelectedparameterAndValue (int nrpnMsb, int nrpnLsb, int dataMsb, int dataLsb);
     bool sendValueTo14BitsMSBLSB (int id, float normalisedValue, const ParametersManager::Row& row);
     bool sendValueToSteppedMSB (int id, float normalisedValue, const ParametersManager::Row& row);

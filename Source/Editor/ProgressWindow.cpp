@@ -1,6 +1,7 @@
 #include "ProgressWindow.h"
 #include "Look/EmbeddedFonts.h"
 #include "EditorActions.h"
+#include "Midi/EndingMessages.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -56,13 +57,13 @@ void ProgressWindow::buttonClicked (juce::Button* clicked)
         return;
 
     // A bank on its way stops between two pieces and its SysEx ends, so the instrument drops it
-    // and keeps its presets; the cancel message follows it at once. The instrument's transfer is
-    // cancelled whatever the page is doing.
-    processor->cutLongMessages();
+    // and keeps its presets; the cancel message follows it at once, ahead of what waits. The
+    // instrument's transfer is cancelled whatever the page is doing.
+    processor->cutLongMessages (true);
     if (auto* editor = processor->editor)
-        editor->getActions().createAndSendSysex ("F0 04 0C 35 F7");
+        editor->getActions().createAndSendSysex (EndingMessages::transferCancelText);
     else
-        EditorActions::forProcessor (*processor)->createAndSendSysex ("F0 04 0C 35 F7");
+        EditorActions::forProcessor (*processor)->createAndSendSysex (EndingMessages::transferCancelText);
 
     setVisible (false);
     processor->tellPageTransferCancelled();

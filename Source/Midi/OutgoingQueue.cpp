@@ -1,4 +1,5 @@
 #include "OutgoingQueue.h"
+#include "EndingMessages.h"
 #include "StateMessages.h"
 #include <utility>
 
@@ -32,10 +33,22 @@ void OutgoingQueue::send (const juce::MidiMessage& message, std::shared_ptr<Deli
 {
     const auto kind = kindOfOutput();
     std::unique_lock guard (lock);
-    if (finished || (finishing && isLong (message)))
+    if (finished || lastQueued || (finishing && isLong (message)))
     {
         markDone (delivery, Delivery::State::notSent);
         return;
+    }
+
+    // The instrument is to stop the transfer now, not once all that waits behind it is out.
+    const auto cancel = EndingMessages::isTransferCancel (message);
+    if (cancel)
+    {
+        dropWaitingLongMessages();
+        cutting = true;
+        // A handler cuts its bank when the cancel reaches it: the rest of the bank's time on its
+        // cable no longer holds up the cancel, nor what follows it.
+        if (kind.handler)
+            forgetLongMessageLocked();
     }
 
     // The instrument ends in the same state without the older one.
@@ -56,7 +69,10 @@ void OutgoingQueue::send (const juce::MidiMessage& message, std::shared_ptr<Deli
     // the thread sends it.
     if (sending || ! waiting.empty() || isLong (message) || kind.sendsInPieces (message) || (kind.paced() && ! hasRoomNow (message)))
     {
-        waiting.push_back ({ message, std::move (delivery) });
+        if (cancel)
+            putFirst ({ message, std::move (delivery) });
+        else
+            waiting.push_back ({ message, std::move (delivery) });
         changed.notify_all();
         return;
     }
@@ -81,8 +97,18 @@ void OutgoingQueue::sendWhole (const Waiting& item, Kind kind, std::unique_lock<
         load.handedOver (item.message.getRawDataSize(), now);
         if (kind.handler && isLong (item.message))
             longOnTheHandlersCable = OnTheHandlersCable { startsAt, load.freeAt() };
+        sounding.wentOut (item.message);
     }
     settle (item.delivery, sent, kind, isLong (item.message));
+}
+
+void OutgoingQueue::putFirst (Waiting item)
+{
+    // Behind the cancels already first, in the order they came.
+    auto place = waiting.begin();
+    while (place != waiting.end() && EndingMessages::isTransferCancel (place->message))
+        ++place;
+    waiting.insert (place, std::move (item));
 }
 
 void OutgoingQueue::settle (const std::shared_ptr<Delivery>& delivery, bool sent, Kind kind, bool longMessage)
@@ -159,9 +185,9 @@ void OutgoingQueue::run()
         settleFollowed();
         if (sending || waiting.empty())
         {
-            if (finishing && ! sending && waiting.empty())
+            if (lastQueued && ! sending && waiting.empty())
             {
-                // Nothing left to send and no caller sending: later messages are dropped.
+                // The ending is out and no caller is sending: later messages are dropped.
                 for (auto& f : followed)
                     markDone (f.delivery, Delivery::State::onTheCable);
                 followed.clear();
@@ -294,6 +320,13 @@ void OutgoingQueue::cutLongMessages()
     changed.notify_all();
 }
 
+void OutgoingQueue::dropWaiting()
+{
+    for (auto& w : waiting)
+        markDone (w.delivery, Delivery::State::notSent);
+    waiting.clear();
+}
+
 void OutgoingQueue::finish (int timeoutMs)
 {
     {
@@ -304,14 +337,40 @@ void OutgoingQueue::finish (int timeoutMs)
         dropWaitingLongMessages();
         forgetLongMessageLocked();
         cutting = true;
+
+        // The goodbye waits aside: it is the last thing the instrument hears.
+        std::list<Waiting> goodbyes;
+        for (auto i = waiting.begin(); i != waiting.end();)
+        {
+            const auto next = std::next (i);
+            if (EndingMessages::isGoodbye (i->message))
+                goodbyes.splice (goodbyes.end(), waiting, i);
+            i = next;
+        }
         changed.notify_all();
 
-        if (! changed.wait_for (guard, std::chrono::milliseconds (juce::jmax (0, timeoutMs)), [this] { return finished; }))
+        const auto total = std::chrono::milliseconds (juce::jmax (0, timeoutMs));
+        const auto deadline = std::chrono::steady_clock::now() + total;
+        const auto reserve = std::chrono::milliseconds (juce::jmin (endingReserveMs, juce::jmax (0, timeoutMs) / 4));
+        const auto idle = [this] { return waiting.empty() && ! sending; };
+
+        if (! changed.wait_until (guard, deadline - reserve, idle))
         {
-            // Past its time what still waits is dropped; a message already on its way ends first.
-            for (auto& w : waiting)
-                markDone (w.delivery, Delivery::State::notSent);
-            waiting.clear();
+            // Past its time what still waits is dropped, note-offs among them. Once the message
+            // on its way has gone, the notes it all left sounding are known.
+            dropWaiting();
+            changed.notify_all();
+            changed.wait_until (guard, deadline, idle);
+            for (auto& m : sounding.silencingMessages())
+                waiting.push_back ({ m, nullptr });
+        }
+        waiting.splice (waiting.end(), goodbyes);
+        lastQueued = true;
+        changed.notify_all();
+
+        if (! changed.wait_until (guard, deadline, [this] { return finished; }))
+        {
+            dropWaiting();
             changed.notify_all();
         }
     }

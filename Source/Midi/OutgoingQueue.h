@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include "CableTiming.h"
+#include "SoundingNotes.h"
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -22,7 +23,8 @@
     messages leave at the pace of the handler's cable as well, a long SysEx whole: what waits,
     waits here, so this queue knows what that cable carries and when. A message that only
     sets the instrument's current state replaces an older one of its kind still waiting (see
-    StateMessages); every other message keeps its place. Any thread. */
+    StateMessages); every other message keeps its place, but for the two of EndingMessages. Any
+    thread. */
 class OutgoingQueue
 {
 public:
@@ -96,7 +98,8 @@ public:
         cut: the output refused a piece). Set it before the first message is sent. */
     std::function<void()> onLongMessageRefused;
 
-    /** Queues the message; `delivery`, when given, follows what becomes of it. */
+    /** Queues the message; `delivery`, when given, follows what becomes of it. The cancel of a
+        bank transfer cuts the long messages and goes ahead of everything that waits. */
     void send (const juce::MidiMessage& message, std::shared_ptr<Delivery> delivery = nullptr);
 
     /** Waits until every message sent so far has been handed to the output or dropped; false
@@ -124,10 +127,15 @@ public:
         the editor is not held up by a long queue of them (a second of cable holds about a
         thousand notes). */
     static constexpr int finishWaitMs = 1000;
+    /** The part of finish()'s time kept for its ending messages: what is on the way, a pedal up
+        and All Notes Off on every channel, and the goodbye take about a tenth of a second. */
+    static constexpr int endingReserveMs = 250;
 
-    /** Cuts the long messages, lets the short ones sent so far go out, waiting for them for up
-        to the time given, drops any still waiting then, and stops the queue's thread; messages
-        sent afterwards are dropped. Not from the output itself. */
+    /** Cuts the long messages and lets the short ones sent so far go out, waiting for them for
+        up to the time given less the reserve for the ending. What still waits then is dropped,
+        and the channels it left sounding are silenced (SoundingNotes). A goodbye still waiting
+        goes last. Within the time given it stops the queue's thread; messages sent afterwards
+        are dropped. Not from the output itself. */
     void finish (int timeoutMs = finishWaitMs);
 
 private:
@@ -156,6 +164,8 @@ private:
     void settleFollowed();
     void dropWaitingLongMessages();
     void forgetLongMessageLocked();
+    void dropWaiting();
+    void putFirst (Waiting item);
     static void markDone (const std::shared_ptr<Delivery>& delivery, Delivery::State state);
 
     Output& output;
@@ -181,7 +191,9 @@ private:
         juce::int64 startsAt = 0, endsAt = 0;
     };
     std::optional<OnTheHandlersCable> longOnTheHandlersCable;
+    SoundingNotes sounding;
     bool sending = false, finishing = false, finished = false;
+    bool lastQueued = false;   // finish() has queued its ending: the thread ends once it is out
     bool cutting = false;   // the long message going out stops at its next piece
     std::thread thread;
 

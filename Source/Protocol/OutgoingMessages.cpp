@@ -2,6 +2,7 @@
 #include "ControllerMapping.h"
 #include "ProtocolState.h"
 #include "SysexText.h"
+#include "Midi/EndingMessages.h"
 #include "ValueCoding.h"
 #include <cmath>
 
@@ -269,5 +270,5 @@ bool OutgoingMessages::sendPanelSoundDump (juce::MemoryBlock dump)
 
 bool OutgoingMessages::sendCancel()
 {
-    return createAndSendSysex ("F0 04 08 28 F7");
+    return createAndSendSysex (EndingMessages::goodbyeText);
 }

@@ -3,6 +3,7 @@
 #include "BankFolder.h"
 #include "Editor/EditorDialogs.h"
 #include "InstrumentTest.h"
+#include "Midi/EndingMessages.h"
 #include "Presets/BankFile.h"
 #include "Panels/PanelLibrarian.h"
 #include "Presets/Alerts.h"
@@ -665,6 +666,8 @@ TEST_F (BankTransfer, AnEditorThatClosesDuringARestoreGoesAtOnceAndEndsTheBank)
     EXPECT_TRUE (alerts.getAlerts().empty());
 }
 
+// With ten slots of a SEND and twenty knob moves waiting behind the bank, the cancel message
+// still follows the bank's end at once; what waited then goes out in its order.
 TEST_F (BankTransfer, CancelStopsARestoreBetweenTwoPiecesAndThePageKeepsItsBank)
 {
     paceByTheTestsClock();
@@ -682,7 +685,16 @@ TEST_F (BankTransfer, CancelStopsARestoreBetweenTwoPiecesAndThePageKeepsItsBank)
     }
     const auto piecesAtCancel = bankPiecesOnTheCable();
     const auto eventsAtCancel = instrument.cableEvents().size();
+    const auto heardAtCancel = instrument.heardMessages().size();
     ASSERT_TRUE (page->progressWindow->isVisible());
+
+    std::vector<juce::MidiMessage> waiting;
+    for (int slot = 10; slot < 20; ++slot)
+        ASSERT_TRUE (page->sendPresetToHardware (slot));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE (processor->createCCMidiMessage (74, i));
+    pump (20);
+    ASSERT_EQ (instrument.cableEvents().size(), eventsAtCancel) << "they wait behind the bank";
 
     const auto cancelled = juce::Time::getMillisecondCounter();
     const auto cancelledOnTheCable = cable->microsecondsNow();
@@ -693,13 +705,30 @@ TEST_F (BankTransfer, CancelStopsARestoreBetweenTwoPiecesAndThePageKeepsItsBank)
     EXPECT_LT (juce::Time::getMillisecondCounter() - cancelled, 100u) << "between two pieces, at once";
 
     cable->allowSeconds (bankSeconds);
-    pump (300);
+    ASSERT_TRUE (pumpUntil ([&] { return instrument.heardMessages().size() >= heardAtCancel + 31; }, 5000));
+    pump (100);
     const auto events = instrument.cableEvents();
-    ASSERT_EQ (events.size(), eventsAtCancel + 2) << "nothing more of the bank";
+    ASSERT_GE (events.size(), eventsAtCancel + 2);
     EXPECT_EQ (juce::String::toHexString (events[eventsAtCancel].bytes.getData(), 1), "f7");
     EXPECT_EQ (juce::String::toHexString (events[eventsAtCancel + 1].bytes.getData(), 5), "f0 04 0c 35 f7");
     EXPECT_LE (events[eventsAtCancel + 1].microseconds - cancelledOnTheCable, 100000) << "the cancel message follows at once";
     EXPECT_LE (piecesAtCancel, 4);
+
+    // Then the slots and the knob moves, in the order they were sent, and nothing of the bank.
+    const auto heard = instrument.heardMessages();
+    ASSERT_EQ (heard.size(), heardAtCancel + 31);
+    EXPECT_EQ (hexOf (heard[heardAtCancel].message), juce::String (EndingMessages::transferCancelText));
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto& m = heard[heardAtCancel + 1 + (size_t) i].message;
+        ASSERT_EQ (m.getRawDataSize(), 756) << "slot " << i;
+        EXPECT_EQ (m.getRawData()[6], 10 + i) << "slot " << i;
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto& m = heard[heardAtCancel + 11 + (size_t) i].message;
+        EXPECT_TRUE (m.isControllerOfType (74) && m.getControllerValue() == i) << "knob move " << i;
+    }
 
     // The instrument drops the bank; the page shows what it had and reads nothing back.
     EXPECT_EQ (instrument.droppedSysexCount(), 1);

@@ -2,7 +2,9 @@
 #include "NoPrivateFolder.h"
 #include <sys/stat.h>
 #include "HandlerTest.h"
+#include "NotesLeftSounding.h"
 #include "Midi/ChildProcessMessages.h"
+#include "Midi/EndingMessages.h"
 #include "Midi/HandlerPrograms.h"
 #include "Midi/PipeServerMessages.h"
 #include "Panels/PanelLibrarian.h"
@@ -169,6 +171,48 @@ TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTh
     EXPECT_LT (juce::Time::getMillisecondCounter() - unloadStart, 200u);
     EXPECT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
     EXPECT_EQ (instrument.droppedSysexCount(), 3);
+}
+
+TEST_P (HandlerRelay, TheTransferCancelLeavesTheHandlerRightAfterTheCutBankAndWhatWaitedFollowsInOrder)
+{
+    startWithHandler (GetParam());
+    openEditor();
+    processor->sendMidiMessage (bankOfBytes());
+    ASSERT_TRUE (waitFor ([&] { return instrument.sysexPieces().size() >= 5; }));
+    const auto heardBefore = instrument.heardMessages().size();
+
+    std::vector<juce::String> waited;
+    for (int i = 0; i < 30; ++i)
+    {
+        const auto m = i < 10 ? sysexFromHex ("F0 04 0C 37 01 05 " + juce::String::toHexString (i).paddedLeft ('0', 2).toUpperCase() + " 00 01 F7")
+                              : juce::MidiMessage::controllerEvent (1, 74, i);
+        processor->sendMidiMessage (m);
+        waited.push_back (hexOf (m));
+    }
+
+    // What the progress window's Cancel does.
+    processor->cutLongMessages (true);
+    ASSERT_TRUE (processor->createAndSendSysex (EndingMessages::transferCancelText));
+    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= heardBefore + 31; }, 5000));
+    pump (100);
+
+    const auto events = instrument.cableEvents();
+    const auto end = std::find_if (events.begin(), events.end(), [] (auto& e) { return e.bytes.getSize() == 1 && e.bytes[0] == (char) 0xf7; });
+    ASSERT_NE (end, events.end()) << "the bank was cut";
+    ASSERT_NE (std::next (end), events.end());
+    const auto& next = std::next (end)->bytes;
+    EXPECT_EQ (juce::String::toHexString (next.getData(), (int) next.getSize()).toUpperCase(), juce::String (EndingMessages::transferCancelText))
+        << "right after the bank's end";
+    EXPECT_LE (std::next (end)->microseconds - end->microseconds, 100000);
+
+    const auto heard = instrument.heardMessages();
+    ASSERT_EQ (heard.size(), heardBefore + 31);
+    EXPECT_EQ (hexOf (heard[heardBefore].message), juce::String (EndingMessages::transferCancelText));
+    std::vector<juce::String> after;
+    for (auto i = heardBefore + 1; i < heard.size(); ++i)
+        after.push_back (hexOf (heard[i].message));
+    EXPECT_EQ (after, waited) << "what waited behind the bank, all of it, in its order";
+    EXPECT_EQ (instrument.droppedSysexCount(), 1);
 }
 
 TEST_P (HandlerRelay, ABurstOfShortMessagesLeavesTheHandlerAtTheCablesPaceAndLosesNothing)
@@ -373,6 +417,34 @@ TEST_P (HandlerRelay, TheGoodbyeTravelsThroughTheHandlerBeforeItEnds)
     EXPECT_EQ (sentHex(), juce::StringArray { "F0 04 08 28 F7" });
     EXPECT_EQ (countRunning (program), 0) << "the handler is gone once its processor is";
     EXPECT_TRUE (alerts.getAlerts().empty()) << alertTexts (alerts).joinIntoString ("\n");
+}
+
+TEST_P (HandlerRelay, AnUnloadBehindQueuedNotesLeavesNoneSoundingAndNoHandler)
+{
+    // The handler plays what its editor sent before the goodbye, then ends in the unload's time.
+    startWithHandler (GetParam());
+    const auto program = handlerFile (GetParam());
+    instrument.clearSentMessages();
+    processor->sendMidiMessage (juce::MidiMessage::noteOn (2, 50, (juce::uint8) 100));
+    for (int i = 0; i < 1500; ++i)
+    {
+        processor->sendMidiMessage (juce::MidiMessage::noteOn (1, 30 + i % 60, (juce::uint8) 90));
+        processor->sendMidiMessage (juce::MidiMessage::noteOff (1, 30 + i % 60));
+    }
+    processor->sendMidiMessage (juce::MidiMessage::noteOff (2, 50));
+
+    const auto unloadStart = juce::Time::getMillisecondCounter();
+    processor.reset();
+    EXPECT_LE (juce::Time::getMillisecondCounter() - unloadStart, 1500u);
+    EXPECT_EQ (countRunning (program), 0) << "no handler is left";
+
+    const auto goodbye = juce::String (EndingMessages::goodbyeText);
+    ASSERT_TRUE (waitFor ([&] { auto s = instrument.sentMessages(); return ! s.empty() && hexOf (s.back()) == goodbye; }, 3000))
+        << "the goodbye comes last";
+    const auto sent = instrument.sentMessages();
+    EXPECT_EQ (notesLeftSounding (sent), juce::StringArray()) << "every note that went on went off";
+    EXPECT_EQ (notesIn (sent), 1501) << "all of them, in this handler's time";
+    EXPECT_EQ (instrument.cableDroppedBytes(), 0);
 }
 
 //==============================================================================
