@@ -1,4 +1,5 @@
 #include "PluginHostFixture.h"
+#include "OtherProcesses.h"
 #include <csignal>
 
 // Two copies of the plug-in in one host, each in a handler mode, whose handlers stop reading
@@ -53,7 +54,7 @@ protected:
         {
             // Its handler is still trying the remembered ports, so the output counts as being
             // opened and the echo goes to it.
-            signalHandlers (SIGSTOP);
+            EXPECT_TRUE (OtherProcesses::stopProgram (program())) << "the handler stopped, every thread of it";
             plugin->enableAllBuses();
             plugin->prepareToPlay (44100.0, 256);
         }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,5 +61,50 @@ namespace OtherProcesses
         juce::ChildProcess search;
         return search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" })
             && search.readAllProcessOutput().trim().isNotEmpty();
+    }
+
+    /** Whether no thread of the process runs: each has stopped (state T, or t under a tracer) or
+        ended. A process that has gone counts too, since nothing of it can run. */
+    inline bool everyThreadStopped (pid_t pid)
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator task ("/proc/" + std::to_string (pid) + "/task", error);
+        for (; ! error && task != std::filesystem::directory_iterator(); task.increment (error))
+        {
+            std::ifstream file (task->path() / "stat");
+            std::string stat;
+            if (! std::getline (file, stat))
+                continue;   // that thread ended while it was looked at
+
+            // The state follows the command's name, which is in brackets and may hold anything.
+            const auto nameEnd = stat.rfind (')');
+            if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size())
+                return false;
+            const auto state = stat[nameEnd + 2];
+            if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
+                return false;
+        }
+        return true;
+    }
+
+    /** Stops every process that runs that program file (matched by its full path, so nothing
+        else on the machine is touched), and waits until no thread of any of them runs: kill
+        returns before the stop has reached each thread, and until it has, the process may still
+        read and write. False when none ran that program, or a thread still ran after the time. */
+    inline bool stopProgram (const juce::File& program, int timeoutMs = 5000)
+    {
+        const auto processes = runningProgram (program);
+        for (auto pid : processes)
+            ::kill (pid, SIGSTOP);
+
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        for (auto pid : processes)
+            while (! everyThreadStopped (pid))
+            {
+                if (juce::Time::getMillisecondCounter() > end)
+                    return false;
+                juce::Thread::sleep (1);
+            }
+        return ! processes.isEmpty();
     }
 }

@@ -57,7 +57,7 @@ protected:
 
     void stop (TransportMode mode)
     {
-        signalProcessesOf (handlerFile (mode), SIGSTOP);
+        EXPECT_TRUE (stopProcessesOf (handlerFile (mode))) << "the handler stopped, every thread of it";
         stoppedAt = Clock::now();
     }
 

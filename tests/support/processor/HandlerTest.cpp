@@ -140,3 +140,8 @@ void HandlerTest::signalProcessesOf (const juce::File& program, int signal)
     for (auto pid : processesOf (program))
         ::kill (pid, signal);
 }
+
+bool HandlerTest::stopProcessesOf (const juce::File& program)
+{
+    return OtherProcesses::stopProgram (program);
+}

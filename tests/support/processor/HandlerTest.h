@@ -37,8 +37,11 @@ protected:
     juce::File handlerFile (TransportMode mode) const;
     /** Ends every process that runs that program, at once and without warning. */
     static void killProcessesOf (const juce::File& program);
-    /** Sends that signal to every process that runs that program (SIGSTOP: one that stops reading). */
+    /** Sends that signal to every process that runs that program. */
     static void signalProcessesOf (const juce::File& program, int signal);
+    /** Stops every process that runs that program (one that stops reading), and returns once no
+        thread of them runs; false when none ran it or one did not stop in time. */
+    static bool stopProcessesOf (const juce::File& program);
 
     /** Waits, running the message loop, until the condition holds. */
     static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000);
