@@ -1,3 +1,4 @@
+#include "AlertButtons.h"
 #include "AlertTexts.h"
 #include "AnsweringDialogs.h"
 #include "EditorTestFixture.h"
@@ -27,14 +28,6 @@ static std::vector<juce::AlertWindow*> boxesShowing()
         if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); box != nullptr && box->isShowing())
             boxes.push_back (box);
     return boxes;
-}
-
-static juce::Button* buttonOf (juce::AlertWindow& box, const juce::String& text)
-{
-    for (auto* child : box.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
 }
 
 class FailedSaves : public EditorTest
@@ -229,7 +222,7 @@ TEST_F (StandaloneFailedSave, AfterAFailedSaveOneBoxStandsAndOneClickOnItsButton
         << box->getDescription();
     EXPECT_FALSE (box->getDescription().replace ("Nothing was saved", {}).contains ("saved")) << box->getDescription();
 
-    auto* ok = buttonOf (*box, "OK");
+    auto* ok = alertButtonNamed (*box, "OK");
     ASSERT_NE (ok, nullptr);
     RealPointer::moveTo (*ok);
     RealPointer::xdotool ("click 1");
@@ -255,8 +248,8 @@ TEST (AlertBoxes, BoxesThatComeTogetherStandOneAfterTheOtherAndNoneTwice)
     auto answer = [] (juce::AlertWindow* box, const juce::String& button)
     {
         ASSERT_NE (box, nullptr);
-        ASSERT_NE (buttonOf (*box, button), nullptr);
-        buttonOf (*box, button)->triggerClick();
+        ASSERT_NE (alertButtonNamed (*box, button), nullptr);
+        alertButtonNamed (*box, button)->triggerClick();
     };
 
     // A prompt stands: what is said meanwhile waits for its answer.

@@ -1,3 +1,4 @@
+#include "AlertButtons.h"
 #include "DamagedPresetFiles.h"
 #include "StandaloneLibrarianFixture.h"
 
@@ -92,14 +93,6 @@ protected:
         return boxes;
     }
 
-    static juce::Button* buttonOf (juce::AlertWindow& box, const juce::String& text)
-    {
-        for (auto* child : box.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
-                return button;
-        return nullptr;
-    }
-
     /** The one box that stands, once it says that; closed with a click on its OK. */
     void expectOneBoxSayingAndCloseIt (const juce::String& text)
     {
@@ -109,7 +102,7 @@ protected:
         const auto boxes = boxesShowing();
         ASSERT_EQ (boxes.size(), 1u);
         EXPECT_TRUE (boxes[0]->getDescription().contains (text)) << boxes[0]->getDescription();
-        auto* ok = buttonOf (*boxes[0], "OK");
+        auto* ok = alertButtonNamed (*boxes[0], "OK");
         ASSERT_NE (ok, nullptr);
         RealPointer::moveTo (*ok);
         RealPointer::xdotool ("click 1");
