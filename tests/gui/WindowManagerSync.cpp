@@ -1,4 +1,5 @@
 // Kept apart from the test sources: Xlib's macros (None, Window, Bool ...) clash with JUCE's names.
+#include "WindowManagerSync.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <chrono>
@@ -6,9 +7,8 @@
 
 namespace RealPointer
 {
-    /** Returns once the window manager has handled every event that reached it before the call
-        (a click on a window's frame among them): it answers a request for a new window's frame
-        extents only after those. False when it does not answer within ten seconds. */
+    // The window manager answers a request for a new window's frame extents only after every
+    // event that reached it before.
     static Display* const connection = XOpenDisplay (nullptr);
 
     bool waitForTheWindowManager()
@@ -47,5 +47,38 @@ namespace RealPointer
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
         return answered;
+    }
+
+    bool titleBarPointOf (unsigned long window, int& x, int& y)
+    {
+        if (connection == nullptr || window == 0)
+            return false;
+
+        // Where the window manager has put the window: its frame's top extent is the title bar.
+        const auto root = DefaultRootWindow (connection);
+        int clientX = 0, clientY = 0;
+        Window child = 0;
+        XWindowAttributes attributes {};
+        if (! XGetWindowAttributes (connection, (Window) window, &attributes)
+            || ! XTranslateCoordinates (connection, (Window) window, root, 0, 0, &clientX, &clientY, &child))
+            return false;
+
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        long top = 0;
+        if (XGetWindowProperty (connection, (Window) window, XInternAtom (connection, "_NET_FRAME_EXTENTS", False), 0, 4,
+                                False, XA_CARDINAL, &type, &format, &count, &left, &data) == Success
+            && data != nullptr && format == 32 && count == 4)
+            top = reinterpret_cast<const long*> (data)[2];
+        if (data != nullptr)
+            XFree (data);
+        if (top <= 2)
+            return false;
+
+        x = clientX + (attributes.width < 400 ? attributes.width / 2 : 200);
+        y = clientY - (int) top / 2;
+        return true;
     }
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+// Questions to the window manager that the tests ask over a display connection of their own.
+namespace RealPointer
+{
+    /** Returns once the window manager has handled every event that reached it before the call
+        (a click on a window's frame among them). False when it does not answer within ten
+        seconds. */
+    bool waitForTheWindowManager();
+
+    /** A point on the title bar the window manager has framed the window with (the window is
+        one it keeps), in screen coordinates; false while the window has no frame yet. */
+    bool titleBarPointOf (unsigned long window, int& x, int& y);
+}
