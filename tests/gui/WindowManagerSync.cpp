@@ -49,18 +49,19 @@ namespace RealPointer
         return answered;
     }
 
+    bool screenOriginOf (unsigned long window, int& x, int& y)
+    {
+        Window child = 0;
+        return connection != nullptr && window != 0
+            && XTranslateCoordinates (connection, (Window) window, DefaultRootWindow (connection), 0, 0, &x, &y, &child);
+    }
+
     bool titleBarPointOf (unsigned long window, int& x, int& y)
     {
-        if (connection == nullptr || window == 0)
-            return false;
-
         // Where the window manager has put the window: its frame's top extent is the title bar.
-        const auto root = DefaultRootWindow (connection);
         int clientX = 0, clientY = 0;
-        Window child = 0;
         XWindowAttributes attributes {};
-        if (! XGetWindowAttributes (connection, (Window) window, &attributes)
-            || ! XTranslateCoordinates (connection, (Window) window, root, 0, 0, &clientX, &clientY, &child))
+        if (! screenOriginOf (window, clientX, clientY) || ! XGetWindowAttributes (connection, (Window) window, &attributes))
             return false;
 
         Atom type = 0;

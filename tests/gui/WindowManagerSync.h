@@ -11,4 +11,7 @@ namespace RealPointer
     /** A point on the title bar the window manager has framed the window with (the window is
         one it keeps), in screen coordinates; false while the window has no frame yet. */
     bool titleBarPointOf (unsigned long window, int& x, int& y);
+
+    /** Where the window's top-left corner stands on the screen; false when it has gone. */
+    bool screenOriginOf (unsigned long window, int& x, int& y);
 }
