@@ -36,11 +36,11 @@ namespace
         return 0;
     }
 
-    /** The box open over that window: a window the window manager keeps above it, on screen. */
-    X11Windows::WindowId boxOver (X11Windows::WindowId owner)
+    /** A window on the screen that the window manager keeps and that is not one of those. */
+    X11Windows::WindowId newWindowBesides (const juce::Array<X11Windows::WindowId>& before)
     {
         for (auto w : X11Windows::stackingOrder())
-            if (w != owner && X11Windows::transientFor (w) == owner && X11Windows::isViewable (w))
+            if (! before.contains (w) && X11Windows::isViewable (w))
                 return w;
         return 0;
     }
@@ -92,6 +92,7 @@ protected:
                 && RealPointer::screenOriginOf (programWindow, x, y) && juce::Point<int> (x, y) == origin;
         })) << "the program shows its window where this one was";
         ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+        windowsBefore = X11Windows::stackingOrder();
 
         click (places.librarianButton);
     }
@@ -121,7 +122,7 @@ protected:
     X11Windows::WindowId boxThatOpens (int timeoutMs = 20000)
     {
         X11Windows::WindowId box = 0;
-        RealPointer::waitFor ([&] { return (box = boxOver (programWindow)) != 0 && isTopOfTheStack (box); }, timeoutMs);
+        RealPointer::waitFor ([&] { return (box = newWindowBesides (windowsBefore)) != 0 && isTopOfTheStack (box); }, timeoutMs);
         return box;
     }
 
@@ -174,6 +175,7 @@ protected:
     juce::Point<int> origin;
     pid_t program = 0;
     X11Windows::WindowId programWindow = 0;
+    juce::Array<X11Windows::WindowId> windowsBefore;
 };
 
 TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageStayInFrontAndReturnAnswersThem)

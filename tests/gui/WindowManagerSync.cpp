@@ -82,4 +82,46 @@ namespace RealPointer
         y = clientY - (int) top / 2;
         return true;
     }
+
+    namespace
+    {
+        std::vector<unsigned long> longsOf (Window window, Atom property)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, left = 0;
+            unsigned char* data = nullptr;
+            std::vector<unsigned long> items;
+            if (XGetWindowProperty (connection, window, property, 0, 65536, False, AnyPropertyType, &type, &format,
+                                    &count, &left, &data) == Success && data != nullptr)
+            {
+                if (format == 32)
+                    items.assign (reinterpret_cast<const unsigned long*> (data), reinterpret_cast<const unsigned long*> (data) + count);
+                XFree (data);
+            }
+            return items;
+        }
+
+        /** A window that goes between two questions is an X error: one that is ignored. */
+        int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+    }
+
+    std::vector<unsigned long> stackingOrder()
+    {
+        if (connection == nullptr)
+            return {};
+        return longsOf (DefaultRootWindow (connection), XInternAtom (connection, "_NET_CLIENT_LIST_STACKING", False));
+    }
+
+    bool isViewable (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return false;
+        const auto previous = XSetErrorHandler (ignoreErrors);
+        XWindowAttributes attributes {};
+        const auto viewable = XGetWindowAttributes (connection, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
+        XSync (connection, False);
+        XSetErrorHandler (previous);
+        return viewable;
+    }
 }

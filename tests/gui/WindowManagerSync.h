@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // Questions to the window manager that the tests ask over a display connection of their own.
 namespace RealPointer
 {
@@ -14,4 +16,10 @@ namespace RealPointer
 
     /** Where the window's top-left corner stands on the screen; false when it has gone. */
     bool screenOriginOf (unsigned long window, int& x, int& y);
+
+    /** The windows the window manager keeps, from the bottom of its stack to the top. */
+    std::vector<unsigned long> stackingOrder();
+
+    /** Mapped, with every ancestor mapped. */
+    bool isViewable (unsigned long window);
 }
