@@ -6,11 +6,7 @@
 #include "Editor/EditorDialogs.h"
 #include "Editor/X11Windows.h"
 #include "Presets/Alerts.h"
-
-namespace RealPointer
-{
-    bool waitForTheWindowManager();
-}
+#include "WindowManagerSync.h"
 
 namespace
 {
@@ -131,7 +127,6 @@ protected:
     {
         ASSERT_TRUE (RealPointer::waitFor ([&] { return X11Windows::managedWindowOf (windowOf (titledWindow)) != 0; }, 10000));
         const auto editorWindow = X11Windows::managedWindowOf (windowOf (titledWindow));
-        const auto titleBar = titledWindow.getScreenPosition() + juce::Point<int> (200, -8);
 
         for (auto& kind : boxKinds)
         {
@@ -147,7 +142,12 @@ protected:
             EXPECT_TRUE (BoxTie::isTied (*box));
             EXPECT_EQ (X11Windows::transientFor (boxWindow), editorWindow);
 
-            RealPointer::xdotool ("mousemove " + juce::String (titleBar.x) + " " + juce::String (titleBar.y) + " click 1");
+            // Where the window manager has framed the window by now: the window's own idea of its
+            // place may still be the one it asked for, above the frame's title bar.
+            ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+            int titleX = 0, titleY = 0;
+            ASSERT_TRUE (RealPointer::titleBarPointOf (editorWindow, titleX, titleY));
+            RealPointer::xdotool ("mousemove " + juce::String (titleX) + " " + juce::String (titleY) + " click 1");
             ASSERT_TRUE (RealPointer::waitForTheWindowManager());
             RealPointer::letTheProgramReadItsEvents();
             ASSERT_TRUE (RealPointer::waitForTheWindowManager());
@@ -183,9 +183,7 @@ TEST_F (BoxesInFront, EveryBoxStaysInFrontOfTheStandalonesWindow)
     checkEveryKindOver (standalone.titledWindow(), "standalone");
 }
 
-// Disabled while open: the boxes stay in front of the host's window, but from the second box on
-// a Return typed after the click on the host's title bar does not reach the box.
-TEST_F (BoxesInFront, DISABLED_EveryBoxStaysInFrontOfTheHostWindowThatHoldsThePlugInsEditor)
+TEST_F (BoxesInFront, EveryBoxStaysInFrontOfTheHostWindowThatHoldsThePlugInsEditor)
 {
     PlugInEditorInAHost plugIn (instrument);
     checkEveryKindOver (plugIn.titledWindow(), "plug-in");

@@ -1,4 +1,5 @@
 // Kept apart from the test sources: Xlib's macros (None, Window, Bool ...) clash with JUCE's names.
+#include "WindowManagerSync.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <chrono>
@@ -6,9 +7,8 @@
 
 namespace RealPointer
 {
-    /** Returns once the window manager has handled every event that reached it before the call
-        (a click on a window's frame among them): it answers a request for a new window's frame
-        extents only after those. False when it does not answer within ten seconds. */
+    // The window manager answers a request for a new window's frame extents only after every
+    // event that reached it before.
     static Display* const connection = XOpenDisplay (nullptr);
 
     bool waitForTheWindowManager()
@@ -47,5 +47,81 @@ namespace RealPointer
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
         return answered;
+    }
+
+    bool screenOriginOf (unsigned long window, int& x, int& y)
+    {
+        Window child = 0;
+        return connection != nullptr && window != 0
+            && XTranslateCoordinates (connection, (Window) window, DefaultRootWindow (connection), 0, 0, &x, &y, &child);
+    }
+
+    bool titleBarPointOf (unsigned long window, int& x, int& y)
+    {
+        // Where the window manager has put the window: its frame's top extent is the title bar.
+        int clientX = 0, clientY = 0;
+        XWindowAttributes attributes {};
+        if (! screenOriginOf (window, clientX, clientY) || ! XGetWindowAttributes (connection, (Window) window, &attributes))
+            return false;
+
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        long top = 0;
+        if (XGetWindowProperty (connection, (Window) window, XInternAtom (connection, "_NET_FRAME_EXTENTS", False), 0, 4,
+                                False, XA_CARDINAL, &type, &format, &count, &left, &data) == Success
+            && data != nullptr && format == 32 && count == 4)
+            top = reinterpret_cast<const long*> (data)[2];
+        if (data != nullptr)
+            XFree (data);
+        if (top <= 2)
+            return false;
+
+        x = clientX + (attributes.width < 400 ? attributes.width / 2 : 200);
+        y = clientY - (int) top / 2;
+        return true;
+    }
+
+    namespace
+    {
+        std::vector<unsigned long> longsOf (Window window, Atom property)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, left = 0;
+            unsigned char* data = nullptr;
+            std::vector<unsigned long> items;
+            if (XGetWindowProperty (connection, window, property, 0, 65536, False, AnyPropertyType, &type, &format,
+                                    &count, &left, &data) == Success && data != nullptr)
+            {
+                if (format == 32)
+                    items.assign (reinterpret_cast<const unsigned long*> (data), reinterpret_cast<const unsigned long*> (data) + count);
+                XFree (data);
+            }
+            return items;
+        }
+
+        /** A window that goes between two questions is an X error: one that is ignored. */
+        int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+    }
+
+    std::vector<unsigned long> stackingOrder()
+    {
+        if (connection == nullptr)
+            return {};
+        return longsOf (DefaultRootWindow (connection), XInternAtom (connection, "_NET_CLIENT_LIST_STACKING", False));
+    }
+
+    bool isViewable (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return false;
+        const auto previous = XSetErrorHandler (ignoreErrors);
+        XWindowAttributes attributes {};
+        const auto viewable = XGetWindowAttributes (connection, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
+        XSync (connection, False);
+        XSetErrorHandler (previous);
+        return viewable;
     }
 }
