@@ -154,7 +154,7 @@ protected:
             EXPECT_TRUE (isTopOfTheStack (boxWindow)) << "the box went behind";
             EXPECT_TRUE (X11Windows::isViewable (boxWindow));
             EXPECT_TRUE (X11Windows::stackingOrder().contains (editorWindow));
-            writeScreenshot (juce::String (where) + " " + kind.name + ".png");
+            Screenshots::writeScreen (juce::String (where) + " " + kind.name + ".png");
 
             // Return answers the box the user sees.
             RealPointer::xdotool ("key Return");
@@ -163,17 +163,6 @@ protected:
             if (work != nullptr)
                 work->stopThread (5000);
         }
-    }
-
-    /** The whole screen, when KOLT9_SCREENSHOT_DIR names a folder. */
-    static void writeScreenshot (const juce::String& name)
-    {
-        const auto folder = Screenshots::folder();
-        if (folder == juce::File() || ! folder.createDirectory())
-            return;
-        juce::ChildProcess import;
-        if (import.start (juce::StringArray { "import", "-window", "root", folder.getChildFile (name).getFullPathName() }))
-            import.waitForProcessToFinish (20000);
     }
 };
 

@@ -22,6 +22,18 @@ namespace Screenshots
         ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     }
+
+    /** The whole screen as the X server shows it, other programs' windows and the window
+        manager's frames included, named so in folder(); nothing when no folder is named. */
+    inline void writeScreen (const juce::String& name)
+    {
+        const auto shots = folder();
+        if (shots == juce::File() || ! shots.createDirectory())
+            return;
+        juce::ChildProcess import;
+        if (import.start (juce::StringArray { "import", "-window", "root", shots.getChildFile (name).getFullPathName() }))
+            import.waitForProcessToFinish (20000);
+    }
 }
 
 /** A PNG of the whole window, as it is drawn on screen. */

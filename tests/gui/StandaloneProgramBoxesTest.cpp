@@ -138,7 +138,7 @@ protected:
             if (const auto box = boxThatOpens (4000))
                 return box;
         }
-        writeScreenshot ("standalone program, no question.png");
+        Screenshots::writeScreen ("standalone program, no question.png");
         return 0;
     }
 
@@ -151,23 +151,13 @@ protected:
         ASSERT_TRUE (RealPointer::waitForTheWindowManager());
         pumpUntil ([] { return false; }, 300);
         ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-        writeScreenshot ("standalone program " + juce::String (++shots) + ".png");
+        Screenshots::writeScreen ("standalone program " + juce::String (++shots) + ".png");
         EXPECT_TRUE (isTopOfTheStack (box)) << "the box went behind the program's window";
         EXPECT_TRUE (X11Windows::isViewable (box));
         EXPECT_TRUE (X11Windows::stackingOrder().contains (programWindow));
 
         RealPointer::xdotool ("key Return");
         EXPECT_TRUE (StandaloneInput::waitFor ([box] { return ! X11Windows::isViewable (box); })) << "Return answered the box";
-    }
-
-    static void writeScreenshot (const juce::String& name)
-    {
-        const auto folder = Screenshots::folder();
-        if (folder == juce::File() || ! folder.createDirectory())
-            return;
-        juce::ChildProcess import;
-        if (import.start (juce::StringArray { "import", "-window", "root", folder.getChildFile (name).getFullPathName() }))
-            import.waitForProcessToFinish (20000);
     }
 
     Places places;
