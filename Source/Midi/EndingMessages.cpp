@@ -4,6 +4,11 @@
 
 namespace
 {
+    // Made as the program loads: the queue asks of every message, the audio thread's among them,
+    // and the first question must not be the one that allocates.
+    const auto transferCancelBytes = SysexText::toBytes (EndingMessages::transferCancelText);
+    const auto goodbyeBytes = SysexText::toBytes (EndingMessages::goodbyeText);
+
     bool hasBytes (const juce::MidiMessage& message, const std::vector<juce::uint8>& bytes)
     {
         return message.getRawDataSize() == (int) bytes.size() && std::equal (bytes.begin(), bytes.end(), message.getRawData());
@@ -12,12 +17,10 @@ namespace
 
 bool EndingMessages::isTransferCancel (const juce::MidiMessage& message)
 {
-    static const auto bytes = SysexText::toBytes (transferCancelText);
-    return hasBytes (message, bytes);
+    return hasBytes (message, transferCancelBytes);
 }
 
 bool EndingMessages::isGoodbye (const juce::MidiMessage& message)
 {
-    static const auto bytes = SysexText::toBytes (goodbyeText);
-    return hasBytes (message, bytes);
+    return hasBytes (message, goodbyeBytes);
 }
