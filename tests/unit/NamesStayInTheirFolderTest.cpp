@@ -9,6 +9,7 @@
 #include "JucePrinters.h"
 #include "NamesFromDisk.h"
 #include "NamesThatAimOutside.h"
+#include "ScratchMounts.h"
 
 // Every place of the librarian that turns a typed name, a preset's name or a file's name into a
 // file or folder makes it inside the folder it was meant for, or refuses it with the page's
@@ -265,6 +266,55 @@ TEST_F (NamesStayInTheirFolder, FilesFromDiskKeepTheirNamesAtEveryEntryPointWith
             EXPECT_EQ (presetNameIn (rawChild (folder, n.copy)), "Second") << n.copy;
         }
         EXPECT_EQ (alertTexts (alerts), juce::StringArray());
+    }
+}
+
+TEST_F (NamesStayInTheirFolder, FilesFromDiskThatAFolderCannotTakeAreNamedAndLeaveNothingBehind)
+{
+    const auto incoming = library().getChildFile ("Incoming");
+    juce::Array<juce::File> sources;
+    for (auto& n : namesFromDisk())
+        sources.add (writePreset (rawChild (incoming, n.name), "From Disk"));
+
+    struct Case { const char* what; ScratchMounts::UnwritableFolder::Kind kind; bool move; };
+    const Case cases[] = {
+        { "paste, read-only folder", ScratchMounts::UnwritableFolder::Kind::readOnly, false },
+        { "paste, full disk", ScratchMounts::UnwritableFolder::Kind::fullDisk, false },
+        { "move, read-only folder", ScratchMounts::UnwritableFolder::Kind::readOnly, true },
+        { "move, full disk", ScratchMounts::UnwritableFolder::Kind::fullDisk, true },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        alerts.clear();
+        const auto target = folder.getChildFile (juce::String (c.what).removeCharacters (",").replaceCharacter (' ', '-'));
+        ScratchMounts::UnwritableFolder unwritable (target, c.kind, [&] { writePreset (rawChild (target, sources[0].getFileName()), "Already There"); });
+        if (unwritable.whyNot().isNotEmpty())
+            GTEST_SKIP() << unwritable.whyNot();
+        const auto before = namesIn (target);
+
+        if (c.move)
+        {
+            LibraryReport report;
+            LibraryFileActions::movePresetsInto (target, sources, false, report);
+            report.showIfAny ("Some presets could not be moved:");
+        }
+        else
+        {
+            table().loadData (target);
+            for (auto& source : sources)
+                table().copiedFiles.add (source.getFullPathName());
+            table().pastePresets();
+        }
+
+        EXPECT_EQ (namesIn (target), before) << "no file and no temporary file is left";
+        EXPECT_EQ (presetNameIn (rawChild (target, sources[0].getFileName())), "Already There");
+        const auto told = alertTexts (alerts).joinIntoString ("\n");
+        for (auto& source : sources)
+        {
+            EXPECT_TRUE (source.existsAsFile()) << source.getFileName();
+            EXPECT_TRUE (told.contains ("\"" + source.getFileName() + "\"")) << source.getFileName() << " is not named in: " << told;
+        }
     }
 }
 
