@@ -4,7 +4,7 @@
 std::unique_ptr<juce::TemporaryFile> SafeFileWriter::temporaryBeside (const juce::File& file)
 {
     // "." + the name + "_temp" + at most 8 hex digits, within 255 bytes.
-    constexpr int nameBytes = 255 - 1 - 5 - 8;
+    constexpr int nameBytes = LibraryFiles::maxFileNameBytes - 1 - 5 - 8;
     const auto folder = file.getParentDirectory();
     const auto name = "." + LibraryFiles::cutToBytes (file.getFileName(), nameBytes) + "_temp";
     juce::Random random;

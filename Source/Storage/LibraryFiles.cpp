@@ -84,8 +84,7 @@ namespace
 
     const juce::String forbiddenCharacters = "\\:*?\"<>|";
 
-    /** Longest file name, in bytes, that Linux file systems hold. */
-    constexpr int maxFileNameBytes = 255;
+    using LibraryFiles::maxFileNameBytes;
 
     /** The folder's path and one plain file name joined as they are: the framework's getChildFile
         would read a leading "~" as a home folder and "." or ".." as the folder or its parent.

@@ -11,6 +11,9 @@ namespace LibraryFiles
     /** Longest file or folder name (without extension) that the library makes from a name. */
     constexpr int maxNameLength = 128;
 
+    /** Longest file name, in bytes of UTF-8, that Linux file systems hold. */
+    constexpr int maxFileNameBytes = 255;
+
     /** The name cut by whole characters, never inside one, to at most maxBytes bytes of UTF-8. */
     juce::String cutToBytes (juce::String name, int maxBytes);
 
