@@ -1,4 +1,5 @@
 #include "FileReplacement.h"
+#include "Presets/SafeFileWriter.h"
 
 void FileReplacement::add (const juce::File& file, juce::MemoryBlock content)
 {
@@ -15,7 +16,7 @@ bool FileReplacement::commit()
         if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().isDirectory())
             return false;
 
-        auto temporary = std::make_unique<juce::TemporaryFile> (file, juce::TemporaryFile::useHiddenFile);
+        auto temporary = SafeFileWriter::temporaryBeside (file);
         {
             juce::FileOutputStream out (temporary->getFile(), 0x8000);
             if (out.failedToOpen() || (content.getSize() > 0 && ! out.write (content.getData(), content.getSize())))

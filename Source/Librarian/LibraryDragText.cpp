@@ -35,7 +35,8 @@ namespace LibraryDragText
         {
             const auto start = at + presetMarker.length();
             const auto next = text.indexOfIgnoreCase (start, separator);
-            auto path = (next < 0 ? text.substring (start) : text.substring (start, next)).trimEnd();
+            // Only the text's own end is trimmed: a file's name may end in a blank.
+            auto path = next < 0 ? text.substring (start).trimEnd() : text.substring (start, next);
             if (path.endsWithChar ('"'))
                 path = path.dropLastCharacters (1);
             if (juce::File::isAbsolutePath (path))

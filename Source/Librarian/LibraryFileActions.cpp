@@ -37,7 +37,7 @@ namespace
             if (presetsOnly && ! isWholePreset (file, report))
                 continue;
             juce::File made;
-            report.add (LibraryFiles::copyIntoFolder (file, folder, file.getFileNameWithoutExtension(), made));
+            report.add (LibraryFiles::copyIntoFolder (file, folder, made));
         }
     }
 }
@@ -99,9 +99,8 @@ namespace LibraryFileActions
                 continue;
 
             juce::File made;
-            const auto base = file.getFileNameWithoutExtension();
-            const auto result = copy ? LibraryFiles::copyIntoFolder (file, folder, base, made)
-                                     : LibraryFiles::moveIntoFolder (file, folder, base, made);
+            const auto result = copy ? LibraryFiles::copyIntoFolder (file, folder, made)
+                                     : LibraryFiles::moveIntoFolder (file, folder, made);
             report.add (result);
             if (result.wasOk() && ! copy && moved != nullptr)
                 moved->emplace_back (file, made);

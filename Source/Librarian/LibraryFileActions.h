@@ -21,8 +21,9 @@ private:
     juce::StringArray problems;
 };
 
-/** The copies and moves that drops and pastes make in the preset library. None replaces a file:
-    a taken name gets the " copy " numbering. A preset is copied only when it is whole: a copy of
+/** The copies and moves that drops and pastes make in the preset library. A file keeps its own
+    name, whatever its letters; a slot is named after its preset. None replaces a file: a taken
+    name gets the " copy " numbering. A preset is copied only when it is whole: a copy of
     a damaged preset file is refused and named in the report, while a move takes any file. */
 namespace LibraryFileActions
 {
@@ -41,7 +42,8 @@ namespace LibraryFileActions
     void copyDroppedFilesInto (const juce::File& folder, const juce::StringArray& paths, bool skipFilesInside,
                                LibraryReport& report);
 
-    /** Preset files moved (or copied) into the folder; a file already in it stays as it is.
+    /** Preset files moved (or copied) into the folder under their own names; a file already in
+        it stays as it is.
         Each file moved goes into moved, with its new place, when moved is given. */
     void movePresetsInto (const juce::File& folder, const juce::Array<juce::File>& files, bool copy,
                           LibraryReport& report, std::vector<std::pair<juce::File, juce::File>>* moved = nullptr);

@@ -1,14 +1,29 @@
 #include "SafeFileWriter.h"
+#include "Storage/LibraryFiles.h"
+
+std::unique_ptr<juce::TemporaryFile> SafeFileWriter::temporaryBeside (const juce::File& file)
+{
+    // "." + the name + "_temp" + at most 8 hex digits, within 255 bytes.
+    constexpr int nameBytes = LibraryFiles::maxFileNameBytes - 1 - 5 - 8;
+    const auto folder = file.getParentDirectory();
+    const auto name = "." + LibraryFiles::cutToBytes (file.getFileName(), nameBytes) + "_temp";
+    juce::Random random;
+    juce::File temporary;
+    do
+        temporary = LibraryFiles::childForNameFromDisk (folder, name + juce::String::toHexString (random.nextInt()));
+    while (temporary.exists());
+    return std::make_unique<juce::TemporaryFile> (file, temporary);
+}
 
 bool SafeFileWriter::replaceFileWithData (const juce::File& file, const void* data, size_t numBytes)
 {
     if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().isDirectory())
         return false;
 
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const auto temporary = temporaryBeside (file);
 
     {
-        juce::FileOutputStream out (temporary.getFile(), 0x8000);
+        juce::FileOutputStream out (temporary->getFile(), 0x8000);
         if (out.failedToOpen())
             return false;
 
@@ -21,8 +36,8 @@ bool SafeFileWriter::replaceFileWithData (const juce::File& file, const void* da
     }
 
     // A short write (a full disk, a file size limit) is not always reported by the stream.
-    if (temporary.getFile().getSize() != (juce::int64) numBytes)
+    if (temporary->getFile().getSize() != (juce::int64) numBytes)
         return false;
 
-    return temporary.overwriteTargetFileWithTemporary();
+    return temporary->overwriteTargetFileWithTemporary();
 }

@@ -84,8 +84,7 @@ namespace
 
     const juce::String forbiddenCharacters = "\\:*?\"<>|";
 
-    /** Longest file name, in bytes, that Linux file systems hold. */
-    constexpr int maxFileNameBytes = 255;
+    using LibraryFiles::maxFileNameBytes;
 
     /** The folder's path and one plain file name joined as they are: the framework's getChildFile
         would read a leading "~" as a home folder and "." or ".." as the folder or its parent.
@@ -99,6 +98,29 @@ namespace
 
         const juce::File child (juce::File::addTrailingSeparator (folderPath) + fileName);
         return child.getParentDirectory() == folder && child.getFileName() == fileName ? child : juce::File();
+    }
+
+    /** stem + extension in the folder while nothing of that name is there; otherwise the stem cut
+        before its last " copy" (any case), then " copy ", the first counter from 1 whose name is
+        free and the extension, the stem cut so that the name still fits a file name. juce::File()
+        when stem + extension cannot be a direct child of the folder. */
+    juce::File firstFreeChild (const juce::File& folder, const juce::String& stem, const juce::String& extension)
+    {
+        auto target = directChild (folder, stem + extension);
+        if (target == juce::File() || ! target.exists())
+            return target;
+
+        auto base = stem;
+        if (const auto copy = base.lastIndexOfIgnoreCase (" copy"); copy > 0)
+            base = base.substring (0, copy);
+
+        for (int counter = 1;; ++counter)
+        {
+            const auto ending = " copy " + juce::String (counter) + extension;
+            target = directChild (folder, LibraryFiles::cutToBytes (base, maxFileNameBytes - (int) ending.getNumBytesAsUTF8()) + ending);
+            if (target == juce::File() || ! target.exists())
+                return target;
+        }
     }
 
     juce::Result refusedName (const juce::String& name)
@@ -130,6 +152,13 @@ namespace
 
 namespace LibraryFiles
 {
+    juce::String cutToBytes (juce::String name, int maxBytes)
+    {
+        while (name.isNotEmpty() && (int) name.getNumBytesAsUTF8() > maxBytes)
+            name = name.dropLastCharacters (1);
+        return name;
+    }
+
     juce::String presetNameFromTyped (const juce::String& typed)
     {
         return Converters::convertStringToAscii (typed).replace ("/", "#");
@@ -166,6 +195,11 @@ namespace LibraryFiles
         return legal.isEmpty() ? juce::File() : directChild (folder, legal + extension);
     }
 
+    juce::File childForNameFromDisk (const juce::File& folder, const juce::String& fileName)
+    {
+        return directChild (folder, fileName);
+    }
+
     juce::File inFolder (const juce::File& folder, const juce::String& relativePath)
     {
         auto result = folder;
@@ -181,14 +215,16 @@ namespace LibraryFiles
 
     juce::File freeTarget (const juce::File& folder, const juce::String& baseName, const juce::String& extension)
     {
-        auto target = childFor (folder, baseName, extension);
-        auto name = legalName (baseName);
-        if (const auto copy = name.lastIndexOfIgnoreCase (" copy"); copy > 0)
-            name = name.substring (0, copy);
+        const auto name = legalName (baseName);
+        return name.isEmpty() ? juce::File() : firstFreeChild (folder, name, extension);
+    }
 
-        for (int counter = 1; target.exists(); ++counter)
-            target = directChild (folder, name + " copy " + juce::String (counter) + extension);
-        return target;
+    juce::File freeTargetForNameFromDisk (const juce::File& folder, const juce::String& fileName)
+    {
+        // The extension runs from the last "." on; a name's leading "." (".hidden") begins none.
+        const auto dot = fileName.lastIndexOfChar ('.');
+        return dot <= 0 ? firstFreeChild (folder, fileName, {})
+                       : firstFreeChild (folder, fileName.substring (0, dot), fileName.substring (dot));
     }
 
     juce::Result moveWithoutReplacing (const juce::File& source, const juce::File& target)
@@ -211,11 +247,11 @@ namespace LibraryFiles
         if (target.exists())
             return failure ("There is already a file or folder named", target);
 
-        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-        if (! source.copyFileTo (temporary.getFile()) || temporary.getFile().getSize() != source.getSize())
+        const auto temporary = SafeFileWriter::temporaryBeside (target);
+        if (! source.copyFileTo (temporary->getFile()) || temporary->getFile().getSize() != source.getSize())
             return failure ("Could not copy", source);
 
-        return moveInPlace (temporary.getFile(), target);
+        return moveInPlace (temporary->getFile(), target);
     }
 
     juce::Result createWithoutReplacing (const juce::File& target, const juce::MemoryBlock& content)
@@ -223,11 +259,11 @@ namespace LibraryFiles
         if (target.exists())
             return failure ("There is already a file or folder named", target);
 
-        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-        if (! SafeFileWriter::replaceFileWithData (temporary.getFile(), content.getData(), content.getSize()))
+        const auto temporary = SafeFileWriter::temporaryBeside (target);
+        if (! SafeFileWriter::replaceFileWithData (temporary->getFile(), content.getData(), content.getSize()))
             return failure ("Could not write", target);
 
-        return moveInPlace (temporary.getFile(), target);
+        return moveInPlace (temporary->getFile(), target);
     }
 
     juce::Result copyIntoFolder (const juce::File& source, const juce::File& folder,
@@ -237,11 +273,16 @@ namespace LibraryFiles
         return made == juce::File() ? refusedName (baseName + source.getFileExtension()) : copyWithoutReplacing (source, made);
     }
 
-    juce::Result moveIntoFolder (const juce::File& source, const juce::File& folder,
-                                 const juce::String& baseName, juce::File& made)
+    juce::Result copyIntoFolder (const juce::File& source, const juce::File& folder, juce::File& made)
     {
-        made = freeTarget (folder, baseName, source.getFileExtension());
-        return made == juce::File() ? refusedName (baseName + source.getFileExtension()) : moveWithoutReplacing (source, made);
+        made = freeTargetForNameFromDisk (folder, source.getFileName());
+        return made == juce::File() ? refusedName (source.getFileName()) : copyWithoutReplacing (source, made);
+    }
+
+    juce::Result moveIntoFolder (const juce::File& source, const juce::File& folder, juce::File& made)
+    {
+        made = freeTargetForNameFromDisk (folder, source.getFileName());
+        return made == juce::File() ? refusedName (source.getFileName()) : moveWithoutReplacing (source, made);
     }
 
     bool isPresetFile (const juce::File& file)
@@ -265,13 +306,16 @@ namespace LibraryFiles
         if (! files.createDirectory() || ! info.createDirectory())
             return failure ("There is no trash folder for", file);
 
-        // The record is made first and exclusively, so two deletes never share a name.
+        // The record is made first and exclusively, so two deletes never share a name. A long
+        // name gives way, by whole characters, to the number and the record's ".trashinfo".
+        const juce::String recordExtension (".trashinfo");
+        const auto stem = file.getFileNameWithoutExtension();
         for (int n = 1; n < 10000; ++n)
         {
-            const auto name = n == 1 ? file.getFileName()
-                                     : file.getFileNameWithoutExtension() + "." + juce::String (n) + file.getFileExtension();
+            const auto ending = (n == 1 ? juce::String() : "." + juce::String (n)) + file.getFileExtension();
+            const auto name = cutToBytes (stem, maxFileNameBytes - (int) (recordExtension + ending).getNumBytesAsUTF8()) + ending;
             // The name as it is on disk, "~" and all: only directChild keeps it inside the trash.
-            const auto record = directChild (info, name + ".trashinfo"), trashed = directChild (files, name);
+            const auto record = directChild (info, name + recordExtension), trashed = directChild (files, name);
             if (record == juce::File() || trashed == juce::File())
                 return failure ("Could not move to the trash:", file);
             const auto fd = open (record.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);

@@ -141,6 +141,45 @@ protected:
         return waitFor ([this, folders] { return ! browser().isStillLoading() && browser().tree->getNumRowsInTree() == folders; });
     }
 
+    /** The tree's row of a folder, -1 when it does not show it. */
+    int treeRowOf (const juce::File& folder)
+    {
+        for (int row = 0; row < browser().tree->getNumRowsInTree(); ++row)
+            if (auto* item = browser().tree->getItemOnRow (row); item != nullptr && item->getUniqueName() == folder.getFullPathName())
+                return row;
+        return -1;
+    }
+
+    /** A position inside the tree, on the folder's row or below every folder. */
+    juce::Point<int> onTree (const juce::File& folder)
+    {
+        auto& tree = *browser().tree;
+        if (folder == juce::File())
+            return { 10, tree.getHeight() - 5 };
+        auto* item = tree.getItemOnRow (treeRowOf (folder));
+        const auto row = item->getItemPosition (true);   // an open folder's area takes in its subfolders
+        return { row.getX() + 20, row.getY() + item->getItemHeight() / 2 };
+    }
+
+    void dropOnTree (const juce::String& text, const juce::File& folder)
+    {
+        auto& tree = *browser().tree;
+        const auto at = onTree (folder);
+        tree.itemDragEnter (dragOf (text, &table().presetTable, at));
+        tree.itemDragMove (dragOf (text, &table().presetTable, at));
+        tree.itemDropped (dragOf (text, &table().presetTable, at));
+    }
+
+    /** Desktop files dragged over the tree and dropped on the folder's row (or below every folder). */
+    void dropFilesOnTree (const juce::StringArray& paths, const juce::File& folder)
+    {
+        auto& tree = *browser().tree;
+        const auto at = onTree (folder);
+        tree.fileDragEnter (paths, at.x, at.y);
+        tree.fileDragMove (paths, at.x, at.y);
+        tree.filesDropped (paths, at.x, at.y);
+    }
+
     std::vector<juce::String> alertTitles() const
     {
         std::vector<juce::String> titles;

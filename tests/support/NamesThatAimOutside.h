@@ -7,8 +7,9 @@
 #include <vector>
 #include "Storage/LibraryFiles.h"
 
-/** A name as a user types it or a preset or file brings it, and the file or folder name the
-    library makes of it; an empty legal name means the name is refused. */
+/** A name as a user types it or a preset brings it, and the file or folder name the library
+    makes of it; an empty legal name means the name is refused. A file from disk keeps its own
+    name (NamesFromDisk.h). */
 struct NameThatAimsOutside
 {
     juce::String name, legal;

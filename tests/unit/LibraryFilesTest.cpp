@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include "Presets/SafeFileWriter.h"
 #include "Presets/SysexReader.h"
 #include "Storage/LibraryFiles.h"
+#include "NamesFromDisk.h"
 #include "NamesThatAimOutside.h"
 #include "TempDataFolder.h"
 #include <cstdlib>
@@ -14,6 +16,24 @@ namespace
         r.fillMemoryFromPreset();
         return r.getDump();
     }
+
+    /** The desktop's data folder (and with it the trash) set to a folder for the object's life. */
+    class ScopedDataHome
+    {
+    public:
+        explicit ScopedDataHome (const juce::File& folder)
+        {
+            const auto* old = std::getenv ("XDG_DATA_HOME");
+            hadOne = old != nullptr;
+            previous = old != nullptr ? old : "";
+            setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+        ~ScopedDataHome() { hadOne ? (void) setenv ("XDG_DATA_HOME", previous.c_str(), 1) : (void) unsetenv ("XDG_DATA_HOME"); }
+
+    private:
+        bool hadOne = false;
+        std::string previous;
+    };
 
     class LibraryFilesTest : public TempDataFolderTest
     {
@@ -104,8 +124,71 @@ TEST_F (LibraryFilesTest, EveryNameBecomesADirectChildOfItsFolderOrIsRefused)
     juce::File made;
     const auto source = make ("source/Bass.syx");
     EXPECT_TRUE (LibraryFiles::copyIntoFolder (source, folder, "..", made).failed());
-    EXPECT_TRUE (LibraryFiles::moveIntoFolder (source, folder, "  ", made).failed());
+    EXPECT_TRUE (LibraryFiles::copyIntoFolder (source, folder, "  ", made).failed());
     EXPECT_TRUE (source.existsAsFile());
+}
+
+TEST_F (LibraryFilesTest, NamesFromDiskKeepTheirOwnNameOrAreRefused)
+{
+    const OutsideTheDataFolder outside;
+    for (auto& n : namesFromDisk())
+    {
+        SCOPED_TRACE (n.name);
+        const auto own = LibraryFiles::childForNameFromDisk (folder, n.name);
+        EXPECT_EQ (own.getFullPathName(), folder.getFullPathName() + "/" + n.name);
+        EXPECT_EQ (LibraryFiles::freeTargetForNameFromDisk (folder, n.name), own);
+        ASSERT_TRUE (own.create().wasOk()) << "the file system takes the name";
+
+        const auto copy = LibraryFiles::freeTargetForNameFromDisk (folder, n.name);
+        EXPECT_EQ (copy.getFileName(), n.copy);
+        EXPECT_EQ (copy.getParentDirectory(), folder);
+        ASSERT_TRUE (copy.create().wasOk());
+    }
+    EXPECT_EQ (namesIn (folder).size(), 2 * (int) namesFromDisk().size());
+    EXPECT_EQ (outside.changes(), juce::StringArray());
+
+    // Only what cannot be one name in the folder is refused.
+    const auto katakanaDo = juce::String::fromUTF8 ("\xe3\x83\x89");
+    const juce::String refused[] = {
+        "", ".", "..", "a/b.syx", "/x", "x/", "../x",
+        juce::String::repeatedString ("n", 252) + ".syx",            // 256 bytes
+        juce::String::repeatedString (katakanaDo, 84) + ".syx",      // 256 bytes
+    };
+    for (auto& name : refused)
+    {
+        EXPECT_EQ (LibraryFiles::childForNameFromDisk (folder, name), juce::File()) << name;
+        EXPECT_EQ (LibraryFiles::freeTargetForNameFromDisk (folder, name), juce::File()) << name;
+    }
+}
+
+TEST_F (LibraryFilesTest, ACopyNumberOnALongNameFromDiskStillFitsAFileName)
+{
+    const auto n = [] (int count) { return juce::String::repeatedString ("n", count); };
+    const auto clef = [] (int count) { return juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9d\x84\x9e"), count); };
+    struct Case { juce::String name; int taken; juce::String expected; };   // no expected name: refused
+    const Case cases[] = {
+        { n (251) + ".syx", 9, n (243) + " copy 10.syx" },
+        { clef (62) + ".syx", 9, clef (60) + " copy 10.syx" },      // 240 bytes of stem: never part of a letter
+        { n (240) + " copy 2.syx", 0, n (240) + " copy 1.syx" },
+        { "a." + n (253), 0, {} },                                   // no stem left to give way to the number
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        ASSERT_TRUE (LibraryFiles::childForNameFromDisk (folder, c.name).create().wasOk());
+        for (int i = 1; i <= c.taken; ++i)
+            ASSERT_TRUE (LibraryFiles::freeTargetForNameFromDisk (folder, c.name).create().wasOk());
+
+        const auto target = LibraryFiles::freeTargetForNameFromDisk (folder, c.name);
+        EXPECT_EQ (target.getFileName(), c.expected);
+        if (c.expected.isNotEmpty())
+        {
+            EXPECT_LE (target.getFileName().getNumBytesAsUTF8(), 255u);
+            EXPECT_TRUE (target.create().wasOk());
+        }
+    }
 }
 
 TEST_F (LibraryFilesTest, RelativePathsFromDiskStayUnderTheirFolderAsTheyAre)
@@ -187,7 +270,7 @@ TEST_F (LibraryFilesTest, MovesAndCopiesNeverReplaceAndSayWhyTheyFailed)
     ASSERT_TRUE (LibraryFiles::copyIntoFolder (a, folder, "b", made).wasOk());
     EXPECT_EQ (made.getFileName(), "b copy 1.syx");
     EXPECT_EQ (made.loadFileAsString(), "first");
-    ASSERT_TRUE (LibraryFiles::moveIntoFolder (a, sub, "a", made).wasOk());
+    ASSERT_TRUE (LibraryFiles::moveIntoFolder (a, sub, made).wasOk());
     EXPECT_EQ (made, sub.getChildFile ("a.syx"));
     EXPECT_FALSE (a.exists());
     ASSERT_TRUE (LibraryFiles::moveWithoutReplacing (sub, folder.getChildFile ("Renamed")).wasOk());
@@ -226,9 +309,7 @@ TEST_F (LibraryFilesTest, OnlyWhole756BytePresetDumpsArePresetFiles)
 TEST_F (LibraryFilesTest, DeletedFilesGoToTheTrashWithTheirWayBack)
 {
     const auto dataHome = data.home().getChildFile ("share");
-    const auto* oldDataHome = std::getenv ("XDG_DATA_HOME");
-    const std::string restore = oldDataHome != nullptr ? oldDataHome : "";
-    setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
+    const ScopedDataHome scopedDataHome (dataHome);
 
     const auto first = make ("My Pad.syx", "one");
     ASSERT_TRUE (LibraryFiles::moveToTrash (first).wasOk());
@@ -264,5 +345,35 @@ TEST_F (LibraryFilesTest, DeletedFilesGoToTheTrashWithTheirWayBack)
         EXPECT_TRUE (juce::File (trash.getFullPathName() + "/info/" + name + ".trashinfo").existsAsFile()) << name;
     }
     EXPECT_EQ (outside.changes(), juce::StringArray());
-    oldDataHome != nullptr ? (void) setenv ("XDG_DATA_HOME", restore.c_str(), 1) : (void) unsetenv ("XDG_DATA_HOME");
+}
+
+TEST_F (LibraryFilesTest, AFileAtTheNameLimitIsWrittenCopiedAndTrashedLikeAnyOther)
+{
+    const ScopedDataHome scopedDataHome (data.home().getChildFile ("share"));
+    const auto trash = data.home().getChildFile ("share/Trash");
+    const auto source = folder.getChildFile ("Source"), target = folder.getChildFile ("Target");
+    ASSERT_TRUE (source.createDirectory() && target.createDirectory());
+
+    // 255 bytes: the framework's temporary file beside it would pass the limit of a file name.
+    const auto e = [] (int count) { return juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), count); };
+    const auto name = e (125) + ".syx";
+    const auto made = LibraryFiles::childForNameFromDisk (source, name);
+    ASSERT_TRUE (LibraryFiles::createWithoutReplacing (made, juce::MemoryBlock ("first", 5)).wasOk());
+    ASSERT_TRUE (SafeFileWriter::replaceFileWithData (made, "second", 6));
+    EXPECT_EQ (made.loadFileAsString(), "second");
+
+    juce::File copied, moved;
+    ASSERT_TRUE (LibraryFiles::copyIntoFolder (made, target, copied).wasOk());
+    ASSERT_TRUE (LibraryFiles::moveIntoFolder (made, target, moved).wasOk());
+    EXPECT_EQ (namesIn (source), juce::StringArray()) << "no temporary file is left";
+    EXPECT_EQ (namesIn (target), (juce::StringArray { e (122) + " copy 1.syx", e (125) + ".syx" }));
+    EXPECT_EQ (moved.loadFileAsString(), "second");
+
+    // The trash's record adds ".trashinfo" to the trashed name: the name gives way to it by whole
+    // characters, and to the number of a second file whose name is cut to the same.
+    ASSERT_TRUE (LibraryFiles::moveToTrash (copied).wasOk());
+    ASSERT_TRUE (LibraryFiles::moveToTrash (moved).wasOk());
+    EXPECT_EQ (namesIn (target), juce::StringArray());
+    EXPECT_EQ (namesIn (trash.getChildFile ("files")), (juce::StringArray { e (119) + ".2.syx", e (120) + ".syx" }));
+    EXPECT_EQ (namesIn (trash.getChildFile ("info")), (juce::StringArray { e (119) + ".2.syx.trashinfo", e (120) + ".syx.trashinfo" }));
 }

@@ -3,10 +3,13 @@
 #include "BankFolder.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/PresetFileNames.h"
+#include "Librarian/LibraryDragText.h"
 #include "Librarian/LibraryFileActions.h"
 #include "Librarian/ShareCopies.h"
 #include "JucePrinters.h"
+#include "NamesFromDisk.h"
 #include "NamesThatAimOutside.h"
+#include "ScratchMounts.h"
 
 // Every place of the librarian that turns a typed name, a preset's name or a file's name into a
 // file or folder makes it inside the folder it was meant for, or refuses it with the page's
@@ -58,16 +61,15 @@ protected:
         return paths;
     }
 
-    /** Each name of a file arrived in the folder under its legal name, and no other file. */
-    void expectEachFileArrivedUnderItsLegalName (const juce::String& what)
+    /** Each file arrived in the folder under its own name, and no other file. */
+    void expectEachFileArrivedUnderItsOwnName (const juce::String& what)
     {
         juce::StringArray expected;
         for (auto& n : namesOfFiles())
-            if (n.legal.isNotEmpty())
-                expected.add (n.legal + ".syx");
+            expected.add (n.name + ".syx");
         expected.sort (true);
         EXPECT_EQ (namesIn (folder), expected) << what;
-        EXPECT_TRUE (alertTexts (alerts).joinIntoString ("\n").contains ("The name \"...syx\" cannot be given to a file.")) << what;
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray()) << what;
     }
 
     const OutsideTheDataFolder outside;
@@ -175,20 +177,20 @@ TEST_F (NamesStayInTheirFolder, SlotsDraggedIntoAFolderLandInItUnderTheirPresets
     EXPECT_EQ (alertTexts (alerts), juce::StringArray());
 }
 
-TEST_F (NamesStayInTheirFolder, PastedAndDroppedFilesLandInTheFolderOrAreNamedAsRefused)
+TEST_F (NamesStayInTheirFolder, PastedAndDroppedFilesLandInTheFolderUnderTheirOwnNames)
 {
     const auto files = presetFilesOutside();
     table().loadData (folder);
 
     table().copiedFiles = files;
     table().pastePresets();
-    expectEachFileArrivedUnderItsLegalName ("paste");
+    expectEachFileArrivedUnderItsOwnName ("paste");
 
     folder.deleteRecursively();
     folder.createDirectory();
     alerts.clear();
     table().filesDropped (files, 10, 10);
-    expectEachFileArrivedUnderItsLegalName ("drop");
+    expectEachFileArrivedUnderItsOwnName ("drop");
 }
 
 TEST_F (NamesStayInTheirFolder, PresetsMovedBetweenFoldersKeepToTheFolderTheyWereDroppedOn)
@@ -200,7 +202,120 @@ TEST_F (NamesStayInTheirFolder, PresetsMovedBetweenFoldersKeepToTheFolderTheyWer
     LibraryReport report;
     LibraryFileActions::movePresetsInto (folder, files, false, report);
     report.showIfAny ("Some presets could not be moved:");
-    expectEachFileArrivedUnderItsLegalName ("move");
+    expectEachFileArrivedUnderItsOwnName ("move");
+}
+
+TEST_F (NamesStayInTheirFolder, FilesFromDiskKeepTheirNamesAtEveryEntryPointWithACopyNumberOnAClash)
+{
+    const auto incoming = library().getChildFile ("Incoming");
+    const auto writeSources = [&] (const juce::String& presetName)
+    {
+        juce::StringArray paths;
+        for (auto& n : namesFromDisk())
+            paths.add (writePreset (rawChild (incoming, n.name), presetName).getFullPathName());
+        return paths;
+    };
+    const auto dragOfFiles = [] (const juce::StringArray& paths)
+    {
+        juce::Array<juce::File> files;
+        for (auto& path : paths)
+            files.add (juce::File (path));
+        return LibraryDragText::ofPresetFiles (files);
+    };
+
+    struct EntryPoint { const char* what; std::function<void (const juce::StringArray&)> bring; };
+    const EntryPoint entryPoints[] = {
+        { "paste", [&] (auto& paths) { table().loadData (folder); table().copiedFiles = paths; table().pastePresets(); } },
+        { "drop on the table", [&] (auto& paths) { table().loadData (folder); table().filesDropped (paths, 10, 10); } },
+        { "drop on a folder", [&] (auto& paths) { dropFilesOnTree (paths, folder); } },
+        { "move onto a folder", [&] (auto& paths) { dropOnTree (dragOfFiles (paths), folder); } },
+        { "copy onto a folder", [&] (auto& paths)
+            {
+                juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+                dropOnTree (dragOfFiles (paths), folder);
+                juce::ModifierKeys::currentModifiers = {};
+            } },
+    };
+
+    juce::StringArray expected;
+    for (auto& n : namesFromDisk())
+        expected.addArray ({ n.name, n.copy });
+    expected.sort (true);
+
+    for (auto& entry : entryPoints)
+    {
+        SCOPED_TRACE (entry.what);
+        for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            f.deleteRecursively();
+        alerts.clear();
+
+        // The second arrival of each name finds the first in its place.
+        for (auto* presetName : { "First", "Second" })
+        {
+            const auto sources = writeSources (presetName);
+            browser().refresh();
+            ASSERT_TRUE (waitForTree()) << "the tree shows the folders before the " << presetName << " drop";
+            ASSERT_GE (treeRowOf (folder), 0);
+            entry.bring (sources);
+        }
+
+        EXPECT_EQ (namesIn (folder), expected);
+        for (auto& n : namesFromDisk())
+        {
+            EXPECT_EQ (presetNameIn (rawChild (folder, n.name)), "First") << n.name << " was replaced";
+            EXPECT_EQ (presetNameIn (rawChild (folder, n.copy)), "Second") << n.copy;
+        }
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray());
+    }
+}
+
+TEST_F (NamesStayInTheirFolder, FilesFromDiskThatAFolderCannotTakeAreNamedAndLeaveNothingBehind)
+{
+    const auto incoming = library().getChildFile ("Incoming");
+    juce::Array<juce::File> sources;
+    for (auto& n : namesFromDisk())
+        sources.add (writePreset (rawChild (incoming, n.name), "From Disk"));
+
+    struct Case { const char* what; ScratchMounts::UnwritableFolder::Kind kind; bool move; };
+    const Case cases[] = {
+        { "paste, read-only folder", ScratchMounts::UnwritableFolder::Kind::readOnly, false },
+        { "paste, full disk", ScratchMounts::UnwritableFolder::Kind::fullDisk, false },
+        { "move, read-only folder", ScratchMounts::UnwritableFolder::Kind::readOnly, true },
+        { "move, full disk", ScratchMounts::UnwritableFolder::Kind::fullDisk, true },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        alerts.clear();
+        const auto target = folder.getChildFile (juce::String (c.what).removeCharacters (",").replaceCharacter (' ', '-'));
+        ScratchMounts::UnwritableFolder unwritable (target, c.kind, [&] { writePreset (rawChild (target, sources[0].getFileName()), "Already There"); });
+        if (unwritable.whyNot().isNotEmpty())
+            GTEST_SKIP() << unwritable.whyNot();
+        const auto before = namesIn (target);
+
+        if (c.move)
+        {
+            LibraryReport report;
+            LibraryFileActions::movePresetsInto (target, sources, false, report);
+            report.showIfAny ("Some presets could not be moved:");
+        }
+        else
+        {
+            table().loadData (target);
+            for (auto& source : sources)
+                table().copiedFiles.add (source.getFullPathName());
+            table().pastePresets();
+        }
+
+        EXPECT_EQ (namesIn (target), before) << "no file and no temporary file is left";
+        EXPECT_EQ (presetNameIn (rawChild (target, sources[0].getFileName())), "Already There");
+        const auto told = alertTexts (alerts).joinIntoString ("\n");
+        for (auto& source : sources)
+        {
+            EXPECT_TRUE (source.existsAsFile()) << source.getFileName();
+            EXPECT_TRUE (told.contains ("\"" + source.getFileName() + "\"")) << source.getFileName() << " is not named in: " << told;
+        }
+    }
 }
 
 TEST_F (NamesStayInTheirFolder, SaveDialogsWriteTheNameTypedInTheFolderShown)

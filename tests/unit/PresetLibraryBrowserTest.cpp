@@ -39,35 +39,6 @@ protected:
         ASSERT_TRUE (waitForTree());
     }
 
-    /** The tree's row of a folder, -1 when it does not show it. */
-    int treeRowOf (const juce::File& folder)
-    {
-        for (int row = 0; row < browser().tree->getNumRowsInTree(); ++row)
-            if (auto* item = browser().tree->getItemOnRow (row); item != nullptr && item->getUniqueName() == folder.getFullPathName())
-                return row;
-        return -1;
-    }
-
-    /** A position inside the tree, on the folder's row or below every folder. */
-    juce::Point<int> onTree (const juce::File& folder)
-    {
-        auto& tree = *browser().tree;
-        if (folder == juce::File())
-            return { 10, tree.getHeight() - 5 };
-        auto* item = tree.getItemOnRow (treeRowOf (folder));
-        const auto row = item->getItemPosition (true);   // an open folder's area takes in its subfolders
-        return { row.getX() + 20, row.getY() + item->getItemHeight() / 2 };
-    }
-
-    void dropOnTree (const juce::String& text, const juce::File& folder)
-    {
-        auto& tree = *browser().tree;
-        const auto at = onTree (folder);
-        tree.itemDragEnter (dragOf (text, &table().presetTable, at));
-        tree.itemDragMove (dragOf (text, &table().presetTable, at));
-        tree.itemDropped (dragOf (text, &table().presetTable, at));
-    }
-
     juce::File mine = library().getChildFile ("Mine"), other = library().getChildFile ("Other");
 };
 
@@ -338,11 +309,7 @@ TEST_F (PresetLibraryBrowser, SlotsAndDesktopFilesDroppedOnAFolderAreCopiedWithC
     const auto desktop = data.home().getChildFile ("Desktop");
     const auto good = writePreset (desktop.getChildFile ("Bass.syx"), "From the desktop");
     desktop.getChildFile ("readme.txt").replaceWithText ("not a preset");
-    auto& tree = *browser().tree;
-    const auto at = onTree (other);
-    tree.fileDragEnter ({ good.getFullPathName() }, at.x, at.y);
-    tree.fileDragMove ({ good.getFullPathName() }, at.x, at.y);
-    tree.filesDropped ({ good.getFullPathName(), desktop.getChildFile ("readme.txt").getFullPathName() }, at.x, at.y);
+    dropFilesOnTree ({ good.getFullPathName(), desktop.getChildFile ("readme.txt").getFullPathName() }, other);
 
     EXPECT_EQ (namesIn (other), (juce::StringArray { "Bass copy 1.syx", "Bass.syx", "readme.txt" }));
     EXPECT_EQ (presetNameIn (other.getChildFile ("Bass copy 1.syx")), "From the desktop");
