@@ -58,6 +58,28 @@ int FileTreeBrowser::rowAt (int y) const
     return item != nullptr ? item->getRowNumberInTree() : -1;
 }
 
+juce::TreeViewItem* FileTreeBrowser::rowOf (const juce::File& folder)
+{
+    // A row's unique name is its folder's full path.
+    for (auto* parent = getRootItem(); parent != nullptr;)
+    {
+        juce::TreeViewItem* above = nullptr;
+        for (int i = 0; i < parent->getNumSubItems() && above == nullptr; ++i)
+        {
+            auto* row = parent->getSubItem (i);
+            const juce::File rowFolder (row->getUniqueName());
+            if (rowFolder == folder)
+                return row;
+            if (folder.isAChildOf (rowFolder))
+                above = row;
+        }
+        if (above != nullptr && ! above->isOpen())
+            above->setOpen (true);
+        parent = above;
+    }
+    return nullptr;
+}
+
 void FileTreeBrowser::clearTreeHighlight()
 {
     treeHighlight = false;

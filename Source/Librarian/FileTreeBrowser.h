@@ -48,6 +48,9 @@ public:
 
     /** Ends the drop-target look of the tree. */
     void clearTreeHighlight();
+    /** The folder's row, or nullptr while the tree does not show it. A closed folder on the way
+        is opened, so that a scan brings its subfolders. */
+    juce::TreeViewItem* rowOf (const juce::File& folder);
 
     LibrarianFileTreeLookAndFeel look;
     /** While set the whole tree shows as the drop target. */
