@@ -167,6 +167,36 @@ protected:
     std::unique_ptr<ScanStoppedAfterItsFirstStep> rule;
 };
 
+TEST_F (DropsDuringARescan, ADropGoesToTheFolderTheUserPointedAtThoughTheRescanRebuiltItsRow)
+{
+    makeFolders (library(), 150);
+    const auto earlier = library().getChildFile ("Folder 001/Earlier");
+    ASSERT_TRUE (earlier.createDirectory());
+    browser().refresh();
+    ASSERT_TRUE (waitForTree());
+
+    for (auto& gesture : gestures())
+    {
+        SCOPED_TRACE (gesture.what);
+        alerts.clear();
+        startARescanThatStopsInsideTheBigFolder (library(), earlier);
+        ASSERT_TRUE (browser().isStillLoading()) << "the rescan is still on";
+        const auto target = folderOnRow (0);
+        const auto at = onTree (target);
+
+        gesture.pointAt (at);
+        ASSERT_EQ (browser().getSelectedFile(), target) << "the user points at the folder";
+        ASSERT_TRUE (letTheRescanEnd()) << "the rescan ended";
+        ASSERT_NE (browser().getSelectedFile(), target) << "the rescan replaced the folder's row";
+        EXPECT_EQ (table().currentFolder, target) << "the table goes on showing the folder";
+        gesture.release (at);
+
+        EXPECT_EQ (foldersHolding (gesture.arrives), juce::StringArray { target.getFileName() });
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray());
+        endTheRescanRule();
+    }
+}
+
 TEST_F (DropsDuringARescan, AFolderAskedForBeforeTheDragGivesWayToTheFolderTheUserPointsAt)
 {
     // The earlier drop asks the tree to show its folder, which the rescan has not brought back yet.
