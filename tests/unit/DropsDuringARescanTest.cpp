@@ -225,3 +225,28 @@ TEST_F (DropsDuringARescan, AFolderAskedForBeforeTheDragGivesWayToTheFolderTheUs
         endTheRescanRule();
     }
 }
+
+TEST_F (DropsDuringARescan, ADropOnAFolderThatWentAwayMeanwhileSaysSoAndPutsNothingElsewhere)
+{
+    const auto target = library().getChildFile ("Another");
+    ASSERT_TRUE (target.createDirectory());
+    browser().refresh();
+    ASSERT_TRUE (waitForTree());
+
+    for (auto& gesture : gestures())
+    {
+        SCOPED_TRACE (gesture.what);
+        alerts.clear();
+        const auto at = onTree (target);
+        const auto before = foldersHolding (gesture.arrives);
+        gesture.pointAt (at);
+        ASSERT_TRUE (target.deleteRecursively()) << "another program takes the folder away";
+        gesture.release (at);
+
+        EXPECT_EQ (foldersHolding (gesture.arrives), before);
+        EXPECT_EQ (alertTexts (alerts).size(), 1) << "one message tells what was not done";
+        ASSERT_TRUE (target.createDirectory());
+        browser().refresh();
+        ASSERT_TRUE (waitForTree());
+    }
+}
