@@ -163,6 +163,13 @@ protected:
         };
     }
 
+    /** The drop brought its file into the folder and nowhere else, without a message. */
+    void expectItArrivedOnlyIn (const juce::File& folder, const Gesture& gesture)
+    {
+        EXPECT_EQ (foldersHolding (gesture.arrives), juce::StringArray { folder.getRelativePathFrom (library()) });
+        EXPECT_EQ (alertTexts (alerts), juce::StringArray());
+    }
+
     juce::String presets;
     std::unique_ptr<ScanStoppedAfterItsFirstStep> rule;
 };
@@ -191,8 +198,7 @@ TEST_F (DropsDuringARescan, ADropGoesToTheFolderTheUserPointedAtThoughTheRescanR
         EXPECT_EQ (table().currentFolder, target) << "the table goes on showing the folder";
         gesture.release (at);
 
-        EXPECT_EQ (foldersHolding (gesture.arrives), juce::StringArray { target.getFileName() });
-        EXPECT_EQ (alertTexts (alerts), juce::StringArray());
+        expectItArrivedOnlyIn (target, gesture);
         endTheRescanRule();
     }
 }
@@ -220,8 +226,7 @@ TEST_F (DropsDuringARescan, AFolderAskedForBeforeTheDragGivesWayToTheFolderTheUs
         EXPECT_EQ (table().currentFolder, target) << "the table goes on showing the folder";
         gesture.release (at);
 
-        EXPECT_EQ (foldersHolding (gesture.arrives), juce::StringArray { target.getFileName() });
-        EXPECT_EQ (alertTexts (alerts), juce::StringArray());
+        expectItArrivedOnlyIn (target, gesture);
         endTheRescanRule();
     }
 }
