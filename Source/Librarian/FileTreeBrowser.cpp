@@ -58,6 +58,28 @@ int FileTreeBrowser::rowAt (int y) const
     return item != nullptr ? item->getRowNumberInTree() : -1;
 }
 
+juce::TreeViewItem* FileTreeBrowser::rowOf (const juce::File& folder)
+{
+    // A row's unique name is its folder's full path.
+    for (auto* parent = getRootItem(); parent != nullptr;)
+    {
+        juce::TreeViewItem* above = nullptr;
+        for (int i = 0; i < parent->getNumSubItems() && above == nullptr; ++i)
+        {
+            auto* row = parent->getSubItem (i);
+            const juce::File rowFolder (row->getUniqueName());
+            if (rowFolder == folder)
+                return row;
+            if (folder.isAChildOf (rowFolder))
+                above = row;
+        }
+        if (above != nullptr && ! above->isOpen())
+            above->setOpen (true);
+        parent = above;
+    }
+    return nullptr;
+}
+
 void FileTreeBrowser::clearTreeHighlight()
 {
     treeHighlight = false;
@@ -67,6 +89,7 @@ void FileTreeBrowser::clearTreeHighlight()
 //============================================================================== drag feedback
 void FileTreeBrowser::dragStarted()
 {
+    dragFolderY.reset();
     browser.cancelPendingSelection();
     look.setSelectedRowHighlight (LibrarianFileTreeLookAndFeel::draggingHighlight());
     treeHighlight = true;
@@ -75,27 +98,40 @@ void FileTreeBrowser::dragStarted()
 
 bool FileTreeBrowser::followDragTo (int y)
 {
-    auto& display = *browser.librarian->presetsDisplay;
-    const auto overFolder = getItemAt (y) != nullptr;
+    if (dragFolderY == y)
+        return dragFolder != juce::File();
+    dragFolderY = y;
 
-    if (overFolder)
+    auto& display = *browser.librarian->presetsDisplay;
+    if (auto* item = getItemAt (y))
     {
         treeHighlight = false;
-        getItemAt (y)->setSelected (true, true);   // the table shows the folder under the pointer
+        item->setSelected (true, true);   // the table shows the folder under the pointer
+        dragFolder = getSelectedFile (0);
         display.dropHighlight = true;
         display.repaint();
     }
     else
     {
         deselectAllFiles();
+        dragFolder = juce::File();
         treeHighlight = true;
     }
     repaint();
-    return overFolder;
+    return dragFolder != juce::File();
+}
+
+juce::File FileTreeBrowser::dropFolder (int y)
+{
+    dropRow = rowAt (y);
+    if (! dragFolderY.has_value())
+        followDragTo (y);
+    return dragFolder != juce::File() ? dragFolder : browser.libraryRoot;
 }
 
 void FileTreeBrowser::endDrag (juce::Colour highlight)
 {
+    dragFolderY.reset();
     look.setSelectedRowHighlight (highlight);
     treeHighlight = false;
     browser.librarian->presetsDisplay->clearDropHighlight();
@@ -141,17 +177,14 @@ void FileTreeBrowser::fileDragExit (const juce::StringArray&)
 //============================================================================== drops
 void FileTreeBrowser::itemDropped (const SourceDetails& details)
 {
-    dropRow = rowAt (details.localPosition.y);
-
+    const auto destination = dropFolder (details.localPosition.y);
     auto& page = *browser.librarian;
     auto& display = *page.presetsDisplay;
     const auto text = details.description.toString();
-    const auto selected = getSelectedFile (0);
     LibraryReport report;
 
     if (LibraryDragText::namesPresetFiles (text))
     {
-        const auto destination = dropRow < 0 || selected == juce::File() ? browser.libraryRoot : selected;
         const auto copy = juce::ModifierKeys::currentModifiers.isAltDown();
         std::vector<std::pair<juce::File, juce::File>> moved;
         LibraryFileActions::movePresetsInto (destination, LibraryDragText::presetFilesOf (text), copy, report, &moved);
@@ -163,7 +196,6 @@ void FileTreeBrowser::itemDropped (const SourceDetails& details)
     }
     else if (LibraryDragText::namesSlots (text))
     {
-        const auto destination = selected != juce::File() ? selected : display.currentFolder;
         const auto& bank = *page.hardwareBank;
         LibraryFileActions::copySlotsInto (destination, LibraryDragText::slotsOf (text), bank.slotFiles, bank.slotPresets, report);
         report.showIfAny ("Some slots could not be copied into the library:");
@@ -176,9 +208,7 @@ void FileTreeBrowser::itemDropped (const SourceDetails& details)
 
 void FileTreeBrowser::filesDropped (const juce::StringArray& files, int, int y)
 {
-    dropRow = rowAt (y);
-    const auto selected = getSelectedFile (0);
-    const auto destination = dropRow < 0 || selected == juce::File() ? browser.libraryRoot : selected;
+    const auto destination = dropFolder (y);
 
     LibraryReport report;
     LibraryFileActions::copyDroppedFilesInto (destination, files, false, report);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
 
 class Presetsbrowser;
 
@@ -48,6 +49,9 @@ public:
 
     /** Ends the drop-target look of the tree. */
     void clearTreeHighlight();
+    /** The folder's row, or nullptr while the tree does not show it. A closed folder on the way
+        is opened, so that a scan brings its subfolders. */
+    juce::TreeViewItem* rowOf (const juce::File& folder);
 
     LibrarianFileTreeLookAndFeel look;
     /** While set the whole tree shows as the drop target. */
@@ -58,12 +62,21 @@ public:
 
 private:
     void dragStarted();
-    /** Selects the folder under the pointer (true), or none when the pointer is on no folder. */
+    /** Selects the folder under the pointer (true), or none when the pointer is on no folder,
+        and makes it the drag's folder. A pointer at rest keeps its folder. */
     bool followDragTo (int y);
+    /** Where a drop at y goes: the drag's folder, or the library when it points at none. */
+    juce::File dropFolder (int y);
     int rowAt (int y) const;
     void endDrag (juce::Colour highlight);
 
     Presetsbrowser& browser;
+    /** The folder the drag points at (none: the library itself) and the pointer's height when it
+        was chosen. A rescan rebuilds and shifts the rows under a pointer at rest, and the
+        framework hands a file drop over a message after its last move: the drop goes to the
+        folder the user pointed at, not to whatever row or selection is there by then. */
+    juce::File dragFolder;
+    std::optional<int> dragFolderY;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileTreeBrowser)
 };

@@ -64,9 +64,12 @@ void Presetsbrowser::setSelectedFile (const juce::File& folder)
 void Presetsbrowser::trySelection()
 {
     // The framework's tree learns of a scanned folder's subfolders a moment after the scan
-    // ends; a selection asked for in between would be lost.
+    // ends, so the folder is tried again until the tree shows it. It is selected here, never
+    // left to the framework's tree, which would select it on its own later, after a click or a
+    // drag had chosen another folder.
     if (pendingSelection != juce::File() && tree->getSelectedFile() != pendingSelection)
-        tree->setSelectedFile (pendingSelection);
+        if (auto* row = tree->rowOf (pendingSelection))
+            row->setSelected (true, true);
 
     if (pendingSelection == juce::File() || tree->getSelectedFile() == pendingSelection
         || juce::Time::getMillisecondCounter() > pendingSelectionDeadline)

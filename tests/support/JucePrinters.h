@@ -8,6 +8,8 @@ namespace juce
 {
     inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+    inline void PrintTo (const File& f, std::ostream* os) { *os << '"' << f.getFullPathName().toStdString() << '"'; }
+
     inline void PrintTo (const StringArray& a, std::ostream* os)
     {
         *os << "{ ";
