@@ -20,6 +20,14 @@ public:
         r.send (message);
         return true;
     }
+    bool sendEndingMessage (const juce::MidiMessage& message) override
+    {
+        auto& r = route();
+        if (! r.isOutputOpen())
+            return false;
+        r.sendEnding (message);
+        return true;
+    }
     bool isCable() override { return route().isCable(); }
     bool feedsAHandlersCable() override { return route().feedsAHandlersCable(); }
     bool takesSysexInPieces() override { return route().takesSysexInPieces(); }
