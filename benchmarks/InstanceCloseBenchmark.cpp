@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include "BankMessage.h"
 #include "LoopbackMidiServer.h"
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"
@@ -9,15 +10,6 @@
 // pace: directly, and behind each handler (the handlers' test builds, at the cable's pace too).
 namespace
 {
-    juce::MidiMessage aBank()
-    {
-        std::vector<juce::uint8> bytes (203800, 0x11);
-        const juce::uint8 header[] = { 0xf0, 0x04, 0x0c, 0x01, 0x06, 0x00 };
-        std::copy (std::begin (header), std::end (header), bytes.begin());
-        bytes.back() = 0xf7;
-        return juce::MidiMessage (bytes.data(), (int) bytes.size());
-    }
-
     bool waitFor (const std::function<bool()>& condition)
     {
         for (int i = 0; i < 2000 && ! condition(); ++i)
@@ -60,7 +52,7 @@ static void BM_InstanceClose (benchmark::State& state)
             return state.SkipWithError ("the instrument's output did not open");
         waitFor ([&] { return instrument.waitUntilIdle (0); });
 
-        processor->sendMidiMessage (aBank());
+        processor->sendMidiMessage (aWholeBank());
         if (! waitFor ([&] { return instrument.sysexPieces().size() >= 5; }))
             return state.SkipWithError ("the bank did not go out");
         for (int i = 0; i < 20000; ++i)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "BankMessage.h"
 #include "HandlerTest.h"
 #include "Midi/EndingMessages.h"
 #include "NotesLeftSounding.h"
@@ -40,15 +41,6 @@ namespace
             case Backlog::moreThanASecondOfNotes:     return mode + "_MoreThanASecondOfNotes";
         }
         return mode;
-    }
-
-    juce::MidiMessage aBankOnItsWay()
-    {
-        std::vector<juce::uint8> bytes (203800, 0x11);
-        const juce::uint8 header[] = { 0xf0, 0x04, 0x0c, 0x01, 0x06, 0x00 };
-        std::copy (std::begin (header), std::end (header), bytes.begin());
-        bytes.back() = 0xf7;
-        return juce::MidiMessage (bytes.data(), (int) bytes.size());
     }
 
     int noteOnsIn (const std::vector<juce::MidiMessage>& messages)
@@ -96,7 +88,7 @@ protected:
 
     void sendABankAndWaitForItsFirstPieces()
     {
-        processor->sendMidiMessage (aBankOnItsWay());
+        processor->sendMidiMessage (aWholeBank());
         ASSERT_TRUE (waitFor ([this] { return instrument.sysexPieces().size() >= 5; })) << "the bank is on its way";
     }
 
