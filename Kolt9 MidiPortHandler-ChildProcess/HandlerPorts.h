@@ -46,10 +46,10 @@ public:
     /** Closes every port; a message an input hands on meanwhile still goes to the relay. */
     void closeAll();
 
-    /** The most that finish() takes. The editor hands over no more than the cable carries in its
-        own close, so little waits here by then, and it ends a handler that has not gone soon
-        after its goodbye. */
-    static constexpr int finishMs = 300;
+    /** The most that finish() takes, as the editor's own close. The editor hands over no more
+        than the cable carries in that time, so little waits here by then; it ends a handler
+        that has not gone by its close's deadline. */
+    static constexpr int finishMs = OutgoingQueue::finishWaitMs;
     /** Stops the keyboard controller's input and closes the output's queue as
         OutgoingQueue::finish does: what waits goes as the cable's time allows, what the output
         let through that still sounds is silenced, and the editor's goodbye goes last. Then

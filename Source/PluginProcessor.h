@@ -70,7 +70,7 @@ public:
 
     /** The most that the destructor takes, whatever a MIDI port handler is doing: the queue's
         close (OutgoingQueue::finish) and the handler's own end behind it. */
-    static constexpr int closeTakesAtMostMs = 1250;
+    static constexpr int closeTakesAtMostMs = 1200;
 
     //==============================================================================
     const juce::String getName() const override { return "Kolt 9 Editor"; }

@@ -90,7 +90,7 @@ TEST_F (BankOnTheCable, EachWayOfStoppingABankEndsItAtOnceAndTellsAnOpenEditorOn
         const auto piecesAtTheEnd = instrument.sysexPieces().size();
 
         // The cable runs on: nothing more of the bank leaves, and the instrument drops what came.
-        cable->allowSeconds (1.0);
+        cable->advanceSeconds (1.0);
         pump (50);
         const auto pieces = instrument.sysexPieces();
         EXPECT_EQ (pieces.size(), piecesAtTheEnd) << "nothing more of the bank left";
