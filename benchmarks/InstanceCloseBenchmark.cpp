@@ -1,13 +1,15 @@
 #include <benchmark/benchmark.h>
 #include "BankMessage.h"
 #include "LoopbackMidiServer.h"
+#include "OtherProcesses.h"
 #include "PluginProcessor.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"
 
 // How long a host waits for an instance that closes while a bank is on its way to the
 // instrument with 20,000 note pairs and a knob's last value behind it, on a cable at its own
-// pace: directly, and behind each handler (the handlers' test builds, at the cable's pace too).
+// pace: directly, and behind each handler (the handlers' test builds, at the cable's pace too);
+// and behind a handler stopped by a signal (every thread of it), with the notes behind it.
 namespace
 {
     bool waitFor (const std::function<bool()>& condition)
@@ -26,7 +28,8 @@ namespace
 static void BM_InstanceClose (benchmark::State& state)
 {
     const auto mode = (TransportMode) state.range (0);
-    state.SetLabel (nameOf (mode));
+    const auto handlerStopped = state.range (1) != 0;
+    state.SetLabel (std::string (nameOf (mode)) + (handlerStopped ? ", the handler stopped" : ""));
     setenv (LoopbackMidi::pacingSpeedVariable, "1", 1);
 
     for (auto _ : state)
@@ -52,9 +55,16 @@ static void BM_InstanceClose (benchmark::State& state)
             return state.SkipWithError ("the instrument's output did not open");
         waitFor ([&] { return instrument.waitUntilIdle (0); });
 
-        processor->sendMidiMessage (aWholeBank());
-        if (! waitFor ([&] { return instrument.sysexPieces().size() >= 5; }))
-            return state.SkipWithError ("the bank did not go out");
+        const auto program = mode == TransportMode::childProcess ? HandlerFiles::childProcessFile (data.folders().dataFolder)
+                                                                 : HandlerFiles::pipeServerFile (data.folders().dataFolder);
+        if (handlerStopped && ! OtherProcesses::stopProgram (program))
+            return state.SkipWithError ("the handler did not stop");
+        if (! handlerStopped)
+        {
+            processor->sendMidiMessage (aWholeBank());
+            if (! waitFor ([&] { return instrument.sysexPieces().size() >= 5; }))
+                return state.SkipWithError ("the bank did not go out");
+        }
         for (int i = 0; i < 20000; ++i)
         {
             processor->sendMidiMessage (juce::MidiMessage::noteOn (1, 30 + i % 60, (juce::uint8) 90));
@@ -65,7 +75,10 @@ static void BM_InstanceClose (benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         processor.reset();
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        for (auto pid : OtherProcesses::runningProgram (program))
+            ::kill (pid, SIGCONT);
     }
     unsetenv (LoopbackMidi::pacingSpeedVariable);
 }
-BENCHMARK (BM_InstanceClose)->Arg (0)->Arg (1)->Arg (2)->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_InstanceClose)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Args ({ 2, 1 })
+    ->Iterations (5)->UseManualTime()->Unit (benchmark::kMillisecond);
