@@ -1,4 +1,5 @@
 #include "HandlerPorts.h"
+#include "Midi/EndingMessages.h"
 
 HandlerPorts::HandlerPorts (MidiBackend& backend, Relay& r, int budget, std::shared_ptr<PacingClock> clock)
     : relay (r), retryBudgetMs (budget), ports (backend, *this), outgoing (static_cast<OutgoingQueue::Output&> (*this), std::move (clock))
@@ -12,8 +13,15 @@ HandlerPorts::~HandlerPorts()
 
 void HandlerPorts::finish (int timeoutMs)
 {
-    // A bank on its way stops between two pieces, not after its minute.
-    outgoing.finish (timeoutMs);
+    // A bank on its way stops between two pieces, not after its minute; nothing the keyboard
+    // controller plays after this goes unsilenced.
+    ports.stopInput (PortRoute::Input::keyboardController);
+    std::optional<juce::MidiMessage> lastWord;
+    {
+        std::scoped_lock guard (goodbyeLock);
+        lastWord = std::exchange (goodbye, std::nullopt);
+    }
+    outgoing.finish (timeoutMs, std::move (lastWord));
     closeAll();
 }
 
@@ -61,6 +69,12 @@ bool HandlerPorts::openMidiOutput (const juce::String& deviceName)
 
 void HandlerPorts::sendToOutput (const juce::MidiMessage& message)
 {
+    if (EndingMessages::isGoodbye (message))
+    {
+        std::scoped_lock guard (goodbyeLock);
+        goodbye = message;
+        return;
+    }
     outgoing.send (message);
 }
 

@@ -14,7 +14,9 @@
 
     What the output plays leaves through a queue of its own, at the cable's pace, so a burst
     loses nothing on the cable and a bank paced out for a minute keeps no thread of the handler
-    from serving its editor. */
+    from serving its editor. The editor's goodbye is held back for the handler's close: the
+    keyboard controller plays here without passing through the editor, so only the handler can
+    silence what it left sounding, and that comes before the goodbye. */
 class HandlerPorts : private MidiPortListener, private OutgoingQueue::Output
 {
 public:
@@ -37,16 +39,20 @@ public:
         fails and changes nothing. */
     bool openMidiInput (const juce::String& deviceName, int role);
     bool openMidiOutput (const juce::String& deviceName);
-    /** Plays the message after those before it; dropped while no output is open. Any thread. */
+    /** Plays the editor's message after those before it; dropped while no output is open. Any
+        thread. */
     void sendToOutput (const juce::MidiMessage& message);
     void closeInstrumentInputAndOutput();
     /** Closes every port; a message an input hands on meanwhile still goes to the relay. */
     void closeAll();
 
-    /** The most that finish() takes: the editor ends a handler that has not gone a second after
-        its goodbye. */
-    static constexpr int finishMs = 750;
-    /** Plays what was sent before, as the output's queue finishes (OutgoingQueue::finish), then
+    /** The most that finish() takes, as the editor's own close. The editor hands over no more
+        than the cable carries in that time, so little waits here by then; it ends a handler
+        that has not gone by its close's deadline. */
+    static constexpr int finishMs = OutgoingQueue::finishWaitMs;
+    /** Stops the keyboard controller's input and closes the output's queue as
+        OutgoingQueue::finish does: what waits goes as the cable's time allows, what the output
+        let through that still sounds is silenced, and the editor's goodbye goes last. Then
         closes every port. The handler's last act for its editor. */
     void finish (int timeoutMs = finishMs);
 
@@ -69,6 +75,8 @@ private:
 
     Relay& relay;
     const int retryBudgetMs;
+    std::mutex goodbyeLock;
+    std::optional<juce::MidiMessage> goodbye;
     MidiPorts ports;
     // Gone before the ports: the last message it plays still finds them.
     OutgoingQueue outgoing;

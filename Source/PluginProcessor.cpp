@@ -6,6 +6,7 @@
 #include "Storage/PluginState.h"
 #include "Storage/LibraryFiles.h"
 #include "Parameters/DestinationCodes.h"
+#include "Midi/EndingMessages.h"
 #include "Midi/HostMidiInput.h"
 #include "Midi/MidiPorts.h"
 #include "Presets/Alerts.h"
@@ -185,6 +186,8 @@ void PluginAudioProcessor::constructInstance()
 
 PluginAudioProcessor::~PluginAudioProcessor()
 {
+    // The host waits for this: a second for the cable, and a moment for a handler to go.
+    const auto handlerGoneBy = juce::Time::getMillisecondCounter() + (juce::uint32) closeTakesAtMostMs;
     // Held until the last member and base are gone.
     pauseMessageThread();
     InstanceRegistry::unregisterInstance (instanceNumber);
@@ -206,13 +209,20 @@ PluginAudioProcessor::~PluginAudioProcessor()
     stopTimer (1);
 
     // Only the instance that drives the instrument tells it goodbye.
+    std::optional<juce::MidiMessage> goodbye;
     if (instanceIsActive)
-        cancellGet();
-    // What waits goes out before the ports close, for up to a second: then the rest is dropped,
-    // the channels it left sounding are silenced, and the goodbye goes last.
-    outgoingQueue->finish();
+    {
+        goodbye = EndingMessages::goodbye();
+        tellPageTransferCancelled();
+    }
+    // What the cable carries in a second goes out before the ports close, the parameters'
+    // latest values among it, in every mode: then the channels left sounding are silenced, and
+    // the goodbye goes last.
+    outgoingQueue->finish (OutgoingQueue::finishWaitMs, goodbye);
     midiPorts->closeAll();
     // After the goodbye, which travels through the handler too.
+    if (handlerLink != nullptr)
+        handlerLink->end (handlerGoneBy);
     handlerLink.reset();
 }
 

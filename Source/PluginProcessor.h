@@ -68,6 +68,10 @@ public:
     explicit PluginAudioProcessor (ProcessorEnvironment environment);
     ~PluginAudioProcessor() override;
 
+    /** The most that the destructor takes, whatever a MIDI port handler is doing: the queue's
+        close (OutgoingQueue::finish) and the handler's own end behind it. */
+    static constexpr int closeTakesAtMostMs = 1200;
+
     //==============================================================================
     const juce::String getName() const override { return "Kolt 9 Editor"; }
     void prepareToPlay (double, int) override {}

@@ -24,3 +24,13 @@ bool EndingMessages::isGoodbye (const juce::MidiMessage& message)
 {
     return hasBytes (message, goodbyeBytes);
 }
+
+juce::MidiMessage EndingMessages::transferCancel()
+{
+    return juce::MidiMessage (transferCancelBytes.data(), (int) transferCancelBytes.size());
+}
+
+juce::MidiMessage EndingMessages::goodbye()
+{
+    return juce::MidiMessage (goodbyeBytes.data(), (int) goodbyeBytes.size());
+}

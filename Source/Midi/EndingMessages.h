@@ -4,8 +4,9 @@
 
 /** The two messages that end something at the instrument, and the place each takes among the
     messages waiting for the cable. The cancel of a bank transfer goes ahead of everything that
-    waits, right after the bank it stops; an instance's goodbye goes last of all when its queue
-    closes, after the messages that silence what was left sounding. Any thread. */
+    waits, right after the bank it stops; an instance's goodbye is the last word of its queue's
+    close (OutgoingQueue::finish), after the messages that silence what was left sounding. Any
+    thread. */
 namespace EndingMessages
 {
     /** Stops a bank transfer that the instrument is receiving or sending. */
@@ -15,4 +16,7 @@ namespace EndingMessages
 
     bool isTransferCancel (const juce::MidiMessage& message);
     bool isGoodbye (const juce::MidiMessage& message);
+
+    juce::MidiMessage transferCancel();
+    juce::MidiMessage goodbye();
 }

@@ -59,20 +59,26 @@ HandlerLink::HandlerLink (Settings s, Owner& o)
 
 HandlerLink::~HandlerLink()
 {
-    ending = true;
+    end (juce::Time::getMillisecondCounter() + (juce::uint32) goodbyeWaitMs);
+}
+
+void HandlerLink::end (juce::uint32 goneBy)
+{
+    if (ending.exchange (true))
+        return;
     // The watch never waits on a write: it ends a lost handler before it closes anything.
     signalThreadShouldExit();
     notify();
     stopThread (-1);
 
-    // The handler has a second to take its leave: what is still to be written, the goodbye
-    // last, and its own end. One that stopped reading holds a write until its time-out (8 s for
-    // a child); ended, it lets go of that write and of any other at once, so the threads that
+    // The handler has until then to take its leave: what is still to be written, the quit last,
+    // and its own end. One that stopped reading holds a write until its time-out (8 s for a
+    // child); ended, it lets go of that write and of any other at once, so the threads that
     // write to it are stopped only once it is gone, and an unloading host waits no longer.
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) goodbyeWaitMs;
+    const auto left = [goneBy] { return juce::jmax (0, (int) (goneBy - juce::Time::getMillisecondCounter())); };
     sayGoodbye();
-    writer.finish (goodbyeWaitMs, [this] { endProcess (0); });
-    endProcess (juce::jmax (0, (int) (deadline - juce::Time::getMillisecondCounter())));
+    writer.finish (left(), [this] { endProcess (0); });
+    endProcess (left());
 
     pipe.close();
     child.close();
@@ -429,23 +435,35 @@ juce::String HandlerLink::getOpenOutputName() const
     return isConnected() ? ports[output].name : juce::String();
 }
 
-void HandlerLink::send (const juce::MidiMessage& message)
+bool HandlerLink::outputTakesMessages() const
 {
-    {
-        // A message sent while the output is being opened is played once it is: the handler
-        // takes its requests and messages in order.
-        std::scoped_lock guard (stateLock);
-        if (! isConnected() || ! (ports[output].open || ports[output].opening))
-            return;
-    }
+    // A message sent while the output is being opened is played once it is: the handler takes
+    // its requests and messages in order.
+    std::scoped_lock guard (stateLock);
+    return isConnected() && (ports[output].open || ports[output].opening);
+}
 
+PipeWriter::Write HandlerLink::messageWrite (const juce::MidiMessage& message)
+{
     // Made into its frame on the writer's thread, not the caller's.
-    writer.postMessage ([this, message]
+    return [this, message]
     {
         return settings.mode == TransportMode::pipeConnection
                    ? writePayload (PipeServerMessages::Type::midi, message.getRawData(), (size_t) message.getRawDataSize())
                    : writeTree (ChildProcessMessages::midiMessage (message, true));
-    });
+    };
+}
+
+void HandlerLink::send (const juce::MidiMessage& message)
+{
+    if (outputTakesMessages())
+        writer.postMessage (messageWrite (message));
+}
+
+void HandlerLink::sendEnding (const juce::MidiMessage& message)
+{
+    if (outputTakesMessages())
+        writer.post (messageWrite (message));
 }
 
 //==============================================================================

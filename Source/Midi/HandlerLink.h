@@ -78,9 +78,13 @@ public:
     static bool installPipeServer (const juce::File& dataFolder, const HandlerPrograms& programs);
 
     HandlerLink (Settings settings, Owner& owner);
-    /** Tells the handler to quit, makes sure the process ends within about a second, and only
-        then closes the pipe. */
+    /** Ends the link as end() does, within a second, unless it was ended already. */
     ~HandlerLink() override;
+
+    /** The instance closes: tells the handler to quit (behind what it has been sent, which it
+        plays first), ends the process if it has not gone by that time (the millisecond counter),
+        and closes the pipe. Once. */
+    void end (juce::uint32 goneBy);
 
     /** Starts and connects the handler; false when it could not be reached (in the pipe mode
         with the alert the warnings allow). Message thread, once. */
@@ -110,6 +114,8 @@ public:
     juce::String getOpenInputName (Input slot) const override;
     juce::String getOpenOutputName() const override;
     void send (const juce::MidiMessage& message) override;
+    /** Never dropped for the writer's backlog, as the handler's own messages are not. */
+    void sendEnding (const juce::MidiMessage& message) override;
     bool feedsAHandlersCable() const override { return true; }
 
     //============================================================================== the wire
@@ -173,6 +179,9 @@ private:
     /** Hands an answer to its requester: the one waiting, or later on the message thread. Called with replyLock held. */
     void answer (std::map<juce::uint64, Request>::iterator found, bool opened);
     void setPortState (Port port, juce::uint64 number, const juce::String& name, bool opening, bool open);
+    /** Whether a message for the instrument is to go to the handler now. */
+    bool outputTakesMessages() const;
+    PipeWriter::Write messageWrite (const juce::MidiMessage& message);
     /** Hands a message from the instrument's input on, unless that input is stopped. */
     void deliver (const std::function<void()>& handOn);
     void reportLost();

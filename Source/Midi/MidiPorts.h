@@ -48,6 +48,9 @@ public:
 
     /** Sends on the open output; drops the message when none is open. Any thread. */
     virtual void send (const juce::MidiMessage& message) = 0;
+    /** The same for a message of the close's own (what silences the instrument, the goodbye),
+        which no backlog of other messages may drop. */
+    virtual void sendEnding (const juce::MidiMessage& message) { send (message); }
     /** Whether the output is a MIDI cable of this process, so that messages are paced on their
         way to it; a MIDI port handler paces its own. */
     virtual bool isCable() const { return false; }

@@ -1,6 +1,7 @@
 #include "OutgoingQueue.h"
 #include "EndingMessages.h"
 #include "StateMessages.h"
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -33,7 +34,7 @@ void OutgoingQueue::send (const juce::MidiMessage& message, std::shared_ptr<Deli
 {
     const auto kind = kindOfOutput();
     std::unique_lock guard (lock);
-    if (finished || lastQueued || (finishing && isLong (message)))
+    if (finished || lastQueued || (finishing && ! fitsTheClose (message)))
     {
         markDone (delivery, Delivery::State::notSent);
         return;
@@ -52,33 +53,24 @@ void OutgoingQueue::send (const juce::MidiMessage& message, std::shared_ptr<Deli
     }
 
     // The instrument ends in the same state without the older one.
-    for (auto i = waiting.begin(); i != waiting.end();)
-    {
-        if (StateMessages::replaces (message, i->message))
-        {
-            markDone (i->delivery, Delivery::State::notSent);
-            i = waiting.erase (i);
-        }
-        else
-        {
-            ++i;
-        }
-    }
+    const auto state = StateMessages::stateOf (message);
+    if (const auto older = state >= 0 ? statesWaiting.find (state) : statesWaiting.end(); older != statesWaiting.end())
+        dropWaitingAt (older->second);
 
     // Behind a message on its way out, too long to keep its caller, or with the cable full:
     // the thread sends it.
     if (sending || ! waiting.empty() || isLong (message) || kind.sendsInPieces (message) || (kind.paced() && ! hasRoomNow (message)))
     {
         if (cancel)
-            putFirst ({ message, std::move (delivery) });
+            putFirst ({ message, std::move (delivery), state });
         else
-            waiting.push_back ({ message, std::move (delivery) });
+            append ({ message, std::move (delivery), state });
         changed.notify_all();
         return;
     }
 
     sending = true;
-    sendWhole ({ message, std::move (delivery) }, kind, guard);
+    sendWhole ({ message, std::move (delivery), state }, kind, guard);
     sending = false;
     guard.unlock();
     changed.notify_all();
@@ -87,7 +79,7 @@ void OutgoingQueue::send (const juce::MidiMessage& message, std::shared_ptr<Deli
 void OutgoingQueue::sendWhole (const Waiting& item, Kind kind, std::unique_lock<std::mutex>& guard)
 {
     guard.unlock();
-    const auto sent = output.sendMessage (item.message);
+    const auto sent = item.ending ? output.sendEndingMessage (item.message) : output.sendMessage (item.message);
     guard.lock();
 
     if (sent)
@@ -102,13 +94,51 @@ void OutgoingQueue::sendWhole (const Waiting& item, Kind kind, std::unique_lock<
     settle (item.delivery, sent, kind, isLong (item.message));
 }
 
+void OutgoingQueue::append (Waiting item)
+{
+    const auto state = item.state;
+    const auto longMessage = isLong (item.message);
+    waiting.push_back (std::move (item));
+    if (state >= 0)
+        statesWaiting[state] = std::prev (waiting.end());
+    if (longMessage)
+        longWaiting.push_back (std::prev (waiting.end()));
+}
+
 void OutgoingQueue::putFirst (Waiting item)
 {
-    // Behind the cancels already first, in the order they came.
+    // Only a cancel goes first, behind the cancels already there, in the order they came; it is
+    // neither a state nor long.
     auto place = waiting.begin();
     while (place != waiting.end() && EndingMessages::isTransferCancel (place->message))
         ++place;
     waiting.insert (place, std::move (item));
+}
+
+OutgoingQueue::Waiting OutgoingQueue::takeFront()
+{
+    auto item = std::move (waiting.front());
+    if (item.state >= 0)
+        statesWaiting.erase (item.state);
+    if (! longWaiting.empty() && longWaiting.front() == waiting.begin())
+        longWaiting.pop_front();
+    waiting.pop_front();
+    return item;
+}
+
+void OutgoingQueue::eraseWaiting (Place place)
+{
+    if (place->state >= 0)
+        statesWaiting.erase (place->state);
+    if (isLong (place->message))
+        longWaiting.erase (std::find (longWaiting.begin(), longWaiting.end(), place));
+    waiting.erase (place);
+}
+
+void OutgoingQueue::dropWaitingAt (Place place)
+{
+    markDone (place->delivery, Delivery::State::notSent);
+    eraseWaiting (place);
 }
 
 void OutgoingQueue::settle (const std::shared_ptr<Delivery>& delivery, bool sent, Kind kind, bool longMessage)
@@ -209,10 +239,9 @@ void OutgoingQueue::run()
             continue;
 
         // The front waits for room where it stands, so a newer state can still replace it. A
-        // handler that is about to be told goodbye takes the rest at once: it has its own time
-        // to carry it.
+        // handler gets no more at a close than its cable carries in the close's time either.
         const auto inPieces = kind.sendsInPieces (waiting.front().message);
-        if (kind.cable || (kind.handler && ! finishing))
+        if (kind.paced())
         {
             const auto& front = waiting.front();
             const auto firstWrite = inPieces ? Cable::pieceBytes : front.message.getRawDataSize();
@@ -224,8 +253,7 @@ void OutgoingQueue::run()
             }
         }
 
-        auto item = std::move (waiting.front());
-        waiting.pop_front();
+        auto item = takeFront();
         sending = true;
         cutting = false;
 
@@ -290,18 +318,12 @@ void OutgoingQueue::sendInPieces (const Waiting& item, std::unique_lock<std::mut
 
 void OutgoingQueue::dropWaitingLongMessages()
 {
-    for (auto i = waiting.begin(); i != waiting.end();)
+    for (auto place : longWaiting)
     {
-        if (isLong (i->message))
-        {
-            markDone (i->delivery, Delivery::State::notSent);
-            i = waiting.erase (i);
-        }
-        else
-        {
-            ++i;
-        }
+        markDone (place->delivery, Delivery::State::notSent);
+        waiting.erase (place);
     }
+    longWaiting.clear();
 }
 
 bool OutgoingQueue::waitUntilIdle (int timeoutMs)
@@ -325,46 +347,112 @@ void OutgoingQueue::dropWaiting()
     for (auto& w : waiting)
         markDone (w.delivery, Delivery::State::notSent);
     waiting.clear();
+    statesWaiting.clear();
+    longWaiting.clear();
 }
 
-void OutgoingQueue::finish (int timeoutMs)
+bool OutgoingQueue::keptAtClose (const juce::MidiMessage& message, int state, bool ending)
 {
+    return ending || state >= 0 || EndingMessages::isTransferCancel (message) || StateMessages::programSelectOf (message) >= 0;
+}
+
+bool OutgoingQueue::takesCloseTime (int bytes)
+{
+    if (closeIsFull || bytes > closeBytesLeft)
+    {
+        closeIsFull = true;
+        return false;
+    }
+    closeBytesLeft -= bytes;
+    return true;
+}
+
+bool OutgoingQueue::fitsTheClose (const juce::MidiMessage& message)
+{
+    if (isLong (message))
+        return false;
+    if (! keptAtClose (message, StateMessages::stateOf (message), false))
+        return takesCloseTime (message.getRawDataSize());
+    closeBytesLeft -= message.getRawDataSize();
+    return true;
+}
+
+void OutgoingQueue::planTheClose (juce::int64 windowMicroseconds)
+{
+    // The cable first carries what is on its way.
+    const auto now = clock->microsecondsNow();
+    closeBytesLeft = (now + windowMicroseconds - juce::jmax (now, load.freeAt())) / Cable::microsecondsPerByte;
+    closeIsFull = false;
+
+    // Of the bank and program selects, the latest of each kind on each channel decides the sound
+    // the instrument is left on.
+    std::unordered_map<int, Place> latestSelect;
+    for (auto i = waiting.begin(); i != waiting.end();)
+    {
+        const auto next = std::next (i);
+        if (const auto select = StateMessages::programSelectOf (i->message); select >= 0)
+        {
+            if (auto [found, first] = latestSelect.try_emplace (select, i); ! first)
+            {
+                dropWaitingAt (found->second);
+                found->second = i;
+            }
+        }
+        i = next;
+    }
+
+    // What sets the instrument's state has its time first; the rest goes in its order while the
+    // cable has time left for it.
+    for (auto& w : waiting)
+        if (keptAtClose (w.message, w.state, w.ending))
+            closeBytesLeft -= w.message.getRawDataSize();
+    for (auto i = waiting.begin(); i != waiting.end();)
+    {
+        const auto next = std::next (i);
+        if (! keptAtClose (i->message, i->state, i->ending) && ! takesCloseTime (i->message.getRawDataSize()))
+            dropWaitingAt (i);
+        i = next;
+    }
+}
+
+void OutgoingQueue::finish (int timeoutMs, std::optional<juce::MidiMessage> lastWord)
+{
+    if (finishCalled.exchange (true))
+        return;
+
+    const auto kind = kindOfOutput();
     {
         std::unique_lock guard (lock);
-        if (finishing)
-            return;
         finishing = true;
         dropWaitingLongMessages();
-        forgetLongMessageLocked();
         cutting = true;
-
-        // The goodbye waits aside: it is the last thing the instrument hears.
-        std::list<Waiting> goodbyes;
-        for (auto i = waiting.begin(); i != waiting.end();)
-        {
-            const auto next = std::next (i);
-            if (EndingMessages::isGoodbye (i->message))
-                goodbyes.splice (goodbyes.end(), waiting, i);
-            i = next;
-        }
-        changed.notify_all();
+        // A handler cuts the long message on its cable when the cancel reaches it, ahead of
+        // everything planned here.
+        if (kind.handler && longOnTheHandlersCable.has_value() && clock->microsecondsNow() < longOnTheHandlersCable->endsAt)
+            putFirst ({ EndingMessages::transferCancel(), nullptr, -1, true });
+        forgetLongMessageLocked();
 
         const auto total = std::chrono::milliseconds (juce::jmax (0, timeoutMs));
         const auto deadline = std::chrono::steady_clock::now() + total;
         const auto reserve = std::chrono::milliseconds (juce::jmin (endingReserveMs, juce::jmax (0, timeoutMs) / 4));
         const auto idle = [this] { return waiting.empty() && ! sending; };
 
+        planTheClose (std::chrono::duration_cast<std::chrono::microseconds> (total - reserve).count());
+        changed.notify_all();
+
+        // Past its time (a machine too busy to keep the cable's pace) what still waits is
+        // dropped, note-offs among them. Once the message on its way has gone, the notes it all
+        // left sounding are known.
         if (! changed.wait_until (guard, deadline - reserve, idle))
         {
-            // Past its time what still waits is dropped, note-offs among them. Once the message
-            // on its way has gone, the notes it all left sounding are known.
             dropWaiting();
             changed.notify_all();
             changed.wait_until (guard, deadline, idle);
-            for (auto& m : sounding.silencingMessages())
-                waiting.push_back ({ m, nullptr });
         }
-        waiting.splice (waiting.end(), goodbyes);
+        for (auto& m : sounding.silencingMessages())
+            append ({ m, nullptr, -1, true });
+        if (lastWord.has_value())
+            append ({ *lastWord, nullptr, -1, true });
         lastQueued = true;
         changed.notify_all();
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 /** The way out to the instrument's output: messages leave in the order they were sent, no
     faster than a MIDI cable carries them, and no caller waits for another caller's message on
@@ -23,8 +24,8 @@
     messages leave at the pace of the handler's cable as well, a long SysEx whole: what waits,
     waits here, so this queue knows what that cable carries and when. A message that only
     sets the instrument's current state replaces an older one of its kind still waiting (see
-    StateMessages); every other message keeps its place, but for the two of EndingMessages. Any
-    thread. */
+    StateMessages); every other message keeps its place, but for the cancel of EndingMessages.
+    A send costs the same however many messages wait. Any thread. */
 class OutgoingQueue
 {
 public:
@@ -89,6 +90,9 @@ public:
         /** One piece of a SysEx: the first starts with F0, the last ends with F7. False when it
             was not written; the output then ended the message itself if it had begun. */
         virtual bool sendSysexPiece (const juce::uint8* data, int size) = 0;
+        /** A message of the queue's own close (the cut of a bank, what silences the instrument,
+            the last word): the output must not drop it for a backlog of other messages. */
+        virtual bool sendEndingMessage (const juce::MidiMessage& message) { return sendMessage (message); }
     };
 
     OutgoingQueue (Output& output, std::shared_ptr<PacingClock> clock = PacingClock::steady());
@@ -123,27 +127,34 @@ public:
         handler before the request does. */
     void forgetLongMessageOnTheHandlersCable();
 
-    /** The most that finish() waits for the short messages still waiting: a host that unloads
-        the editor is not held up by a long queue of them (a second of cable holds about a
-        thousand notes). */
+    /** The most that finish() takes: a host that unloads the editor is not held up by a long
+        queue (a second of cable holds about a thousand notes). */
     static constexpr int finishWaitMs = 1000;
-    /** The part of finish()'s time kept for its ending messages: what is on the way, a pedal up
-        and All Notes Off on every channel, and the goodbye take about a tenth of a second. */
+    /** The part of finish()'s time kept for its ending: what is on the way, a pedal up and All
+        Notes Off on every channel, and the last word take about a tenth of a second. */
     static constexpr int endingReserveMs = 250;
 
-    /** Cuts the long messages and lets the short ones sent so far go out, waiting for them for
-        up to the time given less the reserve for the ending. What still waits then is dropped,
-        and the channels it left sounding are silenced (SoundingNotes). A goodbye still waiting
-        goes last. Within the time given it stops the queue's thread; messages sent afterwards
-        are dropped. Not from the output itself. */
-    void finish (int timeoutMs = finishWaitMs);
+    /** Closes the queue within the time given, as the cable's time allows; behind a MIDI port
+        handler, as the handler's cable allows, so the handler gets no more than it can play in
+        that time. The long messages are cut (a handler is sent the cancel that makes it cut the
+        one on its cable). Of what waits, what sets the instrument's state (a sound, a sequence,
+        each parameter's latest value, and the latest bank and program select of each channel)
+        goes in any case; the rest goes in its order while the cable has time for it, less the
+        reserve, and is dropped from the first message that does not fit. Then, for each channel
+        that what went out left sounding, the pedal up and All Notes Off (SoundingNotes), and the
+        last word after everything. Messages sent meanwhile follow the same rules; once the
+        queue's thread has stopped, they are dropped. Not from the output itself. */
+    void finish (int timeoutMs = finishWaitMs, std::optional<juce::MidiMessage> lastWord = {});
 
 private:
     struct Waiting
     {
         juce::MidiMessage message;
         std::shared_ptr<Delivery> delivery;
+        int state = -1;        // StateMessages::stateOf
+        bool ending = false;   // a message of the close's own
     };
+    using Place = std::list<Waiting>::iterator;
 
     void run();
     /** What the output is now, asked outside the lock: the output's own lock is never taken
@@ -165,7 +176,20 @@ private:
     void dropWaitingLongMessages();
     void forgetLongMessageLocked();
     void dropWaiting();
+    /** The waiting list and its indexes, kept together: each of these costs the same however
+        long the list is. */
+    void append (Waiting item);
     void putFirst (Waiting item);
+    Waiting takeFront();
+    void eraseWaiting (Place place);
+    void dropWaitingAt (Place place);
+
+    /** What finish() lets go, reckoned in the cable's time from the moment it begins. */
+    void planTheClose (juce::int64 windowMicroseconds);
+    static bool keptAtClose (const juce::MidiMessage& message, int state, bool ending);
+    /** Whether a message sent while the queue finishes still goes; it is counted in if so. */
+    bool fitsTheClose (const juce::MidiMessage& message);
+    bool takesCloseTime (int bytes);
     static void markDone (const std::shared_ptr<Delivery>& delivery, Delivery::State state);
 
     Output& output;
@@ -175,6 +199,13 @@ private:
     /** A list: what gives way is erased from the middle, and the framework's MidiMessage leaks
         the bytes of a long message that a move assignment (as a deque's erase makes) overwrites. */
     std::list<Waiting> waiting;
+    /** The one message waiting for each state, and the long messages waiting, in order. */
+    std::unordered_map<int, Place> statesWaiting;
+    std::deque<Place> longWaiting;
+    /** What the close has left of the cable's time, in bytes, once what it keeps in any case is
+        counted; full once a message did not fit. */
+    juce::int64 closeBytesLeft = 0;
+    bool closeIsFull = false;
     CableLoad load;
     /** Handed to an output that paces itself: done once the cable has had their time. */
     struct Followed
@@ -192,6 +223,7 @@ private:
     };
     std::optional<OnTheHandlersCable> longOnTheHandlersCable;
     SoundingNotes sounding;
+    std::atomic<bool> finishCalled { false };
     bool sending = false, finishing = false, finished = false;
     bool lastQueued = false;   // finish() has queued its ending: the thread ends once it is out
     bool cutting = false;   // the long message going out stops at its next piece

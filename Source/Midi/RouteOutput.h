@@ -12,19 +12,25 @@ class RouteOutput final : public OutgoingQueue::Output
 public:
     explicit RouteOutput (std::function<PortRoute&()> currentRoute) : route (std::move (currentRoute)) {}
 
-    bool sendMessage (const juce::MidiMessage& message) override
-    {
-        auto& r = route();
-        if (! r.isOutputOpen())
-            return false;
-        r.send (message);
-        return true;
-    }
+    bool sendMessage (const juce::MidiMessage& message) override { return hand (message, false); }
+    bool sendEndingMessage (const juce::MidiMessage& message) override { return hand (message, true); }
     bool isCable() override { return route().isCable(); }
     bool feedsAHandlersCable() override { return route().feedsAHandlersCable(); }
     bool takesSysexInPieces() override { return route().takesSysexInPieces(); }
     bool sendSysexPiece (const juce::uint8* data, int size) override { return route().sendSysexPiece (data, size); }
 
 private:
+    bool hand (const juce::MidiMessage& message, bool ending)
+    {
+        auto& r = route();
+        if (! r.isOutputOpen())
+            return false;
+        if (ending)
+            r.sendEnding (message);
+        else
+            r.send (message);
+        return true;
+    }
+
     const std::function<PortRoute&()> route;
 };

@@ -6,8 +6,8 @@
 #include <vector>
 
 /** Which notes the instrument plays after the messages that went out to it: a note-on without
-    its note-off since, and a sustain pedal held down, for each channel. When a queue that closes
-    drops note-offs, it silences those channels. One thread at a time. */
+    its note-off since, and a sustain pedal held down, for each channel. A queue that closes
+    silences those channels, whatever it had to drop. One thread at a time. */
 class SoundingNotes
 {
 public:

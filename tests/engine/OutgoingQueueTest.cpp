@@ -6,6 +6,7 @@
 #include "Midi/OutgoingQueue.h"
 #include "TestClocks.h"
 #include <atomic>
+#include <set>
 
 // The way out to the instrument: a long message (a bank) never keeps its caller or anyone
 // else waiting, and everything leaves in the order it was sent.
@@ -222,4 +223,221 @@ TEST (OutgoingQueueBehindAHandler, ACutBankAndReplacedStatesHoldUpNeitherWhatFol
         }
         clock->allowSeconds (100.0);
     }
+}
+
+//==============================================================================
+namespace
+{
+    /** A MIDI cable of this process, as the queue sees one: it records every message (a SysEx
+        once its last piece came), and which of them came as part of the queue's close. */
+    struct RecordingCable : OutgoingQueue::Output
+    {
+        struct Event
+        {
+            std::vector<juce::uint8> bytes;
+            bool ending;
+        };
+
+        bool isCable() override { return true; }
+        bool takesSysexInPieces() override { return true; }
+        bool sendMessage (const juce::MidiMessage& m) override { return record (m.getRawData(), m.getRawDataSize(), false); }
+        bool sendEndingMessage (const juce::MidiMessage& m) override { return record (m.getRawData(), m.getRawDataSize(), true); }
+        bool sendSysexPiece (const juce::uint8* data, int size) override
+        {
+            std::scoped_lock guard (lock);
+            pieces.insert (pieces.end(), data, data + size);
+            if (data[size - 1] == 0xf7)
+                events.push_back ({ std::exchange (pieces, {}), false });
+            return true;
+        }
+
+        bool record (const juce::uint8* data, int size, bool ending)
+        {
+            std::scoped_lock guard (lock);
+            events.push_back ({ std::vector<juce::uint8> (data, data + size), ending });
+            return true;
+        }
+
+        std::vector<Event> taken()
+        {
+            std::scoped_lock guard (lock);
+            return events;
+        }
+
+        size_t count()
+        {
+            std::scoped_lock guard (lock);
+            return events.size();
+        }
+
+        std::mutex lock;
+        std::vector<Event> events;
+        std::vector<juce::uint8> pieces;   // of the SysEx going out
+    };
+
+    std::vector<juce::uint8> rawBytes (const juce::MidiMessage& m) { return { m.getRawData(), m.getRawData() + m.getRawDataSize() }; }
+    juce::MidiMessage messageOf (const RecordingCable::Event& e) { return juce::MidiMessage (e.bytes.data(), (int) e.bytes.size()); }
+
+    juce::MidiMessage parameterAt (int lsb, int value)
+    {
+        const juce::uint8 bytes[] = { 0xf0, 0x04, 0x0c, 0x37, 0x01, 0x05, (juce::uint8) lsb, 0x00, (juce::uint8) value, 0xf7 };
+        return juce::MidiMessage (bytes, (int) sizeof (bytes));
+    }
+
+    /** Sends a bank, which takes the queue's thread: on a cable whose clock stands still, its
+        first pieces go and it waits for room, everything sent after it waits behind it. */
+    void holdTheCableWithABank (OutgoingQueue& queue, RecordingCable& cable)
+    {
+        queue.send (sysexOfBytes (203800, 0x01));
+        ASSERT_TRUE (eventually ([&] { std::scoped_lock guard (cable.lock); return ! cable.pieces.empty(); })) << "the bank's first pieces";
+    }
+}
+
+// However many wait, every message goes out in the order it was sent, and a message that sets a
+// state only gives way to a newer one of the same state.
+TEST (OutgoingQueue, TwoHundredThousandMessagesGoOutInOrderAndOnlyTheSameStateGivesWay)
+{
+    auto clock = std::make_shared<ManualClock>();
+    RecordingCable cable;
+    OutgoingQueue queue (cable, clock);
+    ASSERT_NO_FATAL_FAILURE (holdTheCableWithABank (queue, cable));
+
+    std::vector<juce::MidiMessage> sent;
+    for (int i = 0; i < 200000; ++i)
+    {
+        if (i % 50 == 0)
+            sent.push_back (parameterAt (i / 50 % 8, i / 400 % 128));          // eight addresses
+        else if (i % 997 == 0)
+            sent.push_back (sysexOfBytes (756, 0x04));                          // the panel's sound
+        else if (i % 991 == 0)
+            sent.push_back (sysexOfBytes (756, 0x05));                          // a slot: no state
+        else
+            sent.push_back (juce::MidiMessage::controllerEvent (1 + i % 16, i / 16 % 120, i % 128));
+        queue.send (sent.back());
+    }
+
+    // A state waiting behind a newer one of its own is never sent.
+    std::vector<std::vector<juce::uint8>> expected;
+    std::set<int> newerState;
+    for (auto m = sent.rbegin(); m != sent.rend(); ++m)
+    {
+        const auto* b = m->getRawData();
+        const auto state = m->getRawDataSize() == 10 ? b[5] * 128 + b[6] : m->getRawDataSize() == 756 && b[3] == 0x04 ? -1 : -2;
+        if (state != -2 && ! newerState.insert (state).second)
+            continue;
+        expected.push_back (rawBytes (*m));
+    }
+    std::reverse (expected.begin(), expected.end());
+
+    clock->allowSeconds (1.0e4);
+    ASSERT_TRUE (eventually ([&] { return cable.count() >= 1 + expected.size(); }));
+    const auto taken = cable.taken();
+    ASSERT_EQ (taken.size(), 1 + expected.size());
+    EXPECT_EQ (taken[0].bytes.size(), 203800u) << "the bank";
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ (taken[1 + i].bytes, expected[i]) << "message " << i;
+}
+
+// A queue that closes behind more than its time keeps what sets the instrument's state and what
+// the cable carries in that time, in the order it was sent; then it silences what sounds and says
+// its last word, through the output's way for the close's own messages.
+TEST (OutgoingQueue, ItsCloseKeepsTheStatesAndWhatTheCableCarriesInItsTimeThenSilencesAndSaysItsLastWord)
+{
+    auto clock = std::make_shared<ManualClock>();
+    RecordingCable cable;
+    OutgoingQueue queue (cable, clock);
+    ASSERT_NO_FATAL_FAILURE (holdTheCableWithABank (queue, cable));
+
+    std::atomic<bool> olderProgramDropped { false };
+    auto send = [&] (const juce::MidiMessage& m) { queue.send (m); };
+    send (juce::MidiMessage::controllerEvent (1, 0, 0));
+    send (juce::MidiMessage::controllerEvent (1, 32, 0));
+    queue.send (juce::MidiMessage::programChange (1, 3), std::make_shared<OutgoingQueue::Delivery> ([&] (auto state)
+    {
+        olderProgramDropped = state == OutgoingQueue::Delivery::State::notSent;
+    }));
+    send (parameterAt (1, 10));
+    send (juce::MidiMessage::noteOn (2, 50, (juce::uint8) 100));        // a key held down
+    send (juce::MidiMessage::controllerEvent (3, 64, 127));              // a note under the pedal
+    send (juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100));
+    send (juce::MidiMessage::noteOff (3, 60));
+    for (int i = 0; i < 2000; ++i)                                       // four seconds of notes
+    {
+        send (juce::MidiMessage::noteOn (1, 30 + i % 60, (juce::uint8) 90));
+        send (juce::MidiMessage::noteOff (1, 30 + i % 60));
+    }
+    const auto slot = sysexOfBytes (756, 0x05);
+    send (slot);
+    const std::vector<juce::MidiMessage> states { juce::MidiMessage::controllerEvent (1, 0, 1), juce::MidiMessage::controllerEvent (1, 32, 0),
+                                                  juce::MidiMessage::programChange (1, 7), parameterAt (1, 20), parameterAt (2, 30),
+                                                  sysexOfBytes (756, 0x04) };
+    for (auto& m : states)
+        send (m);
+
+    const auto lastWord = juce::MidiMessage::controllerEvent (16, 7, 99);
+    std::thread closing ([&] { queue.finish (OutgoingQueue::finishWaitMs, lastWord); });
+    // Once the close has made its plan, the cable's time runs.
+    EXPECT_TRUE (eventually ([&] { return olderProgramDropped.load(); })) << "only the latest program select goes";
+    clock->allowSeconds (10.0);
+    closing.join();
+
+    queue.send (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100));
+    auto taken = cable.taken();
+    ASSERT_GE (taken.size(), 2u);
+    EXPECT_LT (taken[0].bytes.size(), 2u * Cable::mostBytesOnTheWay) << "the bank ends between two pieces";
+    taken.erase (taken.begin());
+
+    // Before the ending: the held key, the pedal's note, a first part of the notes, then every
+    // latest state; neither the rest of the notes nor the slot that came after them.
+    std::vector<juce::MidiMessage> out, ending;
+    for (auto& e : taken)
+        (e.ending ? ending : out).push_back (messageOf (e));
+    ASSERT_GE (out.size(), 4u + states.size());
+    EXPECT_TRUE (out[0].isNoteOn() && out[0].getChannel() == 2);
+    EXPECT_TRUE (out[1].isSustainPedalOn());
+    const auto notes = (int) out.size() - 4 - (int) states.size();
+    EXPECT_GT (notes, 100) << "what the cable carries in the close's time went out";
+    EXPECT_LE (notes * 3, (OutgoingQueue::finishWaitMs - OutgoingQueue::endingReserveMs) * Cable::bytesPerSecond / 1000) << "and no more";
+    for (int i = 0; i < notes; ++i)
+    {
+        const auto& m = out[4 + (size_t) i];
+        ASSERT_TRUE (i % 2 == 0 ? m.isNoteOn() : m.isNoteOff()) << "note " << i;
+        ASSERT_EQ (m.getNoteNumber(), 30 + i / 2 % 60) << "note " << i << ": in the order sent";
+    }
+    for (size_t i = 0; i < states.size(); ++i)
+        EXPECT_EQ (rawBytes (out[out.size() - states.size() + i]), rawBytes (states[i])) << "state " << i;
+    EXPECT_TRUE (std::none_of (out.begin(), out.end(), [&] (auto& m) { return rawBytes (m) == rawBytes (slot); }));
+
+    // Then, for each channel left sounding, the pedal up and All Notes Off, and the last word.
+    ASSERT_FALSE (ending.empty());
+    EXPECT_EQ (rawBytes (ending.back()), rawBytes (lastWord));
+    ending.pop_back();
+    auto silenced = [&] (int channel) { return std::any_of (ending.begin(), ending.end(), [&] (auto& m) { return m.isAllNotesOff() && m.getChannel() == channel; }); };
+    EXPECT_TRUE (silenced (2)) << "the key held down";
+    EXPECT_TRUE (silenced (3)) << "the pedal held down";
+    EXPECT_EQ (silenced (1), out[out.size() - states.size() - 1].isNoteOn()) << "only when a note of it was left on";
+    const auto pedalUp = std::find_if (ending.begin(), ending.end(), [] (auto& m) { return m.isSustainPedalOff(); });
+    ASSERT_NE (pedalUp, ending.end());
+    EXPECT_EQ (pedalUp->getChannel(), 3);
+    EXPECT_TRUE (std::next (pedalUp) != ending.end() && std::next (pedalUp)->isAllNotesOff()) << "the pedal goes up first";
+    EXPECT_EQ (cable.count(), taken.size() + 1) << "nothing is sent once the queue has closed";
+}
+
+// Notes left sounding are silenced at every close, whether or not anything had to be dropped.
+TEST (OutgoingQueue, ItsCloseSilencesWhatSoundsWithNothingDropped)
+{
+    RecordingCable cable;
+    OutgoingQueue queue (cable, std::make_shared<InstantClock>());
+    for (auto note : { 60, 64, 67 })
+        queue.send (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+    queue.send (juce::MidiMessage::controllerEvent (1, 64, 127));
+    queue.send (juce::MidiMessage::noteOn (5, 40, (juce::uint8) 100));
+    queue.send (juce::MidiMessage::noteOff (5, 40));
+    queue.finish (OutgoingQueue::finishWaitMs, juce::MidiMessage::controllerEvent (16, 7, 99));
+
+    std::vector<juce::String> ending;
+    for (auto& e : cable.taken())
+        if (e.ending)
+            ending.push_back (juce::String::toHexString (e.bytes.data(), (int) e.bytes.size()));
+    EXPECT_EQ (ending, (std::vector<juce::String> { "b0 40 00", "b0 7b 00", "bf 07 63" })) << "channel 5 no longer sounds";
 }

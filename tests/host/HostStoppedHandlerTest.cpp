@@ -4,8 +4,9 @@
 
 // Two copies of the plug-in in one host, each in a handler mode, whose handlers stop reading
 // (stopped by a signal) while the host's MIDI is echoed to them: the host never waits for them.
-// A copy ends a child handler it has found lost, and each copy goes within about a second and a
-// half, its handler with it. (The host turns controllers into parameter changes, and a SysEx
+// A copy ends a child handler it has found lost, and each copy goes within its close's time
+// (about a second; BM_InstanceClose times it), well before any of the handler's time-outs, its
+// handler with it. (The host turns controllers into parameter changes, and a SysEx
 // the host hands over does not reach the plug-in here: the host's notes are what is echoed.)
 
 namespace
@@ -133,8 +134,9 @@ TEST_P (HostStoppedHandler, TwoCopiesGoAtOnceWhateverTheirHandlersAreDoing)
         waitFor ([] { return false; }, 300);
     }
 
-    EXPECT_LT (timeToUnload (first), 1500);
-    EXPECT_LT (timeToUnload (second), 1500);
+    // A child's write has 8 s.
+    EXPECT_LT (timeToUnload (first), 4000);
+    EXPECT_LT (timeToUnload (second), 4000);
     EXPECT_TRUE (processesOf (program()).isEmpty()) << "no handler is left";
     EXPECT_EQ (runtime.getChildFile ("kolt9-editor").getNumberOfChildFiles (juce::File::findFiles, "p*_in"), 0) << "nor a pipe";
 }

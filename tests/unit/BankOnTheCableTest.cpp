@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "BankMessage.h"
 #include "InstrumentTest.h"
 #include "TestClocks.h"
 
@@ -9,15 +10,6 @@
 
 namespace
 {
-    juce::MidiMessage bankOfBytes()
-    {
-        std::vector<juce::uint8> bytes (203800, 0x11);
-        const juce::uint8 header[] = { 0xf0, 0x04, 0x0c, 0x01, 0x06, 0x00 };
-        std::copy (std::begin (header), std::end (header), bytes.begin());
-        bytes.back() = 0xf7;
-        return juce::MidiMessage (bytes.data(), (int) bytes.size());
-    }
-
     bool isLoneEnd (const SimulatedInstrument::SysexPiece& p) { return p.bytes.getSize() == 1 && p.bytes[0] == (char) 0xf7; }
 }
 
@@ -35,7 +27,7 @@ protected:
     void sendBank()
     {
         const auto before = instrument.sysexPieces().size();
-        processor->sendMidiMessage (bankOfBytes());
+        processor->sendMidiMessage (aWholeBank());
         cable->allowSeconds (0.1);
         ASSERT_TRUE (pumpUntil ([&] { return instrument.sysexPieces().size() >= before + 3; }));
         EXPECT_TRUE (processor->isLongMessageOnTheWire());
@@ -98,7 +90,7 @@ TEST_F (BankOnTheCable, EachWayOfStoppingABankEndsItAtOnceAndTellsAnOpenEditorOn
         const auto piecesAtTheEnd = instrument.sysexPieces().size();
 
         // The cable runs on: nothing more of the bank leaves, and the instrument drops what came.
-        cable->allowSeconds (1.0);
+        cable->advanceSeconds (1.0);
         pump (50);
         const auto pieces = instrument.sysexPieces();
         EXPECT_EQ (pieces.size(), piecesAtTheEnd) << "nothing more of the bank left";

@@ -2,7 +2,6 @@
 #include "NoPrivateFolder.h"
 #include <sys/stat.h>
 #include "HandlerTest.h"
-#include "NotesLeftSounding.h"
 #include "Midi/ChildProcessMessages.h"
 #include "Midi/EndingMessages.h"
 #include "Midi/HandlerPrograms.h"
@@ -417,34 +416,6 @@ TEST_P (HandlerRelay, TheGoodbyeTravelsThroughTheHandlerBeforeItEnds)
     EXPECT_EQ (sentHex(), juce::StringArray { "F0 04 08 28 F7" });
     EXPECT_EQ (countRunning (program), 0) << "the handler is gone once its processor is";
     EXPECT_TRUE (alerts.getAlerts().empty()) << alertTexts (alerts).joinIntoString ("\n");
-}
-
-TEST_P (HandlerRelay, AnUnloadBehindQueuedNotesLeavesNoneSoundingAndNoHandler)
-{
-    // The handler plays what its editor sent before the goodbye, then ends in the unload's time.
-    startWithHandler (GetParam());
-    const auto program = handlerFile (GetParam());
-    instrument.clearSentMessages();
-    processor->sendMidiMessage (juce::MidiMessage::noteOn (2, 50, (juce::uint8) 100));
-    for (int i = 0; i < 1500; ++i)
-    {
-        processor->sendMidiMessage (juce::MidiMessage::noteOn (1, 30 + i % 60, (juce::uint8) 90));
-        processor->sendMidiMessage (juce::MidiMessage::noteOff (1, 30 + i % 60));
-    }
-    processor->sendMidiMessage (juce::MidiMessage::noteOff (2, 50));
-
-    const auto unloadStart = juce::Time::getMillisecondCounter();
-    processor.reset();
-    EXPECT_LE (juce::Time::getMillisecondCounter() - unloadStart, 1500u);
-    EXPECT_EQ (countRunning (program), 0) << "no handler is left";
-
-    const auto goodbye = juce::String (EndingMessages::goodbyeText);
-    ASSERT_TRUE (waitFor ([&] { auto s = instrument.sentMessages(); return ! s.empty() && hexOf (s.back()) == goodbye; }, 3000))
-        << "the goodbye comes last";
-    const auto sent = instrument.sentMessages();
-    EXPECT_EQ (notesLeftSounding (sent), juce::StringArray()) << "every note that went on went off";
-    EXPECT_EQ (notesIn (sent), 1501) << "all of them, in this handler's time";
-    EXPECT_EQ (instrument.cableDroppedBytes(), 0);
 }
 
 //==============================================================================

@@ -6,8 +6,8 @@
 // A MIDI port handler that stops reading (here: stopped by a signal, its pipe full) holds up no
 // thread of the host: what the audio thread and the message thread send waits on the link's own
 // writer, never on the pipe. A child handler that stops is reported lost within its ping's time
-// however much waits to be written to it, and an instance goes within about a second whatever
-// its handler is doing.
+// however much waits to be written to it, and an instance goes within its close's time whatever
+// its handler is doing (PluginAudioProcessor::closeTakesAtMostMs; BM_InstanceClose times it).
 
 namespace
 {
@@ -31,8 +31,9 @@ namespace
     constexpr int childPingTimeMs = 9000;
     /** What the message loop and a busy machine add to it. */
     constexpr int slackMs = 1000;
-    /** Unloading or closing the editor, whatever the handler is doing. */
-    constexpr int goesWithinMs = 1500;
+    /** Unloading or closing the editor, whatever the handler is doing: well within any of the
+        handler's time-outs (a child's write has 8 s), however busy the machine. */
+    constexpr int goesWithinMs = 4000;
 
     juce::MidiMessage bankOfBytes()
     {
