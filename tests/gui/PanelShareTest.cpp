@@ -62,6 +62,7 @@ protected:
     void SetUp() override
     {
         sink->clear();
+        temporary = std::make_unique<ScopedTemporaryFolder> (data.home().getChildFile ("tmp"));
         foldersBefore = shareFolders().size();
         properties = std::make_unique<juce::PropertiesFile> (data.home().getChildFile ("test.prefs"), juce::PropertiesFile::Options());
     }
@@ -70,6 +71,7 @@ protected:
     {
         page = nullptr;
         server = nullptr;
+        temporary = nullptr;
     }
 
     std::string startService (const std::string& relayUrl)
@@ -127,6 +129,8 @@ protected:
     std::unique_ptr<ShareServer> server;
     std::unique_ptr<PanelShare> page;
     int foldersBefore = 0;
+    /** The share copies go into a temporary folder of this test alone: other tests make theirs beside it. */
+    std::unique_ptr<ScopedTemporaryFolder> temporary;
 };
 
 SmtpSink* PanelShareTest::sink = nullptr;

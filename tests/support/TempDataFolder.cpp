@@ -26,3 +26,20 @@ ScopedTempDataFolder::~ScopedTempDataFolder()
         unsetenv ("XDG_CONFIG_HOME");
     root.deleteRecursively();
 }
+
+ScopedTemporaryFolder::ScopedTemporaryFolder (const juce::File& f) : folder (f)
+{
+    folder.createDirectory();
+    hadValue = std::getenv ("TMPDIR") != nullptr;
+    oldValue = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+}
+
+ScopedTemporaryFolder::~ScopedTemporaryFolder()
+{
+    if (hadValue)
+        setenv ("TMPDIR", oldValue.toRawUTF8(), 1);
+    else
+        unsetenv ("TMPDIR");
+    folder.deleteRecursively();
+}

@@ -22,6 +22,21 @@ private:
     bool hadXdg = false;
 };
 
+/** Points the system's temporary folder (TMPDIR) at a fresh folder for the life of the object, so
+    a test that counts what the code leaves there sees only its own process's files, never those
+    of the tests that run beside it. */
+class ScopedTemporaryFolder
+{
+public:
+    explicit ScopedTemporaryFolder (const juce::File& folder);
+    ~ScopedTemporaryFolder();
+
+private:
+    juce::File folder;
+    juce::String oldValue;
+    bool hadValue = false;
+};
+
 /** A test fixture with its own temporary data folder. */
 class TempDataFolderTest : public testing::Test
 {
