@@ -48,6 +48,16 @@ public:
 
     /** Sends on the open output; drops the message when none is open. Any thread. */
     virtual void send (const juce::MidiMessage& message) = 0;
+    /** Told once whether a MIDI port handler's cable carried a message. */
+    using Receipt = std::function<void (bool carried)>;
+    /** For a route that feeds a handler's cable: sends the message, and tells the receipt once
+        the handler has shown that its cable carried it, or once it no longer can. False when
+        nothing was sent (no output open); the receipt is then never told. */
+    virtual bool sendForReceipt (const juce::MidiMessage& message, Receipt receipt)
+    {
+        juce::ignoreUnused (message, receipt);
+        return false;
+    }
     /** Whether the output is a MIDI cable of this process, so that messages are paced on their
         way to it; a MIDI port handler paces its own. */
     virtual bool isCable() const { return false; }

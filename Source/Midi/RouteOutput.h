@@ -20,6 +20,11 @@ public:
         r.send (message);
         return true;
     }
+    bool sendForReceipt (const juce::MidiMessage& message, Receipt receipt) override
+    {
+        auto& r = route();
+        return r.isOutputOpen() && r.sendForReceipt (message, std::move (receipt));
+    }
     bool isCable() override { return route().isCable(); }
     bool feedsAHandlersCable() override { return route().feedsAHandlersCable(); }
     bool takesSysexInPieces() override { return route().takesSysexInPieces(); }
