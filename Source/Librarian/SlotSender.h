@@ -36,8 +36,6 @@ public:
         std::function<void (bool waiting)> slotWaiting;
     };
 
-    static constexpr size_t mostOnTheirWay = 2;
-
     explicit SlotSender (Callbacks callbacks);
     ~SlotSender() override;
 
@@ -51,6 +49,8 @@ public:
     void cancel();
 
 private:
+    static constexpr size_t mostOnTheirWay = 2;
+
     struct OnItsWay
     {
         int slot;
