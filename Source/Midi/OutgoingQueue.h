@@ -45,8 +45,9 @@ public:
             /** Behind a MIDI port handler: handed on whole, for the handler's cable to carry.
                 Told in passing: one of the two below follows. */
             handedOn,
-            /** Its last byte has been handed to the cable (behind a MIDI port handler: the
-                handler has shown that its cable carried it). */
+            /** Its last byte has been handed to the cable (followed Until::carried: the cable
+                has carried it; behind a MIDI port handler: the handler has shown that its cable
+                carried it). */
             onTheCable,
             /** Dropped: no output took it, it was cut, or a newer state replaced it; behind a
                 MIDI port handler, also one that the handler could not show carried (it stopped,

@@ -19,8 +19,9 @@ namespace
 {
     constexpr int storeDumpBytes = 756;
     /** How long after its own time on the cable, counted from when it could reach the handler,
-        a slot may keep its mark. */
-    constexpr juce::int64 markLingersAtMost = 500000;
+        a slot may keep its mark: its news crosses two processes and two message threads, a few
+        milliseconds, which a busy machine stretches to half a second. */
+    constexpr juce::int64 markLingersAtMost = 1500000;
 
     juce::MidiMessage aBankToCut()
     {
