@@ -714,8 +714,9 @@ TEST_F (HandlerOnItsOwn, APipeServerAnswersInitOnlyOnceItsCableHasCarriedWhatCam
     // The bank takes 6.5 s; meanwhile the handler still looks for its editor every 4 s.
     juce::int64 answeredAt = 0;
     ASSERT_TRUE (waitFor ([&] { answeredAt = instrument.getCableClock()->microsecondsNow(); return keepAlives() == 2; }, 30000));
+    // The handler's MIDI reaches the instrument through one more pipe, at the handler's times.
+    ASSERT_TRUE (waitFor ([&] { return ! instrument.heardMessages().empty(); }, 30000)) << "the bank reaches the instrument";
     const auto heard = instrument.heardMessages();
-    ASSERT_FALSE (heard.empty());
     EXPECT_EQ (heard.back().message.getRawDataSize(), bank.getRawDataSize());
     EXPECT_LE (heard.back().microseconds, answeredAt) << "only once the bank's last byte has left the cable";
     expectWholeAndPaced (instrument.sysexPieces(), bank);

@@ -4,6 +4,7 @@
 #include "Editor/ProgressWindow.h"
 #include "AlertTexts.h"
 #include "HandlerTest.h"
+#include "MessageLoop.h"
 #include "Panels/PanelLibrarian.h"
 #include <csignal>
 #include <thread>
@@ -45,6 +46,14 @@ namespace
             if (const auto slot = slotStoredByMessage (h.message); slot >= 0)
                 slots[slot] = h.microseconds;
         return slots;
+    }
+
+    /** Waits until the instrument has heard that many slots. A handler's MIDI reaches it through
+        one more pipe, which a busy machine may hold up past the handler's answer; the times it
+        keeps are the handler's own. */
+    bool hearsSlots (const SimulatedInstrument& instrument, size_t slots)
+    {
+        return MessageLoop::runUntil ([&] { return slotsHeard (instrument.heardMessages()).size() >= slots; }, 30000, 5);
     }
 
     const juce::String sendUnfinished = "Error: 3 presets were changed in the Editor and not sent to the Kolt 9: SEND did not finish.\n"
@@ -122,6 +131,7 @@ protected:
     void expectMarksFollowedTheCable (juce::int64 freeToGo, const std::vector<std::pair<int, juce::int64>>& marksGone)
     {
         ASSERT_TRUE (processor->waitForOutgoingMessages());
+        ASSERT_TRUE (hearsSlots (instrument, marksGone.size()));
         const auto heard = instrument.heardMessages();
         for (auto [slot, goneAt] : marksGone)
         {
@@ -263,6 +273,7 @@ TEST_P (SendMarksBehindAHandler, KeyboardControllerNotesThroughTheHandlerAtTheCa
     playing = false;
     keys.join();
 
+    ASSERT_TRUE (hearsSlots (instrument, goneAt.size()));
     const auto heard = slotsHeard (instrument.heardMessages());
     for (auto [slot, gone] : goneAt)
     {
@@ -329,6 +340,7 @@ TEST_P (AWholeBankSent, ArrivesWholeAndEachMarkClearsInItsOwnTime)
     }
     ASSERT_FALSE (page->slotSender.isSending());
 
+    ASSERT_TRUE (hearsSlots (instrument, (size_t) slots)) << "every slot reaches the instrument";
     ASSERT_EQ (BankFolder::slotsStored (instrument.sentMessages()).size(), slots) << "every slot arrived whole";
     const auto lastBytes = slotsHeard (instrument.heardMessages());
     const auto events = instrument.cableEvents();
