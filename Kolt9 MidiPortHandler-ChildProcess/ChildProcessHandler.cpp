@@ -16,6 +16,7 @@ ChildProcessHandler::ChildProcessHandler (MidiBackend& backend, std::function<vo
 
 ChildProcessHandler::~ChildProcessHandler()
 {
+    alive.reset();
     // What the editor sent before its goodbye is played first; what the inputs hand on until
     // they are closed still reaches the editor.
     ports.finish();
@@ -44,7 +45,22 @@ void ChildProcessHandler::systemRequestedQuit()
 
 void ChildProcessHandler::connectionStarted()
 {
-    connection.send (ChildProcessMessages::slaveConnected());
+    // Each start message after the first follows a message the editor counts as on the
+    // instrument's cable only once this answer comes; like a reply, one that does not reach it
+    // would make every later answer its neighbour's, so the handler leaves instead. Sent from the
+    // message thread, so no reader or queue thread waits on the pipe.
+    ports.whenCarried ([this, token = std::weak_ptr<bool> (alive)]
+    {
+        juce::MessageManager::callAsync ([this, token]
+        {
+            if (token.lock() == nullptr || leaving)
+                return;
+            if (connection.send (ChildProcessMessages::slaveConnected()))
+                return;
+            leaving = true;
+            quitProgram();
+        });
+    });
 }
 
 void ChildProcessHandler::messageReceived (const juce::MemoryBlock& payload)

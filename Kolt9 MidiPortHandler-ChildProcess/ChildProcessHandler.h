@@ -3,8 +3,9 @@
 #include "HandlerPorts.h"
 #include "Midi/ChildProcessConnection.h"
 
-/** The child-process handler: joins the pipe its editor named on the command line, answers the
-    editor's start message with "SlaveConnected", opens the ports the editor asks for, relays
+/** The child-process handler: joins the pipe its editor named on the command line, answers
+    each of the editor's start messages with "SlaveConnected" once its cable has carried what
+    came before it, opens the ports the editor asks for, relays
     MIDI both ways and quits when the connection is lost (the editor's kill message, a broken
     pipe, or no frame for about nine seconds) or an answer cannot be written. Requests are
     handled on the connection's thread. */
@@ -47,6 +48,8 @@ private:
     // while the ports close still finds the connection it is relayed on.
     ChildProcessConnection connection;
     HandlerPorts ports;
+    // Answers posted to the message thread find the handler gone once this is.
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 
 /** The child's rule of one at a time, for the current user only: an exclusive lock on a file in

@@ -13,6 +13,11 @@ HandlerPorts::~HandlerPorts()
 
 void HandlerPorts::finish (int timeoutMs)
 {
+    {
+        std::scoped_lock guard (carriedLock);
+        answering = false;
+        answers.clear();
+    }
     // A bank on its way stops between two pieces, not after its minute; nothing the keyboard
     // controller plays after this goes unsilenced.
     ports.stopInput (PortRoute::Input::keyboardController);
@@ -75,7 +80,54 @@ void HandlerPorts::sendToOutput (const juce::MidiMessage& message)
         goodbye = message;
         return;
     }
-    outgoing.send (message);
+
+    juce::uint64 number;
+    {
+        std::scoped_lock guard (carriedLock);
+        number = ++takenFromTheEditor;
+        onTheirWay.insert (number);
+    }
+    using Delivery = OutgoingQueue::Delivery;
+    outgoing.send (message, std::make_shared<Delivery> ([this, number] (Delivery::State state)
+    {
+        if (state != Delivery::State::handedOn)
+            carried (number);
+    }, Delivery::Until::carried));
+}
+
+void HandlerPorts::whenCarried (std::function<void()> answer)
+{
+    {
+        std::scoped_lock guard (carriedLock);
+        if (! answering)
+            return;
+        if (! onTheirWay.empty())
+        {
+            answers.emplace_back (takenFromTheEditor, std::move (answer));
+            return;
+        }
+    }
+    answer();
+}
+
+void HandlerPorts::carried (juce::uint64 number)
+{
+    std::vector<std::function<void()>> due;
+    {
+        std::scoped_lock guard (carriedLock);
+        onTheirWay.erase (number);
+        // A state that a newer one replaced is done before what went ahead of it: an answer
+        // waits until nothing up to its last message is on its way.
+        while (! answers.empty() && (onTheirWay.empty() || *onTheirWay.begin() > answers.front().first))
+        {
+            due.push_back (std::move (answers.front().second));
+            answers.pop_front();
+        }
+        if (! answering)
+            due.clear();
+    }
+    for (auto& answer : due)
+        answer();
 }
 
 void HandlerPorts::closeInstrumentInputAndOutput()

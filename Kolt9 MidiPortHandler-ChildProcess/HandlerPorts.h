@@ -2,6 +2,9 @@
 
 #include "Midi/MidiPorts.h"
 #include "Midi/OutgoingQueue.h"
+#include <deque>
+#include <set>
+#include <vector>
 
 /** The handler's ports: the instrument input (role 1), the keyboard controller's input (role 2)
     and the output that plays the editor's MIDI and the keyboard controller's.
@@ -42,6 +45,12 @@ public:
     /** Plays the editor's message after those before it; dropped while no output is open. Any
         thread. */
     void sendToOutput (const juce::MidiMessage& message);
+    /** Tells `answer` once the output's cable has carried, to the last byte, every message that
+        sendToOutput took before this call, with whatever the output played ahead of them (the
+        keyboard controller's): at once when none of them is on its way. Never once finish() has
+        begun: what it drops was not carried. On this thread or the output queue's, which may
+        hold its lock then: `answer` should only hand the news on. */
+    void whenCarried (std::function<void()> answer);
     void closeInstrumentInputAndOutput();
     /** Closes every port; a message an input hands on meanwhile still goes to the relay. */
     void closeAll();
@@ -73,11 +82,21 @@ private:
     bool takesSysexInPieces() override { return ports.takesSysexInPieces(); }
     bool sendSysexPiece (const juce::uint8* data, int size) override { return ports.sendSysexPiece (data, size); }
 
+    /** One of the editor's messages has been carried, or dropped. */
+    void carried (juce::uint64 number);
+
     Relay& relay;
     const int retryBudgetMs;
     std::mutex goodbyeLock;
     std::optional<juce::MidiMessage> goodbye;
     MidiPorts ports;
+
+    // The editor's messages on their way to the cable, by number, and the answers that wait for them.
+    std::mutex carriedLock;
+    juce::uint64 takenFromTheEditor = 0;
+    std::set<juce::uint64> onTheirWay;
+    std::deque<std::pair<juce::uint64, std::function<void()>>> answers;   // the last message each waits for
+    bool answering = true;
     // Gone before the ports: the last message it plays still finds them.
     OutgoingQueue outgoing;
 };

@@ -76,6 +76,9 @@ void PipeServerHandler::messageReceived (const juce::MemoryBlock& payload)
         case Kind::quit:
             quitProgram();
             break;
+        case Kind::init:
+            answerOnceCarried();
+            break;
         case Kind::openOutput:
             reply (ports.openMidiOutput (command.deviceName) ? Reply::outputOpened : Reply::outputFailed);
             break;
@@ -106,6 +109,24 @@ void PipeServerHandler::reply (PipeServerMessages::Reply answer)
     quitProgram();
 }
 
+void PipeServerHandler::answerOnceCarried()
+{
+    // The editor counts what went before an "init" as on the instrument's cable only once this
+    // answer comes; like a reply, one that does not reach it would make every later answer its
+    // neighbour's, so the handler leaves instead.
+    ports.whenCarried ([this, token = std::weak_ptr<bool> (alive)]
+    {
+        juce::MessageManager::callAsync ([this, token]
+        {
+            if (token.lock() == nullptr || leaving || ! pipe.isOpen() || pipe.send (PipeServerMessages::keepAlivePayload()))
+                return;
+            leaving = true;
+            pipe.close();
+            quitProgram();
+        });
+    });
+}
+
 bool PipeServerHandler::sendText (const juce::String& text)
 {
     const auto payload = PipeServerMessages::textPayload (text);
@@ -132,8 +153,9 @@ void PipeServerHandler::timerCallback (int timerId)
     }
     else if (timerId == keepAlive)
     {
-        // The send waits a moment for an editor: none joined, or it has gone.
-        if (! pipe.isOpen() || ! pipe.send (PipeServerMessages::keepAlivePayload()))
+        // The send waits a moment for an editor: none joined, or it has gone. An empty frame,
+        // which the editor's end drops: the keep-alive itself answers "init".
+        if (! pipe.isOpen() || ! pipe.send (juce::MemoryBlock()))
         {
             stopTimer (keepAlive);
             quitProgram();

@@ -6,9 +6,10 @@
 #include "Midi/PipeServerMessages.h"
 
 /** The pipe-server handler: makes the pipe its editor named, opens the ports the editor asks
-    for, relays MIDI both ways, and quits on "quit", when its keep-alive finds no editor, when an
-    answer cannot be written, or ten seconds after its pipe broke. Frames are handled on the
-    message thread, one at a time. */
+    for, relays MIDI both ways, answers each "init" with the keep-alive once its cable has
+    carried what came before it, and quits on "quit", when its look for the editor every few
+    seconds (an empty frame) finds none, when an answer cannot be written, or ten seconds after
+    its pipe broke. Frames are handled on the message thread, one at a time. */
 class PipeServerHandler : private FramedPipe::Listener,
                           private HandlerPorts::Relay,
                           private juce::MultiTimer
@@ -50,6 +51,8 @@ private:
     void timerCallback (int timerId) override;
     /** Answers a request, or ends the connection when the answer cannot be written. */
     void reply (PipeServerMessages::Reply answer);
+    /** The keep-alive, once the cable has carried what the editor sent before. */
+    void answerOnceCarried();
     bool sendText (const juce::String& text);
 
     const Timings timings;

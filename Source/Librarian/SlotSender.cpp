@@ -20,32 +20,43 @@ SlotSender::~SlotSender()
 void SlotSender::send (const std::vector<int>& slots)
 {
     for (auto slot : slots)
-        if (slot != onItsWay && std::find (queue.begin(), queue.end(), slot) == queue.end())
+        if (! isOnItsWay (slot) && std::find (queue.begin(), queue.end(), slot) == queue.end())
             queue.push_back (slot);
 
-    // While a slot is on its way, its delivery sends the next one (or tells the end).
-    if (onItsWay < 0)
-    {
+    // With nothing on its way, the end that was about to be told waits for these too.
+    if (onTheirWay.empty())
         stopTimer();
-        sendNext();
-    }
+    sendNext();
 }
 
 void SlotSender::cancel()
 {
     queue.clear();
-    onItsWay = -1;
+    onTheirWay.clear();
     stopTimer();
     allSent = true;
+    anyWentOut = false;
+    lost = dropped = 0;
+}
+
+bool SlotSender::isOnItsWay (int slot) const
+{
+    return std::any_of (onTheirWay.begin(), onTheirWay.end(), [slot] (auto& s) { return s.slot == slot; });
+}
+
+bool SlotSender::mayHandOnAnother() const
+{
+    return onTheirWay.empty() || (onTheirWay.back().handedOn && onTheirWay.size() < mostOnTheirWay);
 }
 
 void SlotSender::sendNext()
 {
-    while (! queue.empty())
+    while (! queue.empty() && mayHandOnAnother())
     {
         if (! callbacks.canSend())
         {
             // Without an output nothing goes out: every waiting slot stays unsent.
+            dropped += (int) queue.size();
             queue.clear();
             allSent = false;
             break;
@@ -53,7 +64,8 @@ void SlotSender::sendNext()
 
         const auto slot = queue.front();
         queue.pop_front();
-        auto delivery = std::make_shared<Delivery> ([weakSelf = std::weak_ptr<SlotSender*> (self), number = ++sendings] (Delivery::State state)
+        const auto number = ++sendings;
+        auto delivery = std::make_shared<Delivery> ([weakSelf = std::weak_ptr<SlotSender*> (self), number] (Delivery::State state)
         {
             juce::MessageManager::callAsync ([weakSelf, number, state]
             {
@@ -67,36 +79,51 @@ void SlotSender::sendNext()
             continue;
         }
 
-        onItsWay = slot;
+        anyWentOut = true;
+        onTheirWay.push_back ({ slot, number, false });
         startTimer (waitingTickMs);
         if (callbacks.slotWaiting != nullptr)
             callbacks.slotWaiting (true);
-        return;
     }
 
     // The end is told from the timer, never from inside send(): its caller may still hold rows.
-    startTimer (1);
+    if (onTheirWay.empty())
+        startTimer (1);
 }
 
 void SlotSender::delivered (juce::uint64 number, Delivery::State state)
 {
     // A slot given up meanwhile is no longer ours to count.
-    if (onItsWay < 0 || number != sendings)
+    const auto found = std::find_if (onTheirWay.begin(), onTheirWay.end(), [number] (auto& s) { return s.number == number; });
+    if (found == onTheirWay.end())
         return;
 
-    const auto slot = onItsWay;
-    onItsWay = -1;
-    stopTimer();
+    if (state == Delivery::State::handedOn)
+    {
+        found->handedOn = true;
+        sendNext();
+        return;
+    }
+
+    const auto slot = found->slot;
+    onTheirWay.erase (found);
     if (state == Delivery::State::onTheCable)
+    {
         callbacks.slotSent (slot);
+    }
     else
+    {
         allSent = false;
+        ++lost;
+    }
+    if (onTheirWay.empty())
+        stopTimer();
     sendNext();
 }
 
 void SlotSender::timerCallback()
 {
-    if (onItsWay >= 0)
+    if (! onTheirWay.empty())
     {
         if (callbacks.slotWaiting != nullptr)
             callbacks.slotWaiting (true);
@@ -112,8 +139,11 @@ void SlotSender::timerCallback()
 void SlotSender::finish()
 {
     const auto all = allSent;
+    const auto unfinished = anyWentOut ? lost + dropped : 0;
     allSent = true;
+    anyWentOut = false;
+    lost = dropped = 0;
     if (callbacks.slotWaiting != nullptr)
         callbacks.slotWaiting (false);
-    callbacks.finished (all);
+    callbacks.finished (all, unfinished);
 }

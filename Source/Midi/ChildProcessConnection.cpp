@@ -127,6 +127,12 @@ void ChildProcessConnection::reportLost()
     listener.connectionLost();
 }
 
+bool ChildProcessConnection::sendStart()
+{
+    const auto start = ChildProcessMessages::controlMessage (ChildProcessMessages::startMessage);
+    return isCoordinator && ! lost && pipe.send (start.getData(), start.getSize());
+}
+
 bool ChildProcessConnection::sendKill()
 {
     if (! isCoordinator || killSent.exchange (true) || lost)

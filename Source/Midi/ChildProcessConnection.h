@@ -48,6 +48,10 @@ public:
     bool send (const juce::MemoryBlock& payload);
     bool send (const juce::ValueTree& tree);
 
+    /** Coordinator: the start message once more, which the worker answers as it answered the
+        first; whether it was written. */
+    bool sendStart();
+
     /** Coordinator: tells the worker to end (the kill message), once; whether it was written. */
     bool sendKill();
 

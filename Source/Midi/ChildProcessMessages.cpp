@@ -137,7 +137,7 @@ namespace ChildProcessMessages
         return TreeParser (payload).parse();
     }
 
-    juce::ValueTree slaveConnected() { return juce::ValueTree ("SlaveConnected"); }
+    juce::ValueTree slaveConnected() { return juce::ValueTree (slaveConnectedType); }
     juce::ValueTree quit() { return juce::ValueTree ("quit"); }
 
     juce::ValueTree midiMessage (const juce::MidiMessage& message, bool withChannel)

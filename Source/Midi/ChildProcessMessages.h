@@ -28,6 +28,8 @@ namespace ChildProcessMessages
     constexpr const char* openInputPrefix = "openMidiIn::";
     constexpr const char* openOutputPrefix = "openMidiOut::";
 
+    constexpr const char* slaveConnectedType = "SlaveConnected";
+    /** The answer to each start message. */
     juce::ValueTree slaveConnected();
     juce::ValueTree quit();
     /** "MidiMessage": the bytes as base-64 text in "MidiData", with the message's channel in

@@ -145,8 +145,14 @@ bool HandlerLink::startPipeServer()
     {
         if (! pipe.isOpen())
             pipe.connect (pipePath);
-        if (pipe.isOpen() && pipe.send (init))
-            return true;
+        if (pipe.isOpen())
+        {
+            // The handler answers it as it answers every request for a receipt.
+            receipts.requestWriting (0);
+            if (pipe.send (init))
+                return true;
+            receipts.requestNotWritten (0);
+        }
         if (! process->isRunning() || waited >= connectWaitBudgetMs || juce::Time::getMillisecondCounter() > deadline)
             break;
         juce::Thread::sleep (10);
@@ -173,6 +179,8 @@ bool HandlerLink::startChildProcess()
 
     process = HandlerFiles::start (file, settings.programs.childProcess, HandlerNames::childProcess,
                                    { ChildProcessConnection::commandLineArgument (childIdentifier, pipePath) });
+    // The handler answers the start message as it answers every request for a receipt.
+    receipts.requestWriting (0);
     if (process != nullptr && child.startWorker ([this] { return process->isRunning(); }))
         return true;
 
@@ -254,6 +262,7 @@ void HandlerLink::reportLost()
         requests.clear();
         replyChanged.notify_all();
     }
+    receipts.voidAll();
     notify();
 
     owner.handlerLost (lostPorts);
@@ -295,8 +304,11 @@ PortRoute::Answer HandlerLink::request (Port port, const juce::String& name, boo
             waitsBehindAnother = ! requests.empty() || writer.isBusy();
             requests[number] = { port, name, closes, std::move (lateAnswer), ! closes, {} };
         }
-        // The handler lets go of the port its role held before it tries the new one.
+        // The handler lets go of the port its role held before it tries the new one, and of
+        // what it had still to play on an output.
         setPortState (port, number, name, ! closes, false);
+        if (port == output)
+            receipts.voidAll();
         writer.post (std::move (sendIt), [this, number] { requestNotWritten (number); });
     }
 
@@ -446,12 +458,7 @@ bool HandlerLink::outputTakesMessages() const
 PipeWriter::Write HandlerLink::messageWrite (const juce::MidiMessage& message)
 {
     // Made into its frame on the writer's thread, not the caller's.
-    return [this, message]
-    {
-        return settings.mode == TransportMode::pipeConnection
-                   ? writePayload (PipeServerMessages::Type::midi, message.getRawData(), (size_t) message.getRawDataSize())
-                   : writeTree (ChildProcessMessages::midiMessage (message, true));
-    };
+    return [this, message] { return writeMidi (message); };
 }
 
 void HandlerLink::send (const juce::MidiMessage& message)
@@ -464,6 +471,23 @@ void HandlerLink::sendEnding (const juce::MidiMessage& message)
 {
     if (outputTakesMessages())
         writer.post (messageWrite (message));
+}
+
+bool HandlerLink::sendForReceipt (const juce::MidiMessage& message, Receipt receipt)
+{
+    {
+        std::scoped_lock guard (stateLock);
+        if (! isConnected() || ! ports[output].open)
+            return false;
+    }
+
+    // In the order of the output's requests: one that comes after voids this receipt too.
+    std::scoped_lock ordered (requestLock);
+    const auto number = receipts.expect (std::move (receipt));
+    // Never dropped for a backlog: a mark on the librarian page waits for it.
+    writer.post ([this, message, number] { return writeForReceipt (message, number); },
+                 [this, number] { receipts.notWritten (number); });
+    return true;
 }
 
 //==============================================================================
@@ -487,6 +511,37 @@ bool HandlerLink::writePayload (juce::uint8 type, const void* data, size_t size)
 bool HandlerLink::writeTree (const juce::ValueTree& tree)
 {
     return ! lost && child.send (tree);
+}
+
+bool HandlerLink::writeMidi (const juce::MidiMessage& message)
+{
+    const auto written = settings.mode == TransportMode::pipeConnection
+                             ? writePayload (PipeServerMessages::Type::midi, message.getRawData(), (size_t) message.getRawDataSize())
+                             : writeTree (ChildProcessMessages::midiMessage (message, true));
+    // A pipe server that has not read for a write's time has stopped (it is not reported lost:
+    // it may go on later). What it has not shown carried is not counted as sent.
+    if (! written)
+        receipts.voidAll();
+    return written;
+}
+
+bool HandlerLink::writeForReceipt (const juce::MidiMessage& message, juce::uint64 receipt)
+{
+    if (! writeMidi (message))
+        return false;
+    receipts.requestWriting (receipt);
+    if (writeReceiptRequest())
+        return true;
+    receipts.requestNotWritten (receipt);
+    receipts.voidAll();
+    return false;
+}
+
+bool HandlerLink::writeReceiptRequest()
+{
+    if (settings.mode == TransportMode::pipeConnection)
+        return writeText (PipeServerMessages::initText);
+    return ! lost && child.sendStart();
 }
 
 bool HandlerLink::sendMessageToPipe (juce::uint8 type, const juce::MemoryBlock& data)
@@ -523,9 +578,13 @@ void HandlerLink::pipeMessageReceived (const juce::MemoryBlock& payload)
         return;
     }
 
-    // The keep-alive has no type byte: its first letter is no type of ours.
+    // The keep-alive has no type byte: its first letter is no type of ours. It answers "init".
     if (received.type != PipeServerMessages::Type::text)
+    {
+        if (PipeServerMessages::isKeepAlive (payload))
+            receipts.answerArrived();
         return;
+    }
 
     const auto text = received.text();
     if (auto count = PipeServerMessages::parsePartialCount (text))
@@ -558,6 +617,11 @@ void HandlerLink::childMessageReceived (const juce::MemoryBlock& payload)
         const auto& count = tree.getProperty ("numBytesSoFar");
         if (count.isInt())
             deliver ([&] { owner.partialSysexFromHandler ((int) count); });
+    }
+    else if (tree.hasType (ChildProcessMessages::slaveConnectedType))
+    {
+        // The answer to a start message.
+        receipts.answerArrived();
     }
     else if (tree.hasType ("SLAVE"))
     {

@@ -4,6 +4,7 @@
 #include "ChildProcessConnection.h"
 #include "FramedPipe.h"
 #include "HandlerPrograms.h"
+#include "HandlerReceipts.h"
 #include "MidiPorts.h"
 #include "PipeWriter.h"
 #include <condition_variable>
@@ -116,6 +117,10 @@ public:
     void send (const juce::MidiMessage& message) override;
     /** Never dropped for the writer's backlog, as the handler's own messages are not. */
     void sendEnding (const juce::MidiMessage& message) override;
+    /** The message, and right behind it in the same write the request for its receipt (see
+        HandlerReceipts). A write to the handler that fails, the handler's loss, and a request for
+        the output (the handler lets go of its output first) void the receipts still to come. */
+    bool sendForReceipt (const juce::MidiMessage& message, Receipt receipt) override;
     bool feedsAHandlersCable() const override { return true; }
 
     //============================================================================== the wire
@@ -170,6 +175,14 @@ private:
     bool writeText (const juce::String& text);
     bool writePayload (juce::uint8 type, const void* data, size_t size);
     bool writeTree (const juce::ValueTree& tree);
+    /** A MIDI message for the handler's output; a handler that does not take it is taken for
+        stopped. */
+    bool writeMidi (const juce::MidiMessage& message);
+    /** The message, then the request for its receipt. */
+    bool writeForReceipt (const juce::MidiMessage& message, juce::uint64 receipt);
+    /** "init" to a pipe server, the start message to a child: what the handler answers once its
+        cable has carried what came before. */
+    bool writeReceiptRequest();
     /** Sends a request for a port and, for an open that waits behind no other answer or write,
         waits a moment for its answer. */
     Answer request (Port port, const juce::String& name, bool closes, PipeWriter::Write sendIt, LateAnswer lateAnswer);
@@ -214,6 +227,8 @@ private:
     juce::uint64 requestsSent = 0;
     std::map<juce::uint64, Request> requests;
     std::atomic<int> lateAnswersOnTheirWay { 0 };
+
+    HandlerReceipts receipts;
 
     // Last, so it is gone before anything it writes to.
     PipeWriter writer;

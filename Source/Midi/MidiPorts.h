@@ -51,6 +51,16 @@ public:
     /** The same for a message of the close's own (what silences the instrument, the goodbye),
         which no backlog of other messages may drop. */
     virtual void sendEnding (const juce::MidiMessage& message) { send (message); }
+    /** Told once whether a MIDI port handler's cable carried a message. */
+    using Receipt = std::function<void (bool carried)>;
+    /** For a route that feeds a handler's cable: sends the message, and tells the receipt once
+        the handler has shown that its cable carried it, or once it no longer can. False when
+        nothing was sent (no output open); the receipt is then never told. */
+    virtual bool sendForReceipt (const juce::MidiMessage& message, Receipt receipt)
+    {
+        juce::ignoreUnused (message, receipt);
+        return false;
+    }
     /** Whether the output is a MIDI cable of this process, so that messages are paced on their
         way to it; a MIDI port handler paces its own. */
     virtual bool isCable() const { return false; }

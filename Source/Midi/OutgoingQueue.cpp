@@ -78,8 +78,13 @@ void OutgoingQueue::send (const juce::MidiMessage& message, std::shared_ptr<Deli
 
 void OutgoingQueue::sendWhole (const Waiting& item, Kind kind, std::unique_lock<std::mutex>& guard)
 {
+    // Behind a handler, only the handler can tell when its cable has carried a message: the
+    // editor does not see what else it plays there (a keyboard controller), nor whether it runs.
+    const auto forReceipt = kind.handler && item.delivery != nullptr;
     guard.unlock();
-    const auto sent = item.ending ? output.sendEndingMessage (item.message) : output.sendMessage (item.message);
+    const auto sent = item.ending     ? output.sendEndingMessage (item.message)
+                      : forReceipt    ? output.sendForReceipt (item.message, receiptFor (item.delivery))
+                                      : output.sendMessage (item.message);
     guard.lock();
 
     if (sent)
@@ -88,10 +93,10 @@ void OutgoingQueue::sendWhole (const Waiting& item, Kind kind, std::unique_lock<
         const auto startsAt = juce::jmax (load.freeAt(), now);
         load.handedOver (item.message.getRawDataSize(), now);
         if (kind.handler && isLong (item.message))
-            longOnTheHandlersCable = OnTheHandlersCable { startsAt, load.freeAt() };
+            longOnTheHandlersCable = OnTheHandlersCable { startsAt, load.freeAt(), item.delivery };
         sounding.wentOut (item.message);
     }
-    settle (item.delivery, sent, kind, isLong (item.message));
+    settle (item.delivery, sent, kind);
 }
 
 void OutgoingQueue::append (Waiting item)
@@ -141,22 +146,38 @@ void OutgoingQueue::dropWaitingAt (Place place)
     eraseWaiting (place);
 }
 
-void OutgoingQueue::settle (const std::shared_ptr<Delivery>& delivery, bool sent, Kind kind, bool longMessage)
+void OutgoingQueue::settle (const std::shared_ptr<Delivery>& delivery, bool sent, Kind kind)
 {
     if (delivery == nullptr)
         return;
     if (! sent)
         markDone (delivery, Delivery::State::notSent);
-    else if (kind.cable)
+    else if (kind.handler)
+        markDone (delivery, Delivery::State::handedOn);   // its receipt tells the rest
+    else if (kind.cable && delivery->until == Delivery::Until::handedToTheCable)
         markDone (delivery, Delivery::State::onTheCable);
     else
-        followed.push_back ({ load.freeAt(), kind.handler ? handlerAllowanceMicroseconds : 0, delivery, longMessage });
+        followed.push_back ({ load.freeAt(), delivery });
+}
+
+void OutgoingQueue::waitSettling (std::unique_lock<std::mutex>& guard, juce::int64 due)
+{
+    clock->waitUntil (guard, changed, followed.empty() ? due : juce::jmin (due, followed.front().carriedAt));
+    settleFollowed();
+}
+
+OutgoingQueue::Output::Receipt OutgoingQueue::receiptFor (std::shared_ptr<Delivery> delivery)
+{
+    return [delivery = std::move (delivery)] (bool carried)
+    {
+        markDone (delivery, carried ? Delivery::State::onTheCable : Delivery::State::notSent);
+    };
 }
 
 void OutgoingQueue::settleFollowed()
 {
     const auto now = clock->microsecondsNow();
-    while (! followed.empty() && followed.front().doneAt() <= now)
+    while (! followed.empty() && followed.front().carriedAt <= now)
     {
         markDone (followed.front().delivery, Delivery::State::onTheCable);
         followed.pop_front();
@@ -190,21 +211,8 @@ void OutgoingQueue::forgetLongMessageLocked()
     const auto endsAt = now < onTheCable->startsAt
                             ? onTheCable->startsAt
                             : juce::jmin (onTheCable->endsAt, now + Cable::timeOnTheWire (Cable::mostBytesOnTheWay + 1));
-    const auto saved = onTheCable->endsAt - endsAt;
-    load.takeBack (saved);
-
-    for (auto i = followed.begin(); i != followed.end();)
-    {
-        if (i->isLong && i->carriedAt == onTheCable->endsAt)
-        {
-            markDone (i->delivery, Delivery::State::notSent);
-            i = followed.erase (i);
-            continue;
-        }
-        if (i->carriedAt > onTheCable->endsAt)
-            i->carriedAt -= saved;
-        ++i;
-    }
+    load.takeBack (onTheCable->endsAt - endsAt);
+    markDone (onTheCable->delivery, Delivery::State::notSent);
 }
 
 void OutgoingQueue::run()
@@ -228,7 +236,7 @@ void OutgoingQueue::run()
             if (followed.empty())
                 changed.wait (guard);
             else
-                clock->waitUntil (guard, changed, followed.front().doneAt());
+                clock->waitUntil (guard, changed, followed.front().carriedAt);
             continue;
         }
 
@@ -248,7 +256,7 @@ void OutgoingQueue::run()
             const auto due = load.timeWithRoomFor (firstWrite);
             if (clock->microsecondsNow() < due)
             {
-                clock->waitUntil (guard, changed, due);
+                waitSettling (guard, due);
                 continue;
             }
         }
@@ -258,7 +266,7 @@ void OutgoingQueue::run()
         cutting = false;
 
         if (inPieces)
-            sendInPieces (item, guard);
+            sendInPieces (item, kind, guard);
         else
             sendWhole (item, kind, guard);
 
@@ -267,7 +275,7 @@ void OutgoingQueue::run()
     }
 }
 
-void OutgoingQueue::sendInPieces (const Waiting& item, std::unique_lock<std::mutex>& guard)
+void OutgoingQueue::sendInPieces (const Waiting& item, Kind kind, std::unique_lock<std::mutex>& guard)
 {
     const auto* data = item.message.getRawData();
     const auto size = item.message.getRawDataSize();
@@ -278,7 +286,7 @@ void OutgoingQueue::sendInPieces (const Waiting& item, std::unique_lock<std::mut
         const auto bytes = juce::jmin (Cable::pieceBytes, size - offset);
         const auto due = load.timeWithRoomFor (bytes);
         while (! (cutting && cuttable) && clock->microsecondsNow() < due)
-            clock->waitUntil (guard, changed, due);
+            waitSettling (guard, due);
 
         if (cutting && cuttable)
         {
@@ -313,7 +321,7 @@ void OutgoingQueue::sendInPieces (const Waiting& item, std::unique_lock<std::mut
         load.handedOver (bytes, clock->microsecondsNow());
         offset += bytes;
     }
-    markDone (item.delivery, Delivery::State::onTheCable);
+    settle (item.delivery, true, kind);
 }
 
 void OutgoingQueue::dropWaitingLongMessages()

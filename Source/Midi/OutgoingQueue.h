@@ -22,7 +22,9 @@
     (Cable::mostBytesOnTheWay), and a SysEx longer than a piece goes in pieces, so that nothing
     sent after it overtakes it and a bank can be cut between two of them. To a MIDI port handler
     messages leave at the pace of the handler's cable as well, a long SysEx whole: what waits,
-    waits here, so this queue knows what that cable carries and when. A message that only
+    waits here. That cable also carries what the handler plays of its own (a keyboard
+    controller), and only the handler knows when it carried what: a tracked message counts as
+    carried once the handler has shown so (sendForReceipt). A message that only
     sets the instrument's current state replaces an older one of its kind still waiting (see
     StateMessages); every other message keeps its place, but for the cancel of EndingMessages.
     A send costs the same however many messages wait. Any thread. */
@@ -41,32 +43,55 @@ public:
         enum class State
         {
             waiting,
-            /** Its last byte has been handed to the cable (behind a MIDI port handler, the
-                handler's cable has had its time, and the handler's allowance after it). */
+            /** Behind a MIDI port handler: handed on whole, for the handler's cable to carry.
+                Told in passing: one of the two below follows. */
+            handedOn,
+            /** Its last byte has been handed to the cable (followed Until::carried: the cable
+                has carried it; behind a MIDI port handler: the handler has shown that its cable
+                carried it). */
             onTheCable,
-            /** Dropped: no output took it, it was cut, or a newer state replaced it. */
+            /** Dropped: no output took it, it was cut, or a newer state replaced it; behind a
+                MIDI port handler, also one that the handler could not show carried (it stopped,
+                went, or let go of its output first). */
             notSent
         };
 
-        /** whenDone is told once, on whichever thread settles the message (the queue's holds
-            its lock then): it should only hand the news on. */
-        explicit Delivery (std::function<void (State)> whenDone = {}) : done (std::move (whenDone)) {}
+        /** When a message on a cable of this process counts as on it: once its last byte is
+            handed to the cable, or only once the cable has carried that byte too (what a MIDI
+            port handler tells its editor). */
+        enum class Until
+        {
+            handedToTheCable,
+            carried
+        };
+
+        /** whenDone is told of each state it takes (handedOn, then the last), on whichever
+            thread settles the message (the queue's may hold its lock then): it should only hand
+            the news on. */
+        explicit Delivery (std::function<void (State)> whenDone = {}, Until u = Until::handedToTheCable)
+            : until (u), done (std::move (whenDone)) {}
 
         State getState() const { return state.load(); }
-        bool isDone() const { return getState() != State::waiting; }
+        bool isDone() const { return getState() == State::onTheCable || getState() == State::notSent; }
         /** Settles a message that never reached the queue. */
         void notSent() { settle (State::notSent); }
 
     private:
         friend class OutgoingQueue;
+        /** A state taken once: handedOn only while waiting, the last two from either. */
         void settle (State s)
         {
-            auto expected = State::waiting;
-            if (state.compare_exchange_strong (expected, s) && done != nullptr)
-                done (s);
+            for (auto was = state.load(); was == State::waiting || (was == State::handedOn && s != State::handedOn);)
+                if (state.compare_exchange_weak (was, s))
+                {
+                    if (done != nullptr)
+                        done (s);
+                    return;
+                }
         }
 
         std::atomic<State> state { State::waiting };
+        const Until until;
         const std::function<void (State)> done;
     };
 
@@ -83,8 +108,20 @@ public:
         virtual bool isCable() = 0;
         /** Whether the output hands everything to a MIDI port handler that plays it on a cable
             of its own, paced by these rules: messages then leave here at that cable's pace,
-            long ones whole, and count as carried once that cable has had their time. */
+            long ones whole, and a tracked one counts as carried once the handler has shown
+            that its cable carried it (sendForReceipt). */
         virtual bool feedsAHandlersCable() { return false; }
+        /** Told once whether a handler's cable carried a message: true when the handler has
+            shown it did, false when that can no longer be shown. Any thread. */
+        using Receipt = std::function<void (bool carried)>;
+        /** Behind a MIDI port handler: sends the message as sendMessage does, and asks the
+            handler to show once its cable has carried it. False when no output took it; the
+            receipt is then never told. */
+        virtual bool sendForReceipt (const juce::MidiMessage& message, Receipt receipt)
+        {
+            juce::ignoreUnused (message, receipt);
+            return false;
+        }
         /** Whether a long SysEx goes out now in pieces, or whole. */
         virtual bool takesSysexInPieces() = 0;
         /** One piece of a SysEx: the first starts with F0, the last ends with F7. False when it
@@ -109,11 +146,6 @@ public:
     /** Waits until every message sent so far has been handed to the output or dropped; false
         when that took longer than the time given. */
     bool waitUntilIdle (int timeoutMs);
-
-    /** How much later than this queue's reckoning a handler's cable may carry a message's last
-        byte: the pipe, the handler's own threads, and the part of a cut bank that the handler
-        had already handed to its cable. */
-    static constexpr juce::int64 handlerAllowanceMicroseconds = 250000;
 
     /** Stops the long message going out between two pieces, ending its SysEx with F7, and drops
         the long messages still waiting. Returns at once. */
@@ -169,10 +201,14 @@ private:
     Kind kindOfOutput() { return { output.isCable(), output.takesSysexInPieces(), output.feedsAHandlersCable() }; }
     bool hasRoomNow (const juce::MidiMessage& message) const;
     void sendWhole (const Waiting& item, Kind kind, std::unique_lock<std::mutex>& guard);
-    void sendInPieces (const Waiting& item, std::unique_lock<std::mutex>& guard);
-    /** Called with the lock held. */
-    void settle (const std::shared_ptr<Delivery>& delivery, bool sent, Kind kind, bool longMessage);
+    void sendInPieces (const Waiting& item, Kind kind, std::unique_lock<std::mutex>& guard);
+    /** Called with the lock held, once the message has been handed to the output (or not). */
+    void settle (const std::shared_ptr<Delivery>& delivery, bool sent, Kind kind);
     void settleFollowed();
+    /** Waits until that time, or until the cable has carried a followed message on the way. */
+    void waitSettling (std::unique_lock<std::mutex>& guard, juce::int64 due);
+    /** What a handler's receipt for that message does to it. */
+    static Output::Receipt receiptFor (std::shared_ptr<Delivery> delivery);
     void dropWaitingLongMessages();
     void forgetLongMessageLocked();
     void dropWaiting();
@@ -207,19 +243,20 @@ private:
     juce::int64 closeBytesLeft = 0;
     bool closeIsFull = false;
     CableLoad load;
-    /** Handed to an output that paces itself: done once the cable has had their time. */
+    /** Handed to an output that paces itself and is no handler's, or to a cable that is to
+        carry them (Until::carried): done once the cable has had their time, in that order. */
     struct Followed
     {
-        juce::int64 carriedAt, allowance;
+        juce::int64 carriedAt;
         std::shared_ptr<Delivery> delivery;
-        bool isLong;
-        juce::int64 doneAt() const { return carriedAt + allowance; }
     };
     std::deque<Followed> followed;
-    /** The long message last handed to a handler: when its cable began and will end it. */
+    /** The long message last handed to a handler: when its cable began and will end it. Cut,
+        it was not sent, whatever its receipt says then. */
     struct OnTheHandlersCable
     {
         juce::int64 startsAt = 0, endsAt = 0;
+        std::shared_ptr<Delivery> delivery;
     };
     std::optional<OnTheHandlersCable> longOnTheHandlersCable;
     SoundingNotes sounding;

@@ -33,6 +33,11 @@ namespace PipeServerMessages
         return { keepAliveText, std::strlen (keepAliveText) };
     }
 
+    bool isKeepAlive (const juce::MemoryBlock& payload)
+    {
+        return payload.getSize() == std::strlen (keepAliveText) && std::memcmp (payload.getData(), keepAliveText, payload.getSize()) == 0;
+    }
+
     juce::String openInputText (const juce::String& deviceName, int which)
     {
         return openInputPrefix + deviceName + "::" + juce::String (which);
@@ -47,6 +52,8 @@ namespace PipeServerMessages
     {
         if (text == quitText)
             return { Command::Kind::quit, {}, 0 };
+        if (text == initText)
+            return { Command::Kind::init, {}, 0 };
 
         if (text.startsWith (openOutputPrefix))
             return { Command::Kind::openOutput, text.substring ((int) std::strlen (openOutputPrefix)), 0 };

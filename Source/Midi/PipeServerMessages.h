@@ -14,7 +14,8 @@ namespace PipeServerMessages
         midiAlso = 2   // played like type 1; the editor itself sends type 1
     };
 
-    /** Sent by the handler every few seconds with no type byte: only its own send result counts. */
+    /** Sent by the handler with no type byte, in answer to each "init", once its cable has
+        carried what came before that. */
     constexpr const char* keepAliveText = "Kolt9MidiPortHandlerApplication : activeSense";
     constexpr const char* initText = "init";
     constexpr const char* quitText = "quit";
@@ -23,6 +24,7 @@ namespace PipeServerMessages
     juce::MemoryBlock textPayload (const juce::String& text);
     juce::MemoryBlock midiPayload (const juce::MidiMessage& message);
     juce::MemoryBlock keepAlivePayload();
+    bool isKeepAlive (const juce::MemoryBlock& payload);
 
     //============================================================================== editor to handler
     /** "openMidiIn::" + name + "::" + which; which 1 is the instrument input, 2 the keyboard
@@ -33,15 +35,15 @@ namespace PipeServerMessages
 
     struct Command
     {
-        enum class Kind { ignored, quit, openOutput, openInput };
+        enum class Kind { ignored, quit, init, openOutput, openInput };
         Kind kind = Kind::ignored;
         juce::String deviceName;
         int role = 0;
     };
 
-    /** The handler's reading of a text: exactly "quit"; "openMidiOut::" and the name;
-        "openMidiIn::" with the name up to the last "::" and the role after it (read like
-        String::getIntValue, 0 without digits). Anything else ("init" too) is ignored. */
+    /** The handler's reading of a text: exactly "quit"; exactly "init"; "openMidiOut::" and the
+        name; "openMidiIn::" with the name up to the last "::" and the role after it (read like
+        String::getIntValue, 0 without digits). Anything else is ignored. */
     Command parseCommand (const juce::String& text);
 
     //============================================================================== handler to editor

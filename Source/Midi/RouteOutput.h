@@ -14,6 +14,11 @@ public:
 
     bool sendMessage (const juce::MidiMessage& message) override { return hand (message, false); }
     bool sendEndingMessage (const juce::MidiMessage& message) override { return hand (message, true); }
+    bool sendForReceipt (const juce::MidiMessage& message, Receipt receipt) override
+    {
+        auto& r = route();
+        return r.isOutputOpen() && r.sendForReceipt (message, std::move (receipt));
+    }
     bool isCable() override { return route().isCable(); }
     bool feedsAHandlersCable() override { return route().feedsAHandlersCable(); }
     bool takesSysexInPieces() override { return route().takesSysexInPieces(); }

@@ -50,7 +50,7 @@ PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
                         hardwareBank->bankTable.updateContent();
                         hardwareBank->bankTable.repaint();
                     },
-                    [this] (bool allSent)
+                    [this] (bool allSent, int unfinished)
                     {
                         if (allSent && canReachInstrument())
                             hardwareBank->inSync = true;
@@ -58,6 +58,8 @@ PanelLibrarian::PanelLibrarian (PluginAudioProcessor* p)
                         hardwareBank->reloadFolder();
                         refusedToSend.tellIfAny();
                         refusedToSend.clear();
+                        if (unfinished > 0)
+                            tellSendUnfinished (unfinished);
                     },
                     [this] (bool waiting) { showSendWaitingForBank (waiting && processor->isLongMessageOnTheWire()); } })
 {
@@ -556,6 +558,15 @@ bool PanelLibrarian::sendPresetToHardware (int slot, std::shared_ptr<OutgoingQue
         return false;
     processor->sendTracked (juce::MidiMessage (bytes, (int) dump.getSize()), std::move (delivery));
     return true;
+}
+
+void PanelLibrarian::tellSendUnfinished (int unsent)
+{
+    // In the words of GET's question about slots edited and not sent.
+    Alerts::showMessage (AlertIcon::warning, "Error",
+                         juce::String (unsent) + (unsent == 1 ? " preset was" : " presets were")
+                             + " changed in the Editor and not sent to the Kolt 9: SEND did not finish.\n"
+                               "The slots stay marked, and the next SEND sends them.");
 }
 
 void PanelLibrarian::showSendWaitingForBank (bool waiting)

@@ -155,6 +155,9 @@ private:
     juce::ImageButton* addImageButton (std::unique_ptr<juce::ImageButton>& button);
     void sendModifiedSlots();
     bool canReachInstrument() const;
+    /** SEND stopped before those slots reached the instrument (its output or its MIDI port
+        handler went, or the handler stopped taking what it was sent). */
+    void tellSendUnfinished (int unsent);
     /** The page's status says whether the slot that SEND has on its way waits behind a bank. */
     void showSendWaitingForBank (bool waiting);
     void newFolder();

@@ -114,7 +114,8 @@ TEST (OutgoingQueue, FinishLetsWhatWasSentGoOutThenDropsTheRest)
 //==============================================================================
 namespace
 {
-    /** A MIDI port handler's end of the pipe: takes everything whole, at once, and records when. */
+    /** A MIDI port handler's end of the pipe: takes everything whole, at once, and records when;
+        keeps the receipts it is asked for, for the test to tell. */
     struct HandlerOutput : OutgoingQueue::Output
     {
         explicit HandlerOutput (PacingClock& c) : clock (c) {}
@@ -131,15 +132,34 @@ namespace
             return true;
         }
 
+        bool sendForReceipt (const juce::MidiMessage& m, Receipt receipt) override
+        {
+            sendMessage (m);
+            std::scoped_lock guard (lock);
+            receipts.push_back (std::move (receipt));
+            return true;
+        }
+
         std::vector<std::pair<juce::MidiMessage, juce::int64>> taken()
         {
             std::scoped_lock guard (lock);
             return handed;
         }
 
+        void tellReceipt (size_t index, bool carried)
+        {
+            Receipt receipt;
+            {
+                std::scoped_lock guard (lock);
+                receipt = receipts.at (index);
+            }
+            receipt (carried);
+        }
+
         PacingClock& clock;
         std::mutex lock;
         std::vector<std::pair<juce::MidiMessage, juce::int64>> handed;
+        std::vector<Receipt> receipts;
     };
 
     juce::MidiMessage sysexOfBytes (int size, juce::uint8 command)
@@ -165,24 +185,50 @@ namespace
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         return condition();
     }
+
+    /** The states a delivery took, in order. */
+    struct States
+    {
+        std::shared_ptr<OutgoingQueue::Delivery> delivery = std::make_shared<OutgoingQueue::Delivery> ([this] (auto state)
+        {
+            std::scoped_lock guard (lock);
+            taken.push_back (state);
+        });
+
+        std::vector<OutgoingQueue::Delivery::State> get()
+        {
+            std::scoped_lock guard (lock);
+            return taken;
+        }
+
+        std::mutex lock;
+        std::vector<OutgoingQueue::Delivery::State> taken;
+    };
 }
 
 // Behind a handler, what waits, waits here: a bank that was cut and the states that a newer one
-// replaced hold up nothing that follows, and a tracked message counts as carried once the
-// handler's cable has had its own time and the allowance after it, never before.
-TEST (OutgoingQueueBehindAHandler, ACutBankAndReplacedStatesHoldUpNeitherWhatFollowsNorItsCount)
+// replaced hold up nothing that follows. A tracked message is handed on at the cable's pace and
+// counts as carried only when the handler's receipt says so, however long its cable should have
+// taken: the handler's cable carries more than this queue sees, and a handler may stop.
+TEST (OutgoingQueueBehindAHandler, ACutBankAndReplacedStatesHoldUpNothingAndOnlyTheReceiptCountsAMessageCarried)
 {
+    using State = OutgoingQueue::Delivery::State;
     constexpr int slotBytes = 756;
-    const auto slotTime = Cable::timeOnTheWire (slotBytes);
 
-    for (bool bankCut : { true, false })
+    struct Case
     {
-        SCOPED_TRACE (bankCut ? "a bank cut" : "a slider's values");
+        const char* what;
+        bool bankCut, carried;
+    };
+    for (auto c : { Case { "a bank cut, the slot carried", true, true }, Case { "a slider's values, the slot carried", false, true },
+                    Case { "a slider's values, the handler stopped", false, false } })
+    {
+        SCOPED_TRACE (c.what);
         auto clock = std::make_shared<ManualClock>();
         HandlerOutput output (*clock);
         OutgoingQueue queue (output, clock);
 
-        if (bankCut)
+        if (c.bankCut)
         {
             queue.send (sysexOfBytes (203800, 0x01));
             ASSERT_TRUE (eventually ([&] { return output.taken().size() == 1; })) << "the bank goes whole, at once";
@@ -193,13 +239,10 @@ TEST (OutgoingQueueBehindAHandler, ACutBankAndReplacedStatesHoldUpNeitherWhatFol
                 queue.send (parameterValue (v));
         }
 
-        std::atomic<juce::int64> carriedAt { -1 };
-        queue.send (sysexOfBytes (slotBytes, 0x05), std::make_shared<OutgoingQueue::Delivery> ([&] (auto state)
-        {
-            carriedAt = state == OutgoingQueue::Delivery::State::onTheCable ? clock->microsecondsNow() : -2;
-        }));
+        States slot;
+        queue.send (sysexOfBytes (slotBytes, 0x05), slot.delivery);
 
-        if (bankCut)
+        if (c.bankCut)
         {
             clock->allowSeconds (1.0);
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
@@ -209,20 +252,107 @@ TEST (OutgoingQueueBehindAHandler, ACutBankAndReplacedStatesHoldUpNeitherWhatFol
         }
         const auto freeToGo = clock->microsecondsNow();
         clock->allowSeconds (2.0);
-        ASSERT_TRUE (eventually ([&] { return carriedAt.load() != -1; }));
+        ASSERT_TRUE (eventually ([&] { return ! slot.get().empty(); }));
 
         const auto taken = output.taken();
         ASSERT_EQ (taken.back().first.getRawDataSize(), slotBytes);
-        const auto handedAt = taken.back().second;
-        EXPECT_LE (handedAt, freeToGo + Cable::timeOnTheWire (2 * Cable::mostBytesOnTheWay)) << "nothing dropped still counts ahead of it";
-        EXPECT_EQ (carriedAt.load(), handedAt + slotTime + OutgoingQueue::handlerAllowanceMicroseconds);
-        if (! bankCut)
+        EXPECT_LE (taken.back().second, freeToGo + Cable::timeOnTheWire (2 * Cable::mostBytesOnTheWay)) << "nothing dropped still counts ahead of it";
+        if (! c.bankCut)
         {
             EXPECT_LE (taken.size(), (size_t) Cable::mostBytesOnTheWay / 10 + 2) << "what the cable has room for; the newest value takes the place of those waiting";
             EXPECT_EQ (taken[taken.size() - 2].first.getRawData()[8], 119) << "and the last one shown goes";
         }
+
+        // Long after its time on the cable, only the receipt settles it.
         clock->allowSeconds (100.0);
+        queue.send (shortOne (1));
+        ASSERT_TRUE (queue.waitUntilIdle (5000));
+        EXPECT_EQ (slot.get(), std::vector<State> { State::handedOn });
+        ASSERT_EQ (output.receipts.size(), 1u) << "the untracked messages ask for none";
+        output.tellReceipt (0, c.carried);
+        EXPECT_EQ (slot.get(), (std::vector<State> { State::handedOn, c.carried ? State::onTheCable : State::notSent }));
     }
+}
+
+TEST (OutgoingQueueBehindAHandler, ATrackedBankThatIsCutWasNotSentWhateverItsReceiptSays)
+{
+    using State = OutgoingQueue::Delivery::State;
+    auto clock = std::make_shared<ManualClock>();
+    HandlerOutput output (*clock);
+    OutgoingQueue queue (output, clock);
+
+    States bank;
+    queue.send (sysexOfBytes (203800, 0x01), bank.delivery);
+    ASSERT_TRUE (eventually ([&] { return output.taken().size() == 1; }));
+    clock->allowSeconds (1.0);
+    queue.forgetLongMessageOnTheHandlersCable();
+    EXPECT_EQ (bank.get(), (std::vector<State> { State::handedOn, State::notSent }));
+
+    // The handler drops a bank that it cuts, and then answers for what it no longer holds.
+    output.tellReceipt (0, true);
+    EXPECT_EQ (bank.get(), (std::vector<State> { State::handedOn, State::notSent }));
+}
+
+//==============================================================================
+namespace
+{
+    /** A cable of this process: takes a long SysEx in pieces and records when each write came. */
+    struct CableFake : OutgoingQueue::Output
+    {
+        explicit CableFake (PacingClock& c) : clock (c) {}
+
+        bool isCable() override { return true; }
+        bool takesSysexInPieces() override { return true; }
+        bool sendMessage (const juce::MidiMessage& m) override { return write (m.getRawDataSize()); }
+        bool sendSysexPiece (const juce::uint8*, int size) override { return write (size); }
+
+        bool write (int bytes)
+        {
+            std::scoped_lock guard (lock);
+            writes.push_back ({ clock.microsecondsNow(), bytes });
+            return true;
+        }
+
+        PacingClock& clock;
+        std::mutex lock;
+        std::vector<std::pair<juce::int64, int>> writes;   // time, bytes
+    };
+}
+
+// A MIDI port handler tells its editor that a message was carried only once its cable has
+// carried the last byte, not when that byte is handed to the cable; a bank paced out behind it
+// does not hold the news up.
+TEST (OutgoingQueueOnACable, AMessageFollowedUntilCarriedCountsOnceItsLastByteHasLeftTheCable)
+{
+    using Delivery = OutgoingQueue::Delivery;
+    constexpr int slotBytes = 756;
+    auto clock = std::make_shared<ManualClock>();
+    CableFake cable (*clock);
+    OutgoingQueue queue (cable, clock);
+
+    std::atomic<juce::int64> handedOnAt { -1 }, carriedAt { -1 };
+    const auto whenOnTheCable = [&] (std::atomic<juce::int64>& at)
+    {
+        return [&at, clock] (Delivery::State state) { at = state == Delivery::State::onTheCable ? clock->microsecondsNow() : -2; };
+    };
+    queue.send (sysexOfBytes (slotBytes, 0x05), std::make_shared<Delivery> (whenOnTheCable (handedOnAt)));
+    queue.send (sysexOfBytes (slotBytes, 0x05), std::make_shared<Delivery> (whenOnTheCable (carriedAt), Delivery::Until::carried));
+    queue.send (sysexOfBytes (203800, 0x01));
+    clock->allowSeconds (70.0);
+    ASSERT_TRUE (eventually ([&] { return carriedAt.load() != -1; }));
+    ASSERT_TRUE (queue.waitUntilIdle (10000));
+
+    std::vector<std::pair<juce::int64, int>> writes;
+    {
+        std::scoped_lock guard (cable.lock);
+        writes = cable.writes;
+    }
+    const auto piecesOfASlot = (slotBytes + Cable::pieceBytes - 1) / Cable::pieceBytes;
+    ASSERT_GT ((int) writes.size(), 2 * piecesOfASlot + 10);
+    const auto firstByte = writes.front().first;
+    EXPECT_EQ (handedOnAt.load(), writes[(size_t) piecesOfASlot - 1].first) << "the first, once its last piece was handed over";
+    EXPECT_EQ (carriedAt.load(), firstByte + Cable::timeOnTheWire (2 * slotBytes)) << "the second, once the cable carried its last byte";
+    EXPECT_LT (carriedAt.load(), writes.back().first) << "while the bank's pieces still went out";
 }
 
 //==============================================================================

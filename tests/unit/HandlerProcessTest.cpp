@@ -617,12 +617,16 @@ TEST_F (HandlerOnItsOwn, APipeServerQuitsAtOnceOnQuitAndKeepsToItsOwnFolder)
     FramedPipe pipe (HandlerFrames::pipeServerMagic, 50, editor);
     ASSERT_TRUE (waitFor ([&] { return pipe.connect (pipePath ("p1")) && pipe.send (PipeServerMessages::textPayload ("init")); }));
 
-    // Neither "init" nor anything like "quit" gets an answer or ends it.
+    // Each "init" gets the keep-alive, at once with nothing on its way; nothing like "quit" gets
+    // an answer or ends it.
     for (auto text : { "init", "Quit", "quit " })
         ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload (text)));
     pump (200);
     EXPECT_TRUE (handler->isRunning());
-    EXPECT_TRUE (editor.frames().empty());
+    const auto frames = editor.frames();
+    ASSERT_EQ (frames.size(), 2u) << "one for the first \"init\", one for the second";
+    for (auto& frame : frames)
+        EXPECT_TRUE (PipeServerMessages::isKeepAlive (frame));
 
     ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload ("quit")));
     EXPECT_TRUE (endsWithin (*handler, 2000));
@@ -654,33 +658,41 @@ TEST_F (HandlerOnItsOwn, APipeServerDropsAnEditorThatSendsAMalformedFrame)
     EXPECT_TRUE (endsWithin (*handler, 15000));
 }
 
-TEST_F (HandlerOnItsOwn, APipeServerKeepsItsKeepAliveGoingWhileItPacesABankOut)
+TEST_F (HandlerOnItsOwn, APipeServerAnswersInitOnlyOnceItsCableHasCarriedWhatCameBefore)
 {
     instrument.setDevices ({ kolt }, { kolt });
     auto handler = run (TransportMode::pipeConnection, pipePath ("p3"));
     Recorder editor;
     FramedPipe pipe (HandlerFrames::pipeServerMagic, 50, editor);
     ASSERT_TRUE (waitFor ([&] { return pipe.connect (pipePath ("p3")) && pipe.send (PipeServerMessages::textPayload ("init")); }));
-    ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload (PipeServerMessages::openOutputText (kolt))));
     ASSERT_TRUE (waitFor ([&] { return editor.frames().size() == 1; }));
-    ASSERT_EQ (PipeServerMessages::split (editor.frames()[0]).text(), "openMidiOut-OK");
+    ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload (PipeServerMessages::openOutputText (kolt))));
+    ASSERT_TRUE (waitFor ([&] { return editor.frames().size() == 2; }));
+    ASSERT_EQ (PipeServerMessages::split (editor.frames()[1]).text(), "openMidiOut-OK");
 
     const auto keepAlives = [&]
     {
         const auto frames = editor.frames();
-        return std::count_if (frames.begin(), frames.end(), [] (auto& f) { return f.toString() == "Kolt9MidiPortHandlerApplication : activeSense"; });
+        return std::count_if (frames.begin(), frames.end(), [] (auto& f) { return PipeServerMessages::isKeepAlive (f); });
     };
 
     const auto bank = bankOfBytes();
     ASSERT_TRUE (pipe.send (PipeServerMessages::payload (PipeServerMessages::Type::midi, bank.getRawData(), (size_t) bank.getRawDataSize())));
+    ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload ("init")));
     ASSERT_TRUE (waitFor ([this] { return instrument.sysexPieces().size() >= 5; }));
-    const auto keepAlivesBefore = keepAlives();
-    ASSERT_TRUE (waitFor ([this] { return ! instrument.sentMessages().empty(); }, 30000));
+    EXPECT_EQ (keepAlives(), 1) << "the second waits for the bank";
 
-    // One every 4 s goes on during the bank's 6.5 s.
-    EXPECT_GE (keepAlives() - keepAlivesBefore, 1);
+    // The bank takes 6.5 s; meanwhile the handler still looks for its editor every 4 s.
+    juce::int64 answeredAt = 0;
+    ASSERT_TRUE (waitFor ([&] { answeredAt = instrument.getCableClock()->microsecondsNow(); return keepAlives() == 2; }, 30000));
+    // The handler's MIDI reaches the instrument through one more pipe, at the handler's times.
+    ASSERT_TRUE (waitFor ([&] { return ! instrument.heardMessages().empty(); }, 30000)) << "the bank reaches the instrument";
+    const auto heard = instrument.heardMessages();
+    EXPECT_EQ (heard.back().message.getRawDataSize(), bank.getRawDataSize());
+    EXPECT_LE (heard.back().microseconds, answeredAt) << "only once the bank's last byte has left the cable";
     expectWholeAndPaced (instrument.sysexPieces(), bank);
     EXPECT_FALSE (editor.lost);
+    EXPECT_TRUE (handler->isRunning());
     ASSERT_TRUE (pipe.send (PipeServerMessages::textPayload ("quit")));
     EXPECT_TRUE (endsWithin (*handler, 2000));
 }

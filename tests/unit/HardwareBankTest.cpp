@@ -671,6 +671,34 @@ TEST_F (HardwareBankView, WithoutAnOutputNothingCountsAsSent)
     EXPECT_TRUE (instrument.sentMessages().empty());
     EXPECT_TRUE (bank().rowModified[3]);
     EXPECT_FALSE (bank().inSync);
+    EXPECT_TRUE (alerts.getAlerts().empty()) << "nothing went on its way, so nothing stopped part-way";
+}
+
+TEST_F (HardwareBankView, ASendWhoseOutputGoesPartWaySaysItDidNotFinishAndKeepsTheMarks)
+{
+    auto cable = std::make_shared<ManualClock>();
+    pacingClock = cable;
+    BankFolder::write (bankFolder);
+    openPage();
+    bank().rowModified[3] = bank().rowModified[4] = bank().rowModified[5] = true;
+
+    page->buttonClicked (page->sendBank_k.get());
+    cable->allowSeconds (0.3);
+    for (int i = 0; i < 500 && bank().rowModified[3]; ++i)
+        pump (5);
+    ASSERT_FALSE (bank().rowModified[3]) << "the first slot went";
+
+    // The instrument is unplugged while the second is on its way.
+    instrument.setDevices ({}, {});
+    processor->timerCallback (4);
+    cable->allowSeconds (5.0);
+    waitForSends();
+
+    EXPECT_EQ (slotsStored(), juce::Array<int> { 3 });
+    EXPECT_TRUE (bank().rowModified[4] && bank().rowModified[5]);
+    EXPECT_FALSE (bank().inSync);
+    EXPECT_EQ (alertTexts (alerts), juce::StringArray { "Error: 2 presets were changed in the Editor and not sent to the Kolt 9: "
+                                                        "SEND did not finish.\nThe slots stay marked, and the next SEND sends them." });
 }
 
 TEST_F (HardwareBankView, ASlotFileThatIsNoPresetIsNeverSent)
