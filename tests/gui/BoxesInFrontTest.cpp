@@ -5,6 +5,8 @@
 #include "Editor/BoxTie.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/X11Windows.h"
+#include "Panels/PanelLibrarian.h"
+#include "Librarian/PresetsDisplay.h"
 #include "Presets/Alerts.h"
 #include "WindowManagerSync.h"
 
@@ -24,35 +26,41 @@ namespace
         bool finished = false;
     };
 
-    /** One kind of box the editor opens as a window of its own; open() opens it and sets
-        answered once the user has answered it. */
+    /** How the user answered a box. */
+    struct Answer
+    {
+        bool answered = false, ok = false;
+    };
+
+    /** One kind of box the editor opens as a window of its own; open() opens it and fills the
+        answer once the user has answered it (ok: the box's first button, with its text). */
     struct BoxKind
     {
         const char* name;
-        std::function<void (bool& answered, std::unique_ptr<WorkUntilCancelled>& work)> open;
+        std::function<void (Answer& answer, std::unique_ptr<WorkUntilCancelled>& work)> open;
+        bool isTheTestsOwnWork = false;
     };
 
     const BoxKind boxKinds[] = {
-        { "message box", [] (bool& answered, auto&)
+        { "message box", [] (Answer& answer, auto&)
           {
-              EditorDialogs::get().showMessage ("Zorv Kolt 9", "The preset was saved.", [&answered] { answered = true; });
+              EditorDialogs::get().showMessage ("Zorv Kolt 9", "The preset was saved.", [&answer] { answer = { true, true }; });
           } },
-        { "question box", [] (bool& answered, auto&)
+        { "question box", [] (Answer& answer, auto&)
           {
               Alerts::askOkCancel (AlertIcon::warning, "Zorv Kolt 9", "The preset will be deleted. Are you sure ?",
-                                   [&answered] (bool) { answered = true; });
+                                   [&answer] (bool ok) { answer = { true, ok }; });
           } },
-        { "prompt", [] (bool& answered, auto&)
+        { "prompt", [] (Answer& answer, auto&)
           {
               EditorDialogs::get().askForText ("Rename", "New name:", "Bright Pad",
-                                               [&answered] (bool, juce::String) { answered = true; });
+                                               [&answer] (bool ok, juce::String text) { answer = { true, ok && text == "Bright Pad" }; });
           } },
-        { "progress window", [] (bool& answered, auto& work)
+        { "progress window", [] (Answer&, auto& work)
           {
-              juce::ignoreUnused (answered);
               work = std::make_unique<WorkUntilCancelled>();
               work->launchThread();
-          } },
+          }, true },
     };
 
     X11Windows::WindowId windowOf (const juce::Component& c)
@@ -88,34 +96,112 @@ namespace
         MainWindow window;
     };
 
-    /** A plug-in's editor as a host shows it: the editor the processor makes, in a window of
-        its own inside the host's window. */
-    struct PlugInEditorInAHost
+    /** A window of a host's holding a plug-in's editor as a host shows it: the editor in a
+        window of its own inside the host's window. */
+    struct HostWindow
     {
-        explicit PlugInEditorInAHost (SimulatedInstrument& instrument)
-            : processor (instrument.processorEnvironment()), editor (processor.createEditor()),
-              host ("Kolt 9 test host", juce::Colours::grey, juce::DocumentWindow::closeButton, false)
+        explicit HostWindow (juce::AudioProcessorEditor& e)
+            : editor (e), host ("Kolt 9 test host", juce::Colours::grey, juce::DocumentWindow::closeButton, false)
         {
-            processor.getProperties().setValue ("MidiPortWarnings", false);
-            space.setSize (editor->getWidth(), editor->getHeight());
+            space.setSize (editor.getWidth(), editor.getHeight());
             host.setUsingNativeTitleBar (true);
             host.setContentNonOwned (&space, true);
             host.addToDesktop();
             host.setTopLeftPosition (120, 100);
             host.setVisible (true);
-            editor->addToDesktop (0, host.getPeer()->getNativeHandle());
-            editor->setTopLeftPosition (0, 0);
-            editor->setVisible (true);
+            editor.addToDesktop (0, host.getPeer()->getNativeHandle());
+            editor.setTopLeftPosition (0, 0);
+            editor.setVisible (true);
         }
-        ~PlugInEditorInAHost() { editor->removeFromDesktop(); }
+        ~HostWindow() { editor.removeFromDesktop(); }
 
-        juce::Component& titledWindow() { return host; }
-
-        PluginAudioProcessor processor;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        juce::AudioProcessorEditor& editor;
         juce::Component space;
         juce::DocumentWindow host;
     };
+
+    /** A plug-in's editor as a host shows it: the editor the processor makes, in a window of
+        the host's. */
+    struct PlugInEditorInAHost
+    {
+        explicit PlugInEditorInAHost (SimulatedInstrument& instrument)
+            : processor (instrument.processorEnvironment()), editor (processor.createEditor()), window (*editor)
+        {
+            processor.getProperties().setValue ("MidiPortWarnings", false);
+        }
+
+        juce::Component& titledWindow() { return window.host; }
+
+        PluginAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        HostWindow window;
+    };
+
+    /** The window the window manager keeps for that one, once it has framed it. */
+    X11Windows::WindowId framedWindowOf (juce::Component& titledWindow)
+    {
+        RealPointer::waitFor ([&] { return X11Windows::managedWindowOf (windowOf (titledWindow)) != 0; }, 20000);
+        return X11Windows::managedWindowOf (windowOf (titledWindow));
+    }
+
+    bool isTopOfTheStackSeenByTheTest (unsigned long window)
+    {
+        const auto stack = RealPointer::stackingOrder();
+        return ! stack.empty() && stack.back() == window;
+    }
+
+    /** Runs the message loop until what was posted to it before has run. */
+    void letPostedWorkRun()
+    {
+        bool reached = false;
+        juce::MessageManager::callAsync ([&reached] { reached = true; });
+        ASSERT_TRUE (RealPointer::waitFor ([&reached] { return reached; }, 20000)) << "the message loop runs";
+    }
+
+    /** Whether the editor has read the event that hid the box (the framework's own view of the
+        box is asked of the display, and holds before the editor has read its events). */
+    struct HidingSeen : private juce::ComponentListener
+    {
+        explicit HidingSeen (juce::Component& b) : box (&b) { b.addComponentListener (this); }
+        ~HidingSeen() override
+        {
+            if (box != nullptr)
+                box->removeComponentListener (this);
+        }
+
+        void componentVisibilityChanged (juce::Component& c) override { seen = seen || (c.isVisible() && ! c.isShowing()); }
+
+        juce::Component::SafePointer<juce::Component> box;
+        bool seen = false;
+    };
+
+    /** Waits until the box has kept the keyboard while the window manager and the editor have
+        handled what each asked of the other: a restore brings a flurry of focus requests from
+        both, and a click that comes among them may leave no window with the focus. */
+    bool focusSettlesOn (juce::Component& box)
+    {
+        int steadyRounds = 0;
+        return RealPointer::waitFor ([&]
+        {
+            RealPointer::waitForTheWindowManager();
+            RealPointer::letTheProgramReadItsEvents();
+            const auto focused = RealPointer::activeWindow() == windowOf (box) && box.hasKeyboardFocus (true);
+            steadyRounds = focused ? steadyRounds + 1 : 0;
+            return steadyRounds >= 5;
+        }, 20000);
+    }
+
+    /** A click on the title bar the window manager has given the window. */
+    void clickTitleBarOf (X11Windows::WindowId window)
+    {
+        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+        int titleX = 0, titleY = 0;
+        ASSERT_TRUE (RealPointer::titleBarPointOf (window, titleX, titleY));
+        RealPointer::xdotool ("mousemove " + juce::String (titleX) + " " + juce::String (titleY) + " click 1");
+        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+        RealPointer::letTheProgramReadItsEvents();
+        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+    }
 }
 
 class BoxesInFront : public EditorTest
@@ -131,11 +217,11 @@ protected:
         for (auto& kind : boxKinds)
         {
             SCOPED_TRACE (std::string (where) + ", " + kind.name);
-            bool answered = false;
+            Answer answer;
             std::unique_ptr<WorkUntilCancelled> work;
-            auto isAnswered = [&] { return work != nullptr ? work->finished : answered; };
+            auto isAnswered = [&] { return work != nullptr ? work->finished : answer.answered; };
 
-            kind.open (answered, work);
+            kind.open (answer, work);
             auto* box = openBox();
             ASSERT_NE (box, nullptr);
             const auto boxWindow = windowOf (*box);
@@ -164,6 +250,60 @@ protected:
                 work->stopThread (5000);
         }
     }
+
+    /** For each kind of box over the editor's window: minimised through the window manager
+        and restored as a user's desktop does it, the box comes back with the window, in front
+        and unanswered, and Return then answers it. */
+    void checkEveryKindLivesThroughAMinimiseOf (juce::Component& titledWindow, const char* where)
+    {
+        const RealPointer::FocusRacesIgnored focusRaces;
+        const auto editorWindow = framedWindowOf (titledWindow);
+        ASSERT_NE (editorWindow, 0u);
+
+        for (auto& kind : boxKinds)
+        {
+            if (kind.isTheTestsOwnWork)
+                continue;
+            SCOPED_TRACE (std::string (where) + ", " + kind.name);
+            Answer answer;
+            std::unique_ptr<WorkUntilCancelled> noWork;
+            kind.open (answer, noWork);
+            auto* box = openBox();
+            ASSERT_NE (box, nullptr);
+            const auto boxWindow = windowOf (*box);
+            HidingSeen hidden (*box);
+            // The events of the box's showing come after those of the window's own: once the
+            // editor has read them, none of the window's is left to bring the box to the front
+            // in the middle of the minimise, as a user's minimise never meets one.
+            ASSERT_TRUE (focusSettlesOn (*box)) << "the box has the keyboard";
+
+            RealPointer::xdotool ("windowminimize " + juce::String (editorWindow));
+            ASSERT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (editorWindow) && ! RealPointer::isViewable (boxWindow); }, 20000))
+                << "the window manager hid the editor's window and the box with it";
+            // Where the window manager tells the hidden box where it stands, as openbox does at
+            // times as it minimises, the framework finds its box no longer showing.
+            RealPointer::tellWhereItStands (boxWindow);
+            ASSERT_TRUE (RealPointer::waitFor ([&] { RealPointer::letTheProgramReadItsEvents(); return hidden.seen; }, 20000))
+                << "the editor saw its box hidden";
+            letPostedWorkRun();
+            EXPECT_FALSE (answer.answered) << "hidden with the editor, the box was answered";
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getModalComponent (0), box);
+
+            RealPointer::xdotool ("windowactivate " + juce::String (editorWindow));
+            ASSERT_TRUE (RealPointer::waitFor ([&] { return RealPointer::isViewable (boxWindow) && isTopOfTheStackSeenByTheTest (boxWindow); }, 20000))
+                << "the box came back with the editor's window, in front of it";
+            ASSERT_TRUE (focusSettlesOn (*box)) << "the box has the keyboard again";
+            clickTitleBarOf (editorWindow);
+            EXPECT_TRUE (isTopOfTheStackSeenByTheTest (boxWindow)) << "the box went behind";
+            Screenshots::writeScreen (juce::String (where) + " " + kind.name + " after a minimise.png");
+            EXPECT_FALSE (answer.answered);
+
+            RealPointer::xdotool ("key Return");
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return answer.answered; }, 20000)) << "Return answered the box";
+            EXPECT_TRUE (answer.ok) << "with its first button";
+            EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+        }
+    }
 };
 
 TEST_F (BoxesInFront, EveryBoxStaysInFrontOfTheStandalonesWindow)
@@ -177,3 +317,98 @@ TEST_F (BoxesInFront, EveryBoxStaysInFrontOfTheHostWindowThatHoldsThePlugInsEdit
     PlugInEditorInAHost plugIn (instrument);
     checkEveryKindOver (plugIn.titledWindow(), "plug-in");
 }
+
+TEST_F (BoxesInFront, EveryBoxComesBackUnansweredWhenTheStandalonesWindowIsRestored)
+{
+    StandaloneEditor standalone (instrument);
+    checkEveryKindLivesThroughAMinimiseOf (standalone.titledWindow(), "standalone");
+}
+
+TEST_F (BoxesInFront, EveryBoxComesBackUnansweredWhenTheHostWindowThatHoldsThePlugInsEditorIsRestored)
+{
+    PlugInEditorInAHost plugIn (instrument);
+    checkEveryKindLivesThroughAMinimiseOf (plugIn.titledWindow(), "plug-in");
+}
+
+TEST_F (BoxesInFront, ABoxGoesWithThePlugInsEditorThatTheHostClosesAndItsActionIsCancelled)
+{
+    PluginAudioProcessor processor (instrument.processorEnvironment());
+    processor.getProperties().setValue ("MidiPortWarnings", false);
+    const auto library = processor.getFolders().presetsLibraryFolder;
+    const auto folder = library.getChildFile ("My Sounds"), preset = folder.getChildFile ("Warm Pad.syx");
+    ASSERT_TRUE (folder.createDirectory());
+    SysexReader warmPad;
+    warmPad.setPresetName ("Warm Pad");
+    ASSERT_TRUE (warmPad.writePresetToFile (preset));
+
+    auto libraryPageOf = [] (juce::AudioProcessorEditor& editor) -> PanelLibrarian&
+    {
+        return *dynamic_cast<PluginAudioProcessorEditorContainer&> (editor).getEditor()->panelLibrarian;
+    };
+    auto askToDelete = [&] (PanelLibrarian& page)
+    {
+        auto& table = *page.presetsDisplay;
+        table.loadData (folder);
+        table.presetTable.selectRow (0);
+        table.deleteKeyPressed (0);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (PanelLibrarian&)> open;
+        std::function<bool()> nothingWasDone;
+    };
+    const Case cases[] = {
+        { "the question of Delete", askToDelete, [&] { return preset.existsAsFile(); } },
+        { "the prompt of New Folder", [] (PanelLibrarian& page)
+          {
+              page.newFolder_k->triggerClick();
+              if (auto* prompt = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                  prompt->getTextEditor ("text")->setText ("Live Set");
+          },
+          [&] { return library.findChildFiles (juce::File::findDirectories, true, "Live Set").isEmpty(); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
+        auto window = std::make_unique<HostWindow> (*editor);
+        ASSERT_NE (framedWindowOf (window->host), 0u);
+        c.open (libraryPageOf (*editor));
+        auto* box = openBox();
+        ASSERT_NE (box, nullptr);
+        const auto boxWindow = windowOf (*box);
+
+        // The host closes the editor and its window: the box goes with them, unanswered.
+        window = nullptr;
+        editor = nullptr;
+        EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); }, 20000)) << "the box went";
+        EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
+        letPostedWorkRun();
+        EXPECT_TRUE (c.nothingWasDone());
+
+        // The editor reopened in a new window of the host's: nothing stands in front of it, and
+        // a box it opens stands in front of it.
+        editor.reset (processor.createEditor());
+        window = std::make_unique<HostWindow> (*editor);
+        const auto hostWindow = framedWindowOf (window->host);
+        ASSERT_NE (hostWindow, 0u);
+        clickTitleBarOf (hostWindow);
+        EXPECT_TRUE (isTopOfTheStackSeenByTheTest (hostWindow));
+        const auto stack = RealPointer::stackingOrder();
+        EXPECT_EQ (std::find (stack.begin(), stack.end(), boxWindow), stack.end());
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+        askToDelete (libraryPageOf (*editor));
+        auto* newBox = openBox();
+        ASSERT_NE (newBox, nullptr);
+        clickTitleBarOf (hostWindow);
+        EXPECT_TRUE (isTopOfTheStackSeenByTheTest (windowOf (*newBox))) << "the new box went behind";
+        RealPointer::xdotool ("key Escape");
+        EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
+        EXPECT_TRUE (preset.existsAsFile());
+    }
+}
+

@@ -2,6 +2,7 @@
 #include "WindowManagerSync.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <chrono>
 #include <thread>
 
@@ -123,5 +124,72 @@ namespace RealPointer
         XSync (connection, False);
         XSetErrorHandler (previous);
         return viewable;
+    }
+
+    void tellWhereItStands (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return;
+        const auto previous = XSetErrorHandler (ignoreErrors);
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XGetWindowAttributes (connection, (Window) window, &attributes)
+            && XTranslateCoordinates (connection, (Window) window, DefaultRootWindow (connection), 0, 0, &x, &y, &child))
+        {
+            XEvent event {};
+            event.xconfigure.type = ConfigureNotify;
+            event.xconfigure.event = (Window) window;
+            event.xconfigure.window = (Window) window;
+            event.xconfigure.x = x;
+            event.xconfigure.y = y;
+            event.xconfigure.width = attributes.width;
+            event.xconfigure.height = attributes.height;
+            XSendEvent (connection, (Window) window, False, StructureNotifyMask, &event);
+        }
+        XSync (connection, False);
+        XSetErrorHandler (previous);
+    }
+
+    unsigned long activeWindow()
+    {
+        if (connection == nullptr)
+            return 0;
+        const auto items = longsOf (DefaultRootWindow (connection), XInternAtom (connection, "_NET_ACTIVE_WINDOW", False));
+        return items.empty() ? 0 : items.front();
+    }
+
+    unsigned long transientFor (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return 0;
+        const auto previous = XSetErrorHandler (ignoreErrors);
+        const auto items = longsOf ((Window) window, XA_WM_TRANSIENT_FOR);
+        XSync (connection, False);
+        XSetErrorHandler (previous);
+        return items.empty() ? 0 : items.front();
+    }
+
+    namespace
+    {
+        XErrorHandler handlerBeforeFocusRaces = nullptr;
+
+        int ignoreFocusRaces (Display* display, XErrorEvent* error)
+        {
+            if (error->error_code == BadMatch && error->request_code == X_SetInputFocus)
+                return 0;
+            return handlerBeforeFocusRaces != nullptr ? handlerBeforeFocusRaces (display, error) : 0;
+        }
+    }
+
+    FocusRacesIgnored::FocusRacesIgnored()
+    {
+        handlerBeforeFocusRaces = XSetErrorHandler (ignoreFocusRaces);
+    }
+
+    FocusRacesIgnored::~FocusRacesIgnored()
+    {
+        XSetErrorHandler (handlerBeforeFocusRaces);
+        handlerBeforeFocusRaces = nullptr;
     }
 }

@@ -22,4 +22,27 @@ namespace RealPointer
 
     /** Mapped, with every ancestor mapped. */
     bool isViewable (unsigned long window);
+
+    /** The window the window manager has given the focus (_NET_ACTIVE_WINDOW), or 0. */
+    unsigned long activeWindow();
+
+    /** Sends the window the synthetic ConfigureNotify that a window manager sends a window it
+        keeps to tell it where it stands, as openbox does at times as it minimises a window. */
+    void tellWhereItStands (unsigned long window);
+
+    /** The window WM_TRANSIENT_FOR names, or 0. */
+    unsigned long transientFor (unsigned long window);
+
+    /** While it lives, X's refusal of a focus request for a window that the window manager has
+        unmapped a moment before (BadMatch for SetInputFocus) does not end the test program. The
+        framework gives the focus to a window when the window manager offers it, and the window
+        manager may minimise that window between the framework's look and its request; a
+        program's own error handler (the framework's, in the standalone) ignores the refusal.
+        Every other X error still goes to the handler that was in place. */
+    class FocusRacesIgnored
+    {
+    public:
+        FocusRacesIgnored();
+        ~FocusRacesIgnored();
+    };
 }
