@@ -9,6 +9,7 @@
 #include "Librarian/PresetsDisplay.h"
 #include "Presets/Alerts.h"
 #include "WindowManagerSync.h"
+#include "BoxesThroughAMinimise.h"
 
 namespace
 {
@@ -63,11 +64,7 @@ namespace
           }, true },
     };
 
-    X11Windows::WindowId windowOf (const juce::Component& c)
-    {
-        auto* peer = c.getPeer();
-        return peer != nullptr ? (X11Windows::WindowId) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-    }
+    using BoxesThroughAMinimise::windowOf;
 
     bool isTopOfTheStack (X11Windows::WindowId window)
     {
@@ -144,64 +141,6 @@ namespace
         return X11Windows::managedWindowOf (windowOf (titledWindow));
     }
 
-    bool isTopOfTheStackSeenByTheTest (unsigned long window)
-    {
-        const auto stack = RealPointer::stackingOrder();
-        return ! stack.empty() && stack.back() == window;
-    }
-
-    /** Runs the message loop until what was posted to it before has run. */
-    void letPostedWorkRun()
-    {
-        bool reached = false;
-        juce::MessageManager::callAsync ([&reached] { reached = true; });
-        ASSERT_TRUE (RealPointer::waitFor ([&reached] { return reached; }, 20000)) << "the message loop runs";
-    }
-
-    /** Whether the editor has read the event that hid the box (the framework's own view of the
-        box is asked of the display, and holds before the editor has read its events). */
-    struct HidingSeen : private juce::ComponentListener
-    {
-        explicit HidingSeen (juce::Component& b) : box (&b) { b.addComponentListener (this); }
-        ~HidingSeen() override
-        {
-            if (box != nullptr)
-                box->removeComponentListener (this);
-        }
-
-        void componentVisibilityChanged (juce::Component& c) override { seen = seen || (c.isVisible() && ! c.isShowing()); }
-
-        juce::Component::SafePointer<juce::Component> box;
-        bool seen = false;
-    };
-
-    /** Waits until the box has kept the keyboard while the window manager and the editor have
-        handled what each asked of the other: a restore brings a flurry of focus requests from
-        both, and a click that comes among them may leave no window with the focus. */
-    bool focusSettlesOn (juce::Component& box)
-    {
-        int steadyRounds = 0;
-        return RealPointer::waitFor ([&]
-        {
-            RealPointer::waitForTheWindowManager();
-            RealPointer::letTheProgramReadItsEvents();
-            const auto focused = RealPointer::activeWindow() == windowOf (box) && box.hasKeyboardFocus (true);
-            steadyRounds = focused ? steadyRounds + 1 : 0;
-            return steadyRounds >= 5;
-        }, 20000);
-    }
-
-    /** A click on the title bar the window manager has given the window. */
-    void clickTitleBarOf (X11Windows::WindowId window)
-    {
-        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-        int titleX = 0, titleY = 0;
-        ASSERT_TRUE (RealPointer::titleBarPointOf (window, titleX, titleY));
-        RealPointer::xdotool ("mousemove " + juce::String (titleX) + " " + juce::String (titleY) + " click 1");
-        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-        RealPointer::letTheProgramReadItsEvents();
-        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-    }
 }
 
 class BoxesInFront : public EditorTest
@@ -271,30 +210,14 @@ protected:
             auto* box = openBox();
             ASSERT_NE (box, nullptr);
             const auto boxWindow = windowOf (*box);
-            HidingSeen hidden (*box);
-            // The events of the box's showing come after those of the window's own: once the
-            // editor has read them, none of the window's is left to bring the box to the front
-            // in the middle of the minimise, as a user's minimise never meets one.
-            ASSERT_TRUE (focusSettlesOn (*box)) << "the box has the keyboard";
 
-            RealPointer::xdotool ("windowminimize " + juce::String (editorWindow));
-            ASSERT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (editorWindow) && ! RealPointer::isViewable (boxWindow); }, 20000))
-                << "the window manager hid the editor's window and the box with it";
-            // Where the window manager tells the hidden box where it stands, as openbox does at
-            // times as it minimises, the framework finds its box no longer showing.
-            RealPointer::tellWhereItStands (boxWindow);
-            ASSERT_TRUE (RealPointer::waitFor ([&] { RealPointer::letTheProgramReadItsEvents(); return hidden.seen; }, 20000))
-                << "the editor saw its box hidden";
-            letPostedWorkRun();
+            ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::minimise (editorWindow, *box));
             EXPECT_FALSE (answer.answered) << "hidden with the editor, the box was answered";
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getModalComponent (0), box);
 
-            RealPointer::xdotool ("windowactivate " + juce::String (editorWindow));
-            ASSERT_TRUE (RealPointer::waitFor ([&] { return RealPointer::isViewable (boxWindow) && isTopOfTheStackSeenByTheTest (boxWindow); }, 20000))
-                << "the box came back with the editor's window, in front of it";
-            ASSERT_TRUE (focusSettlesOn (*box)) << "the box has the keyboard again";
-            clickTitleBarOf (editorWindow);
-            EXPECT_TRUE (isTopOfTheStackSeenByTheTest (boxWindow)) << "the box went behind";
+            ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::restore (editorWindow, *box));
+            ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::clickTitleBarOf (editorWindow));
+            EXPECT_TRUE (BoxesThroughAMinimise::isTopOfTheStack (boxWindow)) << "the box went behind";
             Screenshots::writeScreen (juce::String (where) + " " + kind.name + " after a minimise.png");
             EXPECT_FALSE (answer.answered);
 
@@ -386,7 +309,7 @@ TEST_F (BoxesInFront, ABoxGoesWithThePlugInsEditorThatTheHostClosesAndItsActionI
         editor = nullptr;
         EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); }, 20000)) << "the box went";
         EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
-        letPostedWorkRun();
+        BoxesThroughAMinimise::letPostedWorkRun();
         EXPECT_TRUE (c.nothingWasDone());
 
         // The editor reopened in a new window of the host's: nothing stands in front of it, and
@@ -395,8 +318,8 @@ TEST_F (BoxesInFront, ABoxGoesWithThePlugInsEditorThatTheHostClosesAndItsActionI
         window = std::make_unique<HostWindow> (*editor);
         const auto hostWindow = framedWindowOf (window->host);
         ASSERT_NE (hostWindow, 0u);
-        clickTitleBarOf (hostWindow);
-        EXPECT_TRUE (isTopOfTheStackSeenByTheTest (hostWindow));
+        ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::clickTitleBarOf (hostWindow));
+        EXPECT_TRUE (BoxesThroughAMinimise::isTopOfTheStack (hostWindow));
         const auto stack = RealPointer::stackingOrder();
         EXPECT_EQ (std::find (stack.begin(), stack.end(), boxWindow), stack.end());
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
@@ -404,8 +327,8 @@ TEST_F (BoxesInFront, ABoxGoesWithThePlugInsEditorThatTheHostClosesAndItsActionI
         askToDelete (libraryPageOf (*editor));
         auto* newBox = openBox();
         ASSERT_NE (newBox, nullptr);
-        clickTitleBarOf (hostWindow);
-        EXPECT_TRUE (isTopOfTheStackSeenByTheTest (windowOf (*newBox))) << "the new box went behind";
+        ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::clickTitleBarOf (hostWindow));
+        EXPECT_TRUE (BoxesThroughAMinimise::isTopOfTheStack (windowOf (*newBox))) << "the new box went behind";
         RealPointer::xdotool ("key Escape");
         EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
         EXPECT_TRUE (preset.existsAsFile());

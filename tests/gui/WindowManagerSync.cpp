@@ -126,6 +126,39 @@ namespace RealPointer
         return viewable;
     }
 
+    bool exists (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return false;
+        const auto previous = XSetErrorHandler (ignoreErrors);
+        XWindowAttributes attributes {};
+        const auto found = XGetWindowAttributes (connection, (Window) window, &attributes) != 0;
+        XSync (connection, False);
+        XSetErrorHandler (previous);
+        return found;
+    }
+
+    bool focusSettlesOn (unsigned long window, const std::function<void()>& letTheProgramWork,
+                         const std::function<bool()>& programSeesIt)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::seconds (20);
+        auto steadySince = Clock::time_point::max();
+        while (Clock::now() < end)
+        {
+            waitForTheWindowManager();
+            letTheProgramWork();
+            const auto now = Clock::now();
+            if (activeWindow() != window || ! programSeesIt())
+                steadySince = Clock::time_point::max();
+            else if (steadySince == Clock::time_point::max())
+                steadySince = now;
+            else if (now - steadySince >= std::chrono::milliseconds (330))
+                return true;
+        }
+        return false;
+    }
+
     void tellWhereItStands (unsigned long window)
     {
         if (connection == nullptr || window == 0)
