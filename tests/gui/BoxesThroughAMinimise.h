@@ -46,7 +46,7 @@ namespace BoxesThroughAMinimise
     };
 
     /** Waits until the box has kept the keyboard for a moment (RealPointer::focusSettlesOn). */
-    inline bool focusSettlesOn (juce::Component& box)
+    inline testing::AssertionResult focusSettlesOn (juce::Component& box)
     {
         return RealPointer::focusSettlesOn (windowOf (box), [] { RealPointer::letTheProgramReadItsEvents(); MessageLoop::pump (10); },
                                             [&box] { return box.hasKeyboardFocus (true); });

@@ -80,6 +80,20 @@ protected:
         return progress;
     }
 
+    /** Starts a share, and minimises the window while it is held: the progress window hides
+        with it, and has looked at its modal state since, without the share being cancelled. */
+    void startSharingAndMinimise (HeldService& service, juce::AlertWindow*& progress)
+    {
+        progress = startSharing (service);
+        ASSERT_NE (progress, nullptr) << "the progress window is up";
+        ASSERT_NO_FATAL_FAILURE (minimise (editorWindow(), *progress));
+        letTheProgressWindowLook();
+        ASSERT_TRUE (page().panelShare->isSharing()) << "hidden with the window, the share was cancelled";
+        EXPECT_TRUE (progress->isCurrentlyModal (false));
+    }
+
+    X11Windows::WindowId editorWindow() const { return X11Windows::managedWindowOf (windowOf (*window)); }
+
     /** Lets the progress window look at its modal state: it does every 100 ms, and a timer of
         the same period started now fires after it has looked at least once. */
     static void letTheProgressWindowLook()
@@ -100,17 +114,11 @@ TEST_F (ShareThroughAMinimise, TheShareGoesOnAndItsWindowComesBackWithTheStandal
 {
     HeldService service;
     auto& share = *page().panelShare;
-    const auto editorWindow = X11Windows::managedWindowOf (windowOf (*window));
-    auto* progress = startSharing (service);
-    ASSERT_NE (progress, nullptr) << "the progress window is up";
+    juce::AlertWindow* progress = nullptr;
+    ASSERT_NO_FATAL_FAILURE (startSharingAndMinimise (service, progress));
 
-    ASSERT_NO_FATAL_FAILURE (minimise (editorWindow, *progress));
-    letTheProgressWindowLook();
-    ASSERT_TRUE (share.isSharing()) << "hidden with the window, the share was cancelled";
-    EXPECT_TRUE (progress->isCurrentlyModal (false));
-
-    ASSERT_NO_FATAL_FAILURE (restore (editorWindow, *progress));
-    ASSERT_NO_FATAL_FAILURE (clickTitleBarOf (editorWindow));
+    ASSERT_NO_FATAL_FAILURE (restore (editorWindow(), *progress));
+    ASSERT_NO_FATAL_FAILURE (clickTitleBarOf (editorWindow()));
     EXPECT_TRUE (isTopOfTheStack (windowOf (*progress))) << "the progress window went behind";
     EXPECT_TRUE (share.isSharing());
 
@@ -126,12 +134,9 @@ TEST_F (ShareThroughAMinimise, AShareThatFailsWhileTheWindowIsMinimisedTellsWhyA
 {
     HeldService service;
     auto& share = *page().panelShare;
-    const auto editorWindow = X11Windows::managedWindowOf (windowOf (*window));
-    auto* progress = startSharing (service);
-    ASSERT_NE (progress, nullptr) << "the progress window is up";
-    ASSERT_NO_FATAL_FAILURE (minimise (editorWindow, *progress));
-    letTheProgressWindowLook();
-    ASSERT_TRUE (share.isSharing()) << "hidden with the window, the share was cancelled";
+    juce::AlertWindow* progress = nullptr;
+    ASSERT_NO_FATAL_FAILURE (startSharingAndMinimise (service, progress));
+    const auto editorWindow = this->editorWindow();
 
     service.letAnswer (false);
     ASSERT_TRUE (RealPointer::waitFor ([&] { return ! share.isSharing(); }, 20000)) << "the share ends";

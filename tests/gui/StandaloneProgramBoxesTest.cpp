@@ -192,14 +192,13 @@ protected:
         EXPECT_TRUE (deepBass.existsAsFile());
     }
 
-    static bool focusSettlesOn (X11Windows::WindowId box)
+    static testing::AssertionResult focusSettlesOn (X11Windows::WindowId box)
     {
         return RealPointer::focusSettlesOn (box, [] { MessageLoop::pump (10); });
     }
 
-    /** The program's window minimised through the window manager and restored as a user's
-        taskbar does it: the box goes and comes back with it, unanswered, in front of it. */
-    void minimiseAndRestore (X11Windows::WindowId box)
+    /** The program's window minimised through the window manager: the box goes with it, unanswered. */
+    void minimise (X11Windows::WindowId box)
     {
         ASSERT_TRUE (focusSettlesOn (box)) << "the box has the focus";
         RealPointer::xdotool ("windowminimize " + juce::String (programWindow));
@@ -211,7 +210,13 @@ protected:
         ASSERT_TRUE (RealPointer::waitForTheWindowManager());
         Screenshots::writeScreen ("standalone program minimised " + juce::String (++shots) + ".png");
         EXPECT_TRUE (RealPointer::exists (box)) << "hidden with the program's window, the box was answered";
+    }
 
+    /** The program's window minimised, and restored as a user's taskbar does it: the box comes
+        back with it, unanswered, in front of it. */
+    void minimiseAndRestore (X11Windows::WindowId box)
+    {
+        ASSERT_NO_FATAL_FAILURE (minimise (box));
         RealPointer::xdotool ("windowactivate " + juce::String (programWindow));
         ASSERT_TRUE (StandaloneInput::waitFor ([&] { return RealPointer::isViewable (box) && isTopOfTheStack (box); }))
             << "the box came back with the program's window, in front of it";
@@ -234,4 +239,16 @@ TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageStayInFront
 TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageComeBackUnansweredWhenTheWindowIsRestored)
 {
     deleteTwiceAnsweringWithReturn ([this] (X11Windows::WindowId box) { minimiseAndRestore (box); });
+}
+
+TEST_F (StandaloneProgramBoxes, QuittingWithTheDeleteQuestionMinimisedEndsTheProgramAndDeletesNothing)
+{
+    const auto question = deleteWithTheKeyboard (places.deepBass);
+    ASSERT_NE (question, 0u) << "Delete asks whether to delete the preset";
+    ASSERT_NO_FATAL_FAILURE (minimise (question));
+
+    kill (program, SIGINT);
+    EXPECT_EQ (OtherProcesses::exitCodeOf (program, 20000), 0) << "the program ends, cleanly";
+    program = 0;
+    EXPECT_TRUE (mySounds.getChildFile ("Deep Bass.syx").existsAsFile());
 }

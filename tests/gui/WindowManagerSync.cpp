@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace RealPointer
@@ -138,25 +139,39 @@ namespace RealPointer
         return found;
     }
 
-    bool focusSettlesOn (unsigned long window, const std::function<void()>& letTheProgramWork,
-                         const std::function<bool()>& programSeesIt)
+    testing::AssertionResult focusSettlesOn (unsigned long window, const std::function<void()>& letTheProgramWork,
+                                             const std::function<bool()>& programSeesIt)
     {
         using Clock = std::chrono::steady_clock;
         const auto end = Clock::now() + std::chrono::seconds (20);
         auto steadySince = Clock::time_point::max();
+        std::string passedThrough; // the windows the focus went to, and whether the program saw its own
+        unsigned long lastActive = ~0ul;
+        int lastSeen = -1;
         while (Clock::now() < end)
         {
             waitForTheWindowManager();
             letTheProgramWork();
             const auto now = Clock::now();
-            if (activeWindow() != window || ! programSeesIt())
+            const auto active = activeWindow();
+            const int seen = programSeesIt() ? 1 : 0;
+            if ((active != lastActive || seen != lastSeen) && passedThrough.size() < 2000)
+            {
+                passedThrough.append (" ").append (std::to_string (active));
+                if (active == window)
+                    passedThrough.append (seen ? " (seen)" : " (unseen)");
+            }
+            lastActive = active;
+            lastSeen = seen;
+
+            if (active != window || ! seen)
                 steadySince = Clock::time_point::max();
             else if (steadySince == Clock::time_point::max())
                 steadySince = now;
             else if (now - steadySince >= std::chrono::milliseconds (330))
-                return true;
+                return testing::AssertionSuccess();
         }
-        return false;
+        return testing::AssertionFailure() << "the focus never stayed on window " << window << "; it went to" << passedThrough;
     }
 
     void tellWhereItStands (unsigned long window)

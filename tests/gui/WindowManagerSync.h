@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <functional>
 #include <vector>
 
@@ -38,10 +39,10 @@ namespace RealPointer
         third of a second while the window manager and the program handled what each asked of
         the other: a box's showing and a restore bring a flurry of focus requests from both,
         and a click or a minimise that comes among them may leave no window with the focus.
-        letTheProgramWork runs the program's message loop for a moment; false after twenty
-        seconds without it. */
-    bool focusSettlesOn (unsigned long window, const std::function<void()>& letTheProgramWork,
-                         const std::function<bool()>& programSeesIt = [] { return true; });
+        letTheProgramWork runs the program's message loop for a moment; a failure after twenty
+        seconds without it, naming the windows the focus went to. */
+    testing::AssertionResult focusSettlesOn (unsigned long window, const std::function<void()>& letTheProgramWork,
+                                             const std::function<bool()>& programSeesIt = [] { return true; });
 
     /** Sends the window the synthetic ConfigureNotify that a window manager sends a window it
         keeps to tell it where it stands, as openbox does at times as it minimises a window. */

@@ -154,7 +154,7 @@ protected:
 
     static bool exists (unsigned long window) { return RealPointer::exists (window); }
 
-    static bool focusSettlesOn (unsigned long box)
+    static testing::AssertionResult focusSettlesOn (unsigned long box)
     {
         return RealPointer::focusSettlesOn (box, [] { pump (10); });
     }
