@@ -39,13 +39,77 @@ namespace
         auto* peer = c.getPeer();
         return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
     }
+
+    /** Meant to show, but hidden by the window manager along with its owner: a minimise. */
+    bool hiddenWithItsOwner (const juce::Component& box)
+    {
+        auto* peer = box.getPeer();
+        return box.isVisible() && peer != nullptr && peer->isMinimised();
+    }
+
+    /** The callback of a box that showModal opened: it owns the box. The framework ends the
+        modal state of a box that stops showing, and the tie makes the box modal again at once,
+        before this runs: a box that is modal again has not been answered, and this callback
+        goes on with its new modal state. */
+    class AnswerOnceAnswered : public juce::ModalComponentManager::Callback
+    {
+    public:
+        AnswerOnceAnswered (std::unique_ptr<juce::Component> b, std::function<void (int)> answer)
+            : box (std::move (b)), onAnswer (std::move (answer)) {}
+
+        void modalStateFinished (int result) override
+        {
+            if (box != nullptr && box->isCurrentlyModal (false))
+            {
+                auto* stillOpen = box.get();
+                juce::ModalComponentManager::getInstance()->attachCallback (
+                    stillOpen, new AnswerOnceAnswered (std::move (box), std::move (onAnswer)));
+                return;
+            }
+
+            const auto answered = std::move (box); // goes once its answer has been read
+            if (onAnswer != nullptr)
+                onAnswer (result);
+        }
+
+    private:
+        std::unique_ptr<juce::Component> box;
+        std::function<void (int)> onAnswer;
+    };
+
+    juce::Array<BoxTie*>& liveTies()
+    {
+        static juce::Array<BoxTie*> ties;
+        return ties;
+    }
 }
 
 void BoxTie::attach (juce::Component& box, juce::Component* owner)
 {
-    if (isTied (box))
-        return;
-    new BoxTie (box, owner); // goes with the box
+    if (of (box) == nullptr)
+        new BoxTie (box, owner); // goes with the box
+}
+
+void BoxTie::showModal (std::unique_ptr<juce::Component> box, std::function<void (int)> onAnswer, juce::Component* owner)
+{
+    auto& shown = *box;
+    attach (shown, owner);
+    keepModalWhileHidden (shown);
+    shown.enterModalState (true, new AnswerOnceAnswered (std::move (box), std::move (onAnswer)), false);
+}
+
+void BoxTie::keepModalWhileHidden (juce::Component& box)
+{
+    attach (box);
+    of (box)->keepsModalState = true;
+}
+
+BoxTie* BoxTie::of (const juce::Component& box)
+{
+    for (auto* tie : liveTies())
+        if (&tie->box == &box)
+            return tie;
+    return nullptr;
 }
 
 bool BoxTie::isTied (const juce::Component& box)
@@ -60,15 +124,43 @@ unsigned long BoxTie::ownerWindowOf (const juce::Component& box)
 
 BoxTie::BoxTie (juce::Component& b, juce::Component* o) : box (b), owner (o)
 {
+    liveTies().add (this);
     box.getProperties().set (tiedMark, 0);
+    // Before the box enters its modal state: the framework's watch of that state hears of a
+    // change in the box's visibility first, and this tie afterwards (listeners are called the
+    // latest first).
     box.addComponentListener (this);
     tie();
 }
 
-BoxTie::~BoxTie() = default;
-
-void BoxTie::componentBeingDeleted (juce::Component&)
+BoxTie::~BoxTie()
 {
+    stopTimer();
+    followOwner (nullptr);
+    liveTies().removeFirstMatchingValue (this);
+}
+
+void BoxTie::componentParentHierarchyChanged (juce::Component& c)
+{
+    if (&c != &box)
+        return;
+    stayModalWhileHidden();
+    tie();
+}
+
+void BoxTie::componentVisibilityChanged (juce::Component& c)
+{
+    if (&c != &box)
+        return;
+    stayModalWhileHidden();
+    tie();
+}
+
+void BoxTie::componentBeingDeleted (juce::Component& deleted)
+{
+    if (&deleted != &box)
+        return dismissWithOwner();
+
     std::function<void (juce::Component&)> unguard = [this, &unguard] (juce::Component& c)
     {
         c.removeKeyListener (this);
@@ -87,17 +179,69 @@ void BoxTie::tie()
     // The framework makes a new window for the box when its kind changes: each is tied anew.
     const auto window = windowOf (box);
     if (window == 0 || window == tiedWindow)
-        return;
+        return stopTimer();
 
     juce::Component* ownerComponent = owner != nullptr ? owner->getTopLevelComponent() : frontEditorWindowOtherThan (box);
     const auto managedOwner = ownerComponent != nullptr ? X11Windows::managedWindowOf (windowOf (*ownerComponent)) : 0;
     if (managedOwner == 0)
+    {
+        // No editor's window shows yet (a plug-in's box while the host keeps its editor closed,
+        // a window the window manager has not framed yet): the first one that shows takes it.
+        if (! isTimerRunning())
+            startTimer (250);
         return;
+    }
 
+    stopTimer();
     X11Windows::tieTo (window, managedOwner);
     tiedWindow = window;
     ownerWindow = managedOwner;
+    followOwner (ownerComponent);
     box.getProperties().set (tiedMark, (juce::int64) managedOwner);
+}
+
+void BoxTie::followOwner (juce::Component* newOwner)
+{
+    if (tiedTo == newOwner)
+        return;
+    if (tiedTo != nullptr)
+        tiedTo->removeComponentListener (this);
+    tiedTo = newOwner;
+    if (tiedTo != nullptr)
+        tiedTo->addComponentListener (this);
+}
+
+void BoxTie::stayModalWhileHidden()
+{
+    auto makeModalAgain = [] (juce::Component& b)
+    {
+        if (hiddenWithItsOwner (b) && ! b.isCurrentlyModal (false))
+            b.enterModalState (false, nullptr, false);
+    };
+
+    if (! keepsModalState || ! hiddenWithItsOwner (box))
+        return;
+    if (! box.isCurrentlyModal (false))
+        return makeModalAgain (box);
+
+    // Tied after the box became modal: the framework's watch may hear of the change after this
+    // one, and end the modal state then.
+    juce::MessageManager::callAsync ([makeModalAgain, safeBox = juce::Component::SafePointer<juce::Component> (&box)]
+    {
+        if (safeBox != nullptr)
+            makeModalAgain (*safeBox);
+    });
+}
+
+void BoxTie::dismissWithOwner()
+{
+    // The window the box stands over goes: so does the box, its question unanswered.
+    followOwner (nullptr);
+    const juce::Component::SafePointer<juce::Component> safeBox (&box);
+    if (box.isCurrentlyModal (false))
+        box.exitModalState (0);
+    if (safeBox != nullptr)
+        box.setVisible (false);
 }
 
 void BoxTie::guardKeysOfEveryPart()

@@ -17,7 +17,8 @@ void BoxToFront::timerCallback()
 {
     auto* peer = box != nullptr ? box->getPeer() : nullptr;
     focusedTicks = peer != nullptr && peer->isFocused() ? focusedTicks + 1 : 0;
-    if (peer == nullptr || focusedTicks >= 20 || --ticksLeft < 0)
+    // A box the user has minimised (with its editor) stays where the user put it.
+    if (peer == nullptr || peer->isMinimised() || focusedTicks >= 20 || --ticksLeft < 0)
     {
         stopTimer();
         return;

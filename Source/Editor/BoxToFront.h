@@ -7,7 +7,7 @@
     keeps a new window from taking the focus while the user works in another one leaves such a
     box unfocused, under the window the user works in, where it blocks the editor unseen. Tries
     every 50 ms until the box has kept the focus for a second (a click the user aimed at another
-    window as the box came up takes it away once more), or is gone, for at most ten seconds. */
+    window as the box came up takes it away once more), or is gone or minimised, for at most ten seconds. */
 class BoxToFront : private juce::Timer
 {
 public:

@@ -1,6 +1,7 @@
 #include "EditorDialogs.h"
 #include "BoxTie.h"
 #include "PromptWindows.h"
+#include "WindowAlertSink.h"
 #include "Presets/Alerts.h"
 #include "Storage/LibraryFiles.h"
 
@@ -11,12 +12,13 @@ namespace
     public:
         void showMessage (const juce::String& title, const juce::String& text, std::function<void()> onClosed) override
         {
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, "OK", nullptr,
-                                                    juce::ModalCallbackFunction::create ([onClosed] (int)
-                                                    {
-                                                        if (onClosed != nullptr)
-                                                            onClosed();
-                                                    }));
+            WindowAlertSink::showBox (juce::MessageBoxOptions().withIconType (juce::MessageBoxIconType::NoIcon)
+                                                                .withTitle (title).withMessage (text).withButton ("OK"),
+                                      [onClosed] (int)
+                                      {
+                                          if (onClosed != nullptr)
+                                              onClosed();
+                                      });
         }
 
         void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
@@ -71,13 +73,12 @@ namespace
 
             PromptWindows::showWholeTextBlocks (*window);
             PromptWindows::startTypingInField (*window, *window->getTextEditor ("text"));
-            BoxTie::attach (*window);
-            window->enterModalState (true, juce::ModalCallbackFunction::create ([window, onAnswered] (int result)
+            BoxTie::showModal (std::unique_ptr<juce::Component> (window), [window, onAnswered] (int result)
             {
                 const auto text = window->getTextEditorContents ("text");
                 if (onAnswered != nullptr)
                     onAnswered (result != 0, text);
-            }), true);
+            });
         }
 
         void quitApplication() override

@@ -1,5 +1,5 @@
 #include "WindowAlertSink.h"
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "BoxTie.h"
 #include <deque>
 
 namespace
@@ -14,6 +14,15 @@ namespace
             case AlertIcon::none:     break;
         }
         return juce::MessageBoxIconType::NoIcon;
+    }
+
+    bool anyWindowStaysOnTop()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->isAlwaysOnTop() && c->isShowing())
+                return true;
+        return false;
     }
 
     // Without a display (a build step, a headless test run) there is nowhere to show a box.
@@ -107,7 +116,7 @@ namespace
             if (box.isQuestion)
                 options = options.withButton (box.cancelText);
 
-            juce::AlertWindow::showAsync (options, [self = juce::WeakReference<BoxQueue> (this)] (int result)
+            WindowAlertSink::showBox (options, [self = juce::WeakReference<BoxQueue> (this)] (int result)
             {
                 if (self != nullptr)
                     self->answered (result);
@@ -169,4 +178,16 @@ namespace
 void WindowAlertSink::install()
 {
     Alerts::setDefaultSink (&windowSink);
+}
+
+void WindowAlertSink::showBox (const juce::MessageBoxOptions& options, std::function<void (int)> onResult)
+{
+    auto* associated = options.getAssociatedComponent();
+    auto& look = associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+    std::unique_ptr<juce::Component> box (look.createAlertWindow (options.getTitle(), options.getMessage(), options.getButtonText (0),
+                                                                  options.getButtonText (1), options.getButtonText (2),
+                                                                  options.getIconType(), options.getNumButtons(), associated));
+    // As the framework's own boxes come up: above a window that the user keeps on top.
+    box->setAlwaysOnTop (anyWindowStaysOnTop());
+    BoxTie::showModal (std::move (box), std::move (onResult), associated);
 }

@@ -1,4 +1,5 @@
 #include "UploadSysexThread.h"
+#include "Editor/BoxTie.h"
 
 UploadSysexThread::UploadSysexThread (juce::StringArray paths, juce::URL serviceAddress, ShareJob::Mail mail)
     : juce::ThreadWithProgressWindow ("Sharing Presets...", true, true, 10000),
@@ -6,6 +7,8 @@ UploadSysexThread::UploadSysexThread (juce::StringArray paths, juce::URL service
       job (std::move (serviceAddress), filePaths, std::move (mail))
 {
     addListener (this);
+    // A minimise is no cancel: the share goes on and its window comes back with the editor.
+    BoxTie::keepModalWhileHidden (*getAlertWindow());
 }
 
 UploadSysexThread::~UploadSysexThread()

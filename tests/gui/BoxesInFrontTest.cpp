@@ -5,8 +5,11 @@
 #include "Editor/BoxTie.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/X11Windows.h"
+#include "Panels/PanelLibrarian.h"
+#include "Librarian/PresetsDisplay.h"
 #include "Presets/Alerts.h"
 #include "WindowManagerSync.h"
+#include "BoxesThroughAMinimise.h"
 
 namespace
 {
@@ -24,42 +27,44 @@ namespace
         bool finished = false;
     };
 
-    /** One kind of box the editor opens as a window of its own; open() opens it and sets
-        answered once the user has answered it. */
+    /** How the user answered a box. */
+    struct Answer
+    {
+        bool answered = false, ok = false;
+    };
+
+    /** One kind of box the editor opens as a window of its own; open() opens it and fills the
+        answer once the user has answered it (ok: the box's first button, with its text). */
     struct BoxKind
     {
         const char* name;
-        std::function<void (bool& answered, std::unique_ptr<WorkUntilCancelled>& work)> open;
+        std::function<void (Answer& answer, std::unique_ptr<WorkUntilCancelled>& work)> open;
+        bool isTheTestsOwnWork = false;
     };
 
     const BoxKind boxKinds[] = {
-        { "message box", [] (bool& answered, auto&)
+        { "message box", [] (Answer& answer, auto&)
           {
-              EditorDialogs::get().showMessage ("Zorv Kolt 9", "The preset was saved.", [&answered] { answered = true; });
+              EditorDialogs::get().showMessage ("Zorv Kolt 9", "The preset was saved.", [&answer] { answer = { true, true }; });
           } },
-        { "question box", [] (bool& answered, auto&)
+        { "question box", [] (Answer& answer, auto&)
           {
               Alerts::askOkCancel (AlertIcon::warning, "Zorv Kolt 9", "The preset will be deleted. Are you sure ?",
-                                   [&answered] (bool) { answered = true; });
+                                   [&answer] (bool ok) { answer = { true, ok }; });
           } },
-        { "prompt", [] (bool& answered, auto&)
+        { "prompt", [] (Answer& answer, auto&)
           {
               EditorDialogs::get().askForText ("Rename", "New name:", "Bright Pad",
-                                               [&answered] (bool, juce::String) { answered = true; });
+                                               [&answer] (bool ok, juce::String text) { answer = { true, ok && text == "Bright Pad" }; });
           } },
-        { "progress window", [] (bool& answered, auto& work)
+        { "progress window", [] (Answer&, auto& work)
           {
-              juce::ignoreUnused (answered);
               work = std::make_unique<WorkUntilCancelled>();
               work->launchThread();
-          } },
+          }, true },
     };
 
-    X11Windows::WindowId windowOf (const juce::Component& c)
-    {
-        auto* peer = c.getPeer();
-        return peer != nullptr ? (X11Windows::WindowId) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-    }
+    using BoxesThroughAMinimise::windowOf;
 
     bool isTopOfTheStack (X11Windows::WindowId window)
     {
@@ -88,34 +93,54 @@ namespace
         MainWindow window;
     };
 
-    /** A plug-in's editor as a host shows it: the editor the processor makes, in a window of
-        its own inside the host's window. */
-    struct PlugInEditorInAHost
+    /** A window of a host's holding a plug-in's editor as a host shows it: the editor in a
+        window of its own inside the host's window. */
+    struct HostWindow
     {
-        explicit PlugInEditorInAHost (SimulatedInstrument& instrument)
-            : processor (instrument.processorEnvironment()), editor (processor.createEditor()),
-              host ("Kolt 9 test host", juce::Colours::grey, juce::DocumentWindow::closeButton, false)
+        explicit HostWindow (juce::AudioProcessorEditor& e)
+            : editor (e), host ("Kolt 9 test host", juce::Colours::grey, juce::DocumentWindow::closeButton, false)
         {
-            processor.getProperties().setValue ("MidiPortWarnings", false);
-            space.setSize (editor->getWidth(), editor->getHeight());
+            space.setSize (editor.getWidth(), editor.getHeight());
             host.setUsingNativeTitleBar (true);
             host.setContentNonOwned (&space, true);
             host.addToDesktop();
             host.setTopLeftPosition (120, 100);
             host.setVisible (true);
-            editor->addToDesktop (0, host.getPeer()->getNativeHandle());
-            editor->setTopLeftPosition (0, 0);
-            editor->setVisible (true);
+            editor.addToDesktop (0, host.getPeer()->getNativeHandle());
+            editor.setTopLeftPosition (0, 0);
+            editor.setVisible (true);
         }
-        ~PlugInEditorInAHost() { editor->removeFromDesktop(); }
+        ~HostWindow() { editor.removeFromDesktop(); }
 
-        juce::Component& titledWindow() { return host; }
-
-        PluginAudioProcessor processor;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        juce::AudioProcessorEditor& editor;
         juce::Component space;
         juce::DocumentWindow host;
     };
+
+    /** A plug-in's editor as a host shows it: the editor the processor makes, in a window of
+        the host's. */
+    struct PlugInEditorInAHost
+    {
+        explicit PlugInEditorInAHost (SimulatedInstrument& instrument)
+            : processor (instrument.processorEnvironment()), editor (processor.createEditor()), window (*editor)
+        {
+            processor.getProperties().setValue ("MidiPortWarnings", false);
+        }
+
+        juce::Component& titledWindow() { return window.host; }
+
+        PluginAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        HostWindow window;
+    };
+
+    /** The window the window manager keeps for that one, once it has framed it. */
+    X11Windows::WindowId framedWindowOf (juce::Component& titledWindow)
+    {
+        RealPointer::waitFor ([&] { return X11Windows::managedWindowOf (windowOf (titledWindow)) != 0; }, 20000);
+        return X11Windows::managedWindowOf (windowOf (titledWindow));
+    }
+
 }
 
 class BoxesInFront : public EditorTest
@@ -131,11 +156,11 @@ protected:
         for (auto& kind : boxKinds)
         {
             SCOPED_TRACE (std::string (where) + ", " + kind.name);
-            bool answered = false;
+            Answer answer;
             std::unique_ptr<WorkUntilCancelled> work;
-            auto isAnswered = [&] { return work != nullptr ? work->finished : answered; };
+            auto isAnswered = [&] { return work != nullptr ? work->finished : answer.answered; };
 
-            kind.open (answered, work);
+            kind.open (answer, work);
             auto* box = openBox();
             ASSERT_NE (box, nullptr);
             const auto boxWindow = windowOf (*box);
@@ -164,6 +189,44 @@ protected:
                 work->stopThread (5000);
         }
     }
+
+    /** For each kind of box over the editor's window: minimised through the window manager
+        and restored as a user's desktop does it, the box comes back with the window, in front
+        and unanswered, and Return then answers it. */
+    void checkEveryKindLivesThroughAMinimiseOf (juce::Component& titledWindow, const char* where)
+    {
+        const RealPointer::FocusRacesIgnored focusRaces;
+        const auto editorWindow = framedWindowOf (titledWindow);
+        ASSERT_NE (editorWindow, 0u);
+
+        for (auto& kind : boxKinds)
+        {
+            if (kind.isTheTestsOwnWork)
+                continue;
+            SCOPED_TRACE (std::string (where) + ", " + kind.name);
+            Answer answer;
+            std::unique_ptr<WorkUntilCancelled> noWork;
+            kind.open (answer, noWork);
+            auto* box = openBox();
+            ASSERT_NE (box, nullptr);
+            const auto boxWindow = windowOf (*box);
+
+            ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::minimise (editorWindow, *box));
+            EXPECT_FALSE (answer.answered) << "hidden with the editor, the box was answered";
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getModalComponent (0), box);
+
+            ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::restore (editorWindow, *box));
+            ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::clickTitleBarOf (editorWindow));
+            EXPECT_TRUE (BoxesThroughAMinimise::isTopOfTheStack (boxWindow)) << "the box went behind";
+            Screenshots::writeScreen (juce::String (where) + " " + kind.name + " after a minimise.png");
+            EXPECT_FALSE (answer.answered);
+
+            RealPointer::xdotool ("key Return");
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return answer.answered; }, 20000)) << "Return answered the box";
+            EXPECT_TRUE (answer.ok) << "with its first button";
+            EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+        }
+    }
 };
 
 TEST_F (BoxesInFront, EveryBoxStaysInFrontOfTheStandalonesWindow)
@@ -177,3 +240,98 @@ TEST_F (BoxesInFront, EveryBoxStaysInFrontOfTheHostWindowThatHoldsThePlugInsEdit
     PlugInEditorInAHost plugIn (instrument);
     checkEveryKindOver (plugIn.titledWindow(), "plug-in");
 }
+
+TEST_F (BoxesInFront, EveryBoxComesBackUnansweredWhenTheStandalonesWindowIsRestored)
+{
+    StandaloneEditor standalone (instrument);
+    checkEveryKindLivesThroughAMinimiseOf (standalone.titledWindow(), "standalone");
+}
+
+TEST_F (BoxesInFront, EveryBoxComesBackUnansweredWhenTheHostWindowThatHoldsThePlugInsEditorIsRestored)
+{
+    PlugInEditorInAHost plugIn (instrument);
+    checkEveryKindLivesThroughAMinimiseOf (plugIn.titledWindow(), "plug-in");
+}
+
+TEST_F (BoxesInFront, ABoxGoesWithThePlugInsEditorThatTheHostClosesAndItsActionIsCancelled)
+{
+    PluginAudioProcessor processor (instrument.processorEnvironment());
+    processor.getProperties().setValue ("MidiPortWarnings", false);
+    const auto library = processor.getFolders().presetsLibraryFolder;
+    const auto folder = library.getChildFile ("My Sounds"), preset = folder.getChildFile ("Warm Pad.syx");
+    ASSERT_TRUE (folder.createDirectory());
+    SysexReader warmPad;
+    warmPad.setPresetName ("Warm Pad");
+    ASSERT_TRUE (warmPad.writePresetToFile (preset));
+
+    auto libraryPageOf = [] (juce::AudioProcessorEditor& editor) -> PanelLibrarian&
+    {
+        return *dynamic_cast<PluginAudioProcessorEditorContainer&> (editor).getEditor()->panelLibrarian;
+    };
+    auto askToDelete = [&] (PanelLibrarian& page)
+    {
+        auto& table = *page.presetsDisplay;
+        table.loadData (folder);
+        table.presetTable.selectRow (0);
+        table.deleteKeyPressed (0);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (PanelLibrarian&)> open;
+        std::function<bool()> nothingWasDone;
+    };
+    const Case cases[] = {
+        { "the question of Delete", askToDelete, [&] { return preset.existsAsFile(); } },
+        { "the prompt of New Folder", [] (PanelLibrarian& page)
+          {
+              page.newFolder_k->triggerClick();
+              if (auto* prompt = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                  prompt->getTextEditor ("text")->setText ("Live Set");
+          },
+          [&] { return library.findChildFiles (juce::File::findDirectories, true, "Live Set").isEmpty(); } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
+        auto window = std::make_unique<HostWindow> (*editor);
+        ASSERT_NE (framedWindowOf (window->host), 0u);
+        c.open (libraryPageOf (*editor));
+        auto* box = openBox();
+        ASSERT_NE (box, nullptr);
+        const auto boxWindow = windowOf (*box);
+
+        // The host closes the editor and its window: the box goes with them, unanswered.
+        window = nullptr;
+        editor = nullptr;
+        EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); }, 20000)) << "the box went";
+        EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
+        BoxesThroughAMinimise::letPostedWorkRun();
+        EXPECT_TRUE (c.nothingWasDone());
+
+        // The editor reopened in a new window of the host's: nothing stands in front of it, and
+        // a box it opens stands in front of it.
+        editor.reset (processor.createEditor());
+        window = std::make_unique<HostWindow> (*editor);
+        const auto hostWindow = framedWindowOf (window->host);
+        ASSERT_NE (hostWindow, 0u);
+        ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::clickTitleBarOf (hostWindow));
+        EXPECT_TRUE (BoxesThroughAMinimise::isTopOfTheStack (hostWindow));
+        const auto stack = RealPointer::stackingOrder();
+        EXPECT_EQ (std::find (stack.begin(), stack.end(), boxWindow), stack.end());
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+        askToDelete (libraryPageOf (*editor));
+        auto* newBox = openBox();
+        ASSERT_NE (newBox, nullptr);
+        ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::clickTitleBarOf (hostWindow));
+        EXPECT_TRUE (BoxesThroughAMinimise::isTopOfTheStack (windowOf (*newBox))) << "the new box went behind";
+        RealPointer::xdotool ("key Escape");
+        EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
+        EXPECT_TRUE (preset.existsAsFile());
+    }
+}
+

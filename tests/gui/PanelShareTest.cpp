@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "FakeShareService.h"
 #include "JucePrinters.h"
 #include "Librarian/ShareAddresses.h"
 #include "MessageLoop.h"
@@ -29,27 +29,6 @@ namespace
         return juce::File::getSpecialLocation (juce::File::tempDirectory)
             .findChildFiles (juce::File::findDirectories, false, "Kolt 9 share *");
     }
-
-    /** A plain HTTP server of the test, answering every request its own way. */
-    struct FakeService
-    {
-        explicit FakeService (std::function<void (const httplib::Request&, httplib::Response&)> answer)
-        {
-            server.Post (".*", answer);
-            server.Get (".*", answer);
-            port = server.bind_to_any_port ("127.0.0.1");
-            thread = std::thread ([this] { server.listen_after_bind(); });
-            while (! server.is_running())
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-        ~FakeService() { server.stop(); thread.join(); }
-
-        std::string address() const { return "http://127.0.0.1:" + std::to_string (port) + "/"; }
-
-        httplib::Server server;
-        std::thread thread;
-        int port = 0;
-    };
 }
 
 /** The share page against the real service on 127.0.0.1, which mails through the test's SMTP sink. */
@@ -207,7 +186,7 @@ TEST_F (PanelShareTest, TheRowsSelectedOnTheLibrarianPageArriveAsOneMail)
 
 TEST_F (PanelShareTest, EveryKindOfFailureIsReportedAndNothingIsLeftBehind)
 {
-    FakeService wrongReply ([] (const httplib::Request&, httplib::Response& r) { r.set_content ("<html>Welcome</html>", "text/html"); });
+    FakeShareService wrongReply ([] (const httplib::Request&, httplib::Response& r) { r.set_content ("<html>Welcome</html>", "text/html"); });
     auto notAPreset = data.home().getChildFile ("Odd.syx");
     notAPreset.replaceWithText ("no preset");
 
@@ -261,7 +240,7 @@ TEST_F (PanelShareTest, CancelStopsTheUploadAtOnceAndRemovesTheCopies)
     std::condition_variable released;
     bool release = false, reached = false;
     {
-        FakeService stalled ([&] (const httplib::Request&, httplib::Response& r)
+        FakeShareService stalled ([&] (const httplib::Request&, httplib::Response& r)
         {
             std::unique_lock<std::mutex> guard (lock);
             reached = true;

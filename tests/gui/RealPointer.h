@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "MessageLoop.h"
+#include "WindowManagerSync.h"
 #include <cstdint>
 #include <functional>
 
@@ -11,9 +12,6 @@
     Nothing here sleeps for a fixed time: each step waits for what it needs to see. */
 namespace RealPointer
 {
-    /** Sends the program's windows an event that it reads and ignores. */
-    void wakeTheEventLoop (std::uintptr_t windowId);
-
     /** Runs the message loop until the condition holds or the time-out passes. */
     inline bool waitFor (std::function<bool()> condition, int timeoutMs = 5000)
     {

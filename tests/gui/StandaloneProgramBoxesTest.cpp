@@ -160,6 +160,69 @@ protected:
         EXPECT_TRUE (StandaloneInput::waitFor ([box] { return ! X11Windows::isViewable (box); })) << "Return answered the box";
     }
 
+    /** Deletes a preset where the trash cannot be made, and then one where it can: before each
+        answer (the question's, then the failure's message), whatever comes first happens to the
+        box; Return answers it. */
+    void deleteTwiceAnsweringWithReturn (const std::function<void (X11Windows::WindowId box)>& beforeAnswering)
+    {
+        const auto trash = data.home().getChildFile (".local/share/Trash");
+        const auto warmPad = mySounds.getChildFile ("Warm Pad.syx"), deepBass = mySounds.getChildFile ("Deep Bass.syx");
+
+        // A trash that cannot be made: the delete that is answered OK ends in a message box.
+        ASSERT_TRUE (trash.getParentDirectory().createDirectory());
+        ASSERT_TRUE (trash.replaceWithText ("not a folder"));
+        const auto question = deleteWithTheKeyboard (places.deepBass);
+        ASSERT_NE (question, 0u) << "Delete asks whether to delete the preset";
+        ASSERT_NO_FATAL_FAILURE (beforeAnswering (question));
+        expectInFrontAfterATitleBarClickAndAnswerWithReturn (question);
+        const auto message = boxThatOpens();
+        ASSERT_NE (message, 0u) << "a box says the preset could not be moved to the trash";
+        ASSERT_NO_FATAL_FAILURE (beforeAnswering (message));
+        expectInFrontAfterATitleBarClickAndAnswerWithReturn (message);
+        EXPECT_TRUE (deepBass.existsAsFile());
+
+        // With a trash, Return's OK moves the preset there.
+        ASSERT_TRUE (trash.deleteFile());
+        const auto secondQuestion = deleteWithTheKeyboard (places.warmPad);
+        ASSERT_NE (secondQuestion, 0u);
+        ASSERT_NO_FATAL_FAILURE (beforeAnswering (secondQuestion));
+        expectInFrontAfterATitleBarClickAndAnswerWithReturn (secondQuestion);
+        EXPECT_TRUE (StandaloneInput::waitFor ([&] { return ! warmPad.exists(); })) << "the preset went to the trash";
+        EXPECT_TRUE (trash.getChildFile ("files/Warm Pad.syx").existsAsFile());
+        EXPECT_TRUE (deepBass.existsAsFile());
+    }
+
+    static testing::AssertionResult focusSettlesOn (X11Windows::WindowId box)
+    {
+        return RealPointer::focusSettlesOn (box, [] { MessageLoop::pump (10); });
+    }
+
+    /** The program's window minimised through the window manager: the box goes with it, unanswered. */
+    void minimise (X11Windows::WindowId box)
+    {
+        ASSERT_TRUE (focusSettlesOn (box)) << "the box has the focus";
+        RealPointer::xdotool ("windowminimize " + juce::String (programWindow));
+        ASSERT_TRUE (StandaloneInput::waitFor ([&] { return ! RealPointer::isViewable (programWindow) && ! RealPointer::isViewable (box); }))
+            << "the window manager hid the program's window and the box with it";
+        // Told where it stands while it is hidden, as openbox tells it at times as it
+        // minimises, the program finds its box no longer showing; a box taken for cancelled goes.
+        RealPointer::tellWhereItStands (box);
+        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+        Screenshots::writeScreen ("standalone program minimised " + juce::String (++shots) + ".png");
+        EXPECT_TRUE (RealPointer::exists (box)) << "hidden with the program's window, the box was answered";
+    }
+
+    /** The program's window minimised, and restored as a user's taskbar does it: the box comes
+        back with it, unanswered, in front of it. */
+    void minimiseAndRestore (X11Windows::WindowId box)
+    {
+        ASSERT_NO_FATAL_FAILURE (minimise (box));
+        RealPointer::xdotool ("windowactivate " + juce::String (programWindow));
+        ASSERT_TRUE (StandaloneInput::waitFor ([&] { return RealPointer::isViewable (box) && isTopOfTheStack (box); }))
+            << "the box came back with the program's window, in front of it";
+        ASSERT_TRUE (focusSettlesOn (box)) << "the box has the focus again";
+    }
+
     Places places;
     int shots = 0;
     juce::Point<int> origin;
@@ -170,26 +233,22 @@ protected:
 
 TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageStayInFrontAndReturnAnswersThem)
 {
-    const auto trash = data.home().getChildFile (".local/share/Trash");
-    const auto warmPad = mySounds.getChildFile ("Warm Pad.syx"), deepBass = mySounds.getChildFile ("Deep Bass.syx");
+    deleteTwiceAnsweringWithReturn ([] (X11Windows::WindowId) {});
+}
 
-    // A trash that cannot be made: the delete that is answered OK ends in a message box.
-    ASSERT_TRUE (trash.getParentDirectory().createDirectory());
-    ASSERT_TRUE (trash.replaceWithText ("not a folder"));
+TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageComeBackUnansweredWhenTheWindowIsRestored)
+{
+    deleteTwiceAnsweringWithReturn ([this] (X11Windows::WindowId box) { minimiseAndRestore (box); });
+}
+
+TEST_F (StandaloneProgramBoxes, QuittingWithTheDeleteQuestionMinimisedEndsTheProgramAndDeletesNothing)
+{
     const auto question = deleteWithTheKeyboard (places.deepBass);
     ASSERT_NE (question, 0u) << "Delete asks whether to delete the preset";
-    expectInFrontAfterATitleBarClickAndAnswerWithReturn (question);
-    const auto message = boxThatOpens();
-    ASSERT_NE (message, 0u) << "a box says the preset could not be moved to the trash";
-    expectInFrontAfterATitleBarClickAndAnswerWithReturn (message);
-    EXPECT_TRUE (deepBass.existsAsFile());
+    ASSERT_NO_FATAL_FAILURE (minimise (question));
 
-    // With a trash, Return's OK moves the preset there.
-    ASSERT_TRUE (trash.deleteFile());
-    const auto secondQuestion = deleteWithTheKeyboard (places.warmPad);
-    ASSERT_NE (secondQuestion, 0u);
-    expectInFrontAfterATitleBarClickAndAnswerWithReturn (secondQuestion);
-    EXPECT_TRUE (StandaloneInput::waitFor ([&] { return ! warmPad.exists(); })) << "the preset went to the trash";
-    EXPECT_TRUE (trash.getChildFile ("files/Warm Pad.syx").existsAsFile());
-    EXPECT_TRUE (deepBass.existsAsFile());
+    kill (program, SIGINT);
+    EXPECT_EQ (OtherProcesses::exitCodeOf (program, 20000), 0) << "the program ends, cleanly";
+    program = 0;
+    EXPECT_TRUE (mySounds.getChildFile ("Deep Bass.syx").existsAsFile());
 }

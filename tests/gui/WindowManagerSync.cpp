@@ -2,7 +2,9 @@
 #include "WindowManagerSync.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace RealPointer
@@ -123,5 +125,119 @@ namespace RealPointer
         XSync (connection, False);
         XSetErrorHandler (previous);
         return viewable;
+    }
+
+    bool exists (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return false;
+        const auto previous = XSetErrorHandler (ignoreErrors);
+        XWindowAttributes attributes {};
+        const auto found = XGetWindowAttributes (connection, (Window) window, &attributes) != 0;
+        XSync (connection, False);
+        XSetErrorHandler (previous);
+        return found;
+    }
+
+    testing::AssertionResult focusSettlesOn (unsigned long window, const std::function<void()>& letTheProgramWork,
+                                             const std::function<bool()>& programSeesIt)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::seconds (20);
+        auto steadySince = Clock::time_point::max();
+        std::string passedThrough; // the windows the focus went to, and whether the program saw its own
+        unsigned long lastActive = ~0ul;
+        int lastSeen = -1;
+        while (Clock::now() < end)
+        {
+            waitForTheWindowManager();
+            letTheProgramWork();
+            const auto now = Clock::now();
+            const auto active = activeWindow();
+            const int seen = programSeesIt() ? 1 : 0;
+            if ((active != lastActive || seen != lastSeen) && passedThrough.size() < 2000)
+            {
+                passedThrough.append (" ").append (std::to_string (active));
+                if (active == window)
+                    passedThrough.append (seen ? " (seen)" : " (unseen)");
+            }
+            lastActive = active;
+            lastSeen = seen;
+
+            if (active != window || ! seen)
+                steadySince = Clock::time_point::max();
+            else if (steadySince == Clock::time_point::max())
+                steadySince = now;
+            else if (now - steadySince >= std::chrono::milliseconds (330))
+                return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "the focus never stayed on window " << window << "; it went to" << passedThrough;
+    }
+
+    void tellWhereItStands (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return;
+        const auto previous = XSetErrorHandler (ignoreErrors);
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XGetWindowAttributes (connection, (Window) window, &attributes)
+            && XTranslateCoordinates (connection, (Window) window, DefaultRootWindow (connection), 0, 0, &x, &y, &child))
+        {
+            XEvent event {};
+            event.xconfigure.type = ConfigureNotify;
+            event.xconfigure.event = (Window) window;
+            event.xconfigure.window = (Window) window;
+            event.xconfigure.x = x;
+            event.xconfigure.y = y;
+            event.xconfigure.width = attributes.width;
+            event.xconfigure.height = attributes.height;
+            XSendEvent (connection, (Window) window, False, StructureNotifyMask, &event);
+        }
+        XSync (connection, False);
+        XSetErrorHandler (previous);
+    }
+
+    unsigned long activeWindow()
+    {
+        if (connection == nullptr)
+            return 0;
+        const auto items = longsOf (DefaultRootWindow (connection), XInternAtom (connection, "_NET_ACTIVE_WINDOW", False));
+        return items.empty() ? 0 : items.front();
+    }
+
+    unsigned long transientFor (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return 0;
+        const auto previous = XSetErrorHandler (ignoreErrors);
+        const auto items = longsOf ((Window) window, XA_WM_TRANSIENT_FOR);
+        XSync (connection, False);
+        XSetErrorHandler (previous);
+        return items.empty() ? 0 : items.front();
+    }
+
+    namespace
+    {
+        XErrorHandler handlerBeforeFocusRaces = nullptr;
+
+        int ignoreFocusRaces (Display* display, XErrorEvent* error)
+        {
+            if (error->error_code == BadMatch && error->request_code == X_SetInputFocus)
+                return 0;
+            return handlerBeforeFocusRaces != nullptr ? handlerBeforeFocusRaces (display, error) : 0;
+        }
+    }
+
+    FocusRacesIgnored::FocusRacesIgnored()
+    {
+        handlerBeforeFocusRaces = XSetErrorHandler (ignoreFocusRaces);
+    }
+
+    FocusRacesIgnored::~FocusRacesIgnored()
+    {
+        XSetErrorHandler (handlerBeforeFocusRaces);
+        handlerBeforeFocusRaces = nullptr;
     }
 }

@@ -50,10 +50,73 @@ namespace
     juce::String clickAt (int x, int y) { return "xdotool mousemove " + juce::String (x) + " " + juce::String (y) + " click 1"; }
 }
 
+/** A window of the host's holding the plug-in's editor, framed by the window manager. */
+struct HostWindow
+{
+    explicit HostWindow (juce::AudioProcessorEditor& editor)
+        : window ("Kolt 9 test host", juce::Colours::grey, juce::DocumentWindow::closeButton, false)
+    {
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (&editor, true);
+        window.addToDesktop();
+        window.setTopLeftPosition (120, 100);
+        window.setVisible (true);
+    }
+    ~HostWindow() { window.clearContentComponent(); }
+
+    juce::DocumentWindow window;
+};
+
 class HostOnTheDisplayBoxes : public PluginHostTest
 {
 protected:
+    void SetUp() override
+    {
+        PluginHostTest::SetUp();
+        usePrivateRuntimeFolder();
+        // No port warning stands in front of the editor's pages.
+        juce::PropertiesFile prefs (dataFolder().getChildFile ("Kolt 9 Editor.prefs"), {});
+        prefs.setValue ("MidiPortWarnings", false);
+        ASSERT_TRUE (prefs.save());
+        plugIn = load (Build::vst3);
+        ASSERT_NE (plugIn, nullptr);
+    }
+
+    void TearDown() override
+    {
+        host = nullptr;
+        editor = nullptr;
+        plugIn = nullptr;
+        PluginHostTest::TearDown();
+    }
+
     juce::File dataFolder() const { return home.getChildFile (".config/Zorv Music Inc./Kolt 9"); }
+
+    /** Opens the plug-in's editor in a new window of the host's, as a host does, once the
+        window manager has framed it and left it in place. */
+    void openEditor()
+    {
+        editor.reset (plugIn->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        host = std::make_unique<HostWindow> (*editor);
+        ASSERT_TRUE (waitFor ([&]
+        {
+            int x = 0, y = 0;
+            hostWindow = windowOf (host->window);
+            // The host reads where the window manager put its window once it reads its events.
+            RealPointer::wakeTheEventLoop (hostWindow);
+            return hostWindow != 0 && RealPointer::isViewable (hostWindow) && RealPointer::titleBarPointOf (hostWindow, x, y)
+                && RealPointer::screenOriginOf (hostWindow, x, y) && juce::Point<int> (x, y) == host->window.getScreenPosition();
+        }, 20000)) << "the host's window is framed and stays in place";
+    }
+
+    /** Closes the editor as a host does: its window, then the editor. */
+    void closeEditor()
+    {
+        host = nullptr;
+        editor = nullptr;
+        hostWindow = 0;
+    }
 
     /** A click there in the editor, which fills the host's window from its top-left corner. */
     void clickInEditor (juce::Point<int> place)
@@ -64,61 +127,105 @@ protected:
         pump (300); // the plug-in draws what the click did
     }
 
+    void clickTitleBar()
+    {
+        int titleX = 0, titleY = 0;
+        ASSERT_TRUE (RealPointer::titleBarPointOf (hostWindow, titleX, titleY));
+        xdotool (clickAt (titleX, titleY));
+        pump (300);
+        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+    }
+
+    /** RESTORE DEFAULT GLOBAL SETTINGS on the setup page; the question's window, once it is the
+        top one. The editor may still be starting when the first click comes, and a page shows
+        only once it has started: the user clicks again. */
+    unsigned long askToRestoreDefaults()
+    {
+        const auto windowsBefore = RealPointer::stackingOrder();
+        unsigned long box = 0;
+        for (int attempt = 0; attempt < 6 && box == 0; ++attempt)
+        {
+            clickInEditor (setupButton);
+            clickInEditor (restoreDefaultsButton);
+            waitFor ([&] { return (box = newWindowBesides (windowsBefore)) != 0 && isTopOfTheStack (box); }, 4000);
+        }
+        return box;
+    }
+
+    static bool exists (unsigned long window) { return RealPointer::exists (window); }
+
+    static testing::AssertionResult focusSettlesOn (unsigned long box)
+    {
+        return RealPointer::focusSettlesOn (box, [] { pump (10); });
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugIn;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> host;
     unsigned long hostWindow = 0;
 };
 
 TEST_F (HostOnTheDisplayBoxes, TheQuestionOfTheSetupPageStaysInFrontOfTheHostsWindowAndReturnAnswersIt)
 {
-    usePrivateRuntimeFolder();
-    {
-        // No port warning stands in front of the editor's pages.
-        juce::PropertiesFile prefs (dataFolder().getChildFile ("Kolt 9 Editor.prefs"), {});
-        prefs.setValue ("MidiPortWarnings", false);
-        ASSERT_TRUE (prefs.save());
-    }
-
-    auto plugIn = load (Build::vst3);
-    ASSERT_NE (plugIn, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugIn->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    juce::DocumentWindow host ("Kolt 9 test host", juce::Colours::grey, juce::DocumentWindow::closeButton, false);
-    host.setUsingNativeTitleBar (true);
-    host.setContentNonOwned (editor.get(), true);
-    host.addToDesktop();
-    host.setTopLeftPosition (120, 100);
-    host.setVisible (true);
-    ASSERT_TRUE (waitFor ([&]
-    {
-        int x = 0, y = 0;
-        hostWindow = windowOf (host);
-        return hostWindow != 0 && RealPointer::isViewable (hostWindow) && RealPointer::titleBarPointOf (hostWindow, x, y)
-            && RealPointer::screenOriginOf (hostWindow, x, y) && juce::Point<int> (x, y) == host.getScreenPosition();
-    }, 20000)) << "the host's window is framed and stays in place";
-    const auto windowsBefore = RealPointer::stackingOrder();
-
-    // The editor may still be starting when the first click comes, and a page shows only once
-    // it has started: the user clicks again.
-    unsigned long box = 0;
-    for (int attempt = 0; attempt < 6 && box == 0; ++attempt)
-    {
-        clickInEditor (setupButton);
-        clickInEditor (restoreDefaultsButton);
-        waitFor ([&] { return (box = newWindowBesides (windowsBefore)) != 0 && isTopOfTheStack (box); }, 4000);
-    }
+    openEditor();
+    const auto box = askToRestoreDefaults();
     ASSERT_NE (box, 0u) << "the setup page asks whether to restore its defaults";
 
-    int titleX = 0, titleY = 0;
-    ASSERT_TRUE (RealPointer::titleBarPointOf (hostWindow, titleX, titleY));
-    xdotool (clickAt (titleX, titleY));
-    pump (300);
-    ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+    clickTitleBar();
     EXPECT_TRUE (isTopOfTheStack (box)) << "the box went behind the host's window";
     EXPECT_TRUE (RealPointer::isViewable (box));
 
     xdotool ("xdotool key Return");
-    EXPECT_TRUE (waitFor ([&] { return ! RealPointer::isViewable (box) && newWindowBesides (windowsBefore) == 0; }, 20000))
-        << "Return answered the box";
+    EXPECT_TRUE (waitFor ([&] { return ! RealPointer::isViewable (box) && ! exists (box); }, 20000)) << "Return answered the box";
+}
 
-    host.clearContentComponent();
-    editor.reset();
+TEST_F (HostOnTheDisplayBoxes, TheQuestionComesBackUnansweredWhenTheHostsWindowIsRestored)
+{
+    const RealPointer::FocusRacesIgnored focusRaces;
+    openEditor();
+    const auto box = askToRestoreDefaults();
+    ASSERT_NE (box, 0u) << "the setup page asks whether to restore its defaults";
+    ASSERT_TRUE (focusSettlesOn (box)) << "the box has the focus";
+
+    xdotool ("xdotool windowminimize " + juce::String (hostWindow));
+    ASSERT_TRUE (waitFor ([&] { return ! RealPointer::isViewable (hostWindow) && ! RealPointer::isViewable (box); }, 20000))
+        << "the window manager hid the host's window and the box with it";
+    // Told where it stands while it is hidden, as openbox tells it at times as it minimises,
+    // the plug-in finds its box no longer showing; a box taken for cancelled goes.
+    RealPointer::tellWhereItStands (box);
+    ASSERT_TRUE (RealPointer::waitForTheWindowManager());
+    pump (300);
+    EXPECT_TRUE (exists (box)) << "hidden with the host's window, the box was answered";
+
+    xdotool ("xdotool windowactivate " + juce::String (hostWindow));
+    ASSERT_TRUE (waitFor ([&] { return RealPointer::isViewable (box) && isTopOfTheStack (box); }, 20000))
+        << "the box came back with the host's window, in front of it";
+    ASSERT_TRUE (focusSettlesOn (box)) << "the box has the focus again";
+    xdotool ("xdotool key Return");
+    EXPECT_TRUE (waitFor ([&] { return ! exists (box); }, 20000)) << "Return answered the box";
+}
+
+TEST_F (HostOnTheDisplayBoxes, TheQuestionGoesWithTheEditorThatTheHostClosesAndNothingStandsInFrontOfTheNextOne)
+{
+    openEditor();
+    const auto box = askToRestoreDefaults();
+    ASSERT_NE (box, 0u) << "the setup page asks whether to restore its defaults";
+
+    closeEditor();
+    EXPECT_TRUE (waitFor ([&] { return ! exists (box); }, 20000)) << "the box went with the editor";
+
+    // Reopened in a new window of the host's: nothing stands in front of it after a click on its
+    // title bar, and the editor takes clicks: its own question stands in front of it.
+    openEditor();
+    clickTitleBar();
+    EXPECT_TRUE (isTopOfTheStack (hostWindow));
+    const auto stack = RealPointer::stackingOrder();
+    EXPECT_EQ (std::find (stack.begin(), stack.end(), box), stack.end());
+
+    const auto newBox = askToRestoreDefaults();
+    ASSERT_NE (newBox, 0u) << "the reopened editor asks again";
+    clickTitleBar();
+    EXPECT_TRUE (isTopOfTheStack (newBox)) << "the new box went behind the host's window";
+    xdotool ("xdotool key Escape");
+    EXPECT_TRUE (waitFor ([&] { return ! exists (newBox); }, 20000)) << "Escape answered the box";
 }
