@@ -20,51 +20,59 @@ namespace
             while (! threadShouldExit())
                 wait (20);
         }
-        void threadComplete (bool) override { finished = true; }
-        bool finished = false;
+        void threadComplete (bool userPressedCancel) override { answer = userPressedCancel ? "Cancel" : "finished"; }
+        juce::String answer;
     };
 
-    /** One kind of box the editor opens as a window of its own; open() opens it and sets
-        answered once the user has answered it. */
+    /** One kind of box the editor opens as a window of its own; open() opens it and sets the
+        answer once the user has given it. */
     struct BoxKind
     {
         const char* name;
-        std::function<void (bool& answered, std::unique_ptr<WorkUntilCancelled>& work)> open;
+        const char* answerOfReturn;
+        std::function<void (juce::String& answer, std::unique_ptr<WorkUntilCancelled>& work)> open;
     };
 
     const BoxKind boxKinds[] = {
-        { "message box", [] (bool& answered, auto&)
+        { "message box", "OK", [] (juce::String& answer, auto&)
           {
-              EditorDialogs::get().showMessage ("Zorv Kolt 9", "The preset was saved.", [&answered] { answered = true; });
+              EditorDialogs::get().showMessage ("Zorv Kolt 9", "The preset was saved.", [&answer] { answer = "OK"; });
           } },
-        { "question box", [] (bool& answered, auto&)
+        { "question box", "OK", [] (juce::String& answer, auto&)
           {
               Alerts::askOkCancel (AlertIcon::warning, "Zorv Kolt 9", "The preset will be deleted. Are you sure ?",
-                                   [&answered] (bool) { answered = true; });
+                                   [&answer] (bool ok) { answer = ok ? "OK" : "Cancel"; });
           } },
-        { "prompt", [] (bool& answered, auto&)
+        { "prompt", "OK: Bright Pad", [] (juce::String& answer, auto&)
           {
               EditorDialogs::get().askForText ("Rename", "New name:", "Bright Pad",
-                                               [&answered] (bool, juce::String) { answered = true; });
+                                               [&answer] (bool ok, juce::String text) { answer = ok ? "OK: " + text : "Cancel"; });
           } },
-        { "progress window", [] (bool& answered, auto& work)
+        { "progress window", "Cancel", [] (juce::String& answer, auto& work)
           {
-              juce::ignoreUnused (answered);
+              juce::ignoreUnused (answer);
               work = std::make_unique<WorkUntilCancelled>();
               work->launchThread();
           } },
     };
 
-    X11Windows::WindowId windowOf (const juce::Component& c)
+    // The window manager is asked through the tests' own connection to the display.
+    unsigned long windowOf (const juce::Component& c)
     {
         auto* peer = c.getPeer();
-        return peer != nullptr ? (X11Windows::WindowId) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+        return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
     }
 
-    bool isTopOfTheStack (X11Windows::WindowId window)
+    bool isTopOfTheStack (unsigned long window)
     {
-        const auto stack = X11Windows::stackingOrder();
-        return ! stack.isEmpty() && stack.getLast() == window;
+        const auto stack = RealPointer::stackingOrder();
+        return ! stack.empty() && stack.back() == window;
+    }
+
+    bool isInTheStack (unsigned long window)
+    {
+        const auto stack = RealPointer::stackingOrder();
+        return std::find (stack.begin(), stack.end(), window) != stack.end();
     }
 
     /** The box the editor has open now, once it shows. */
@@ -75,8 +83,8 @@ namespace
         {
             auto& modal = *juce::ModalComponentManager::getInstance();
             box = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
-            return box != nullptr && box->isOnDesktop() && box->isShowing() && X11Windows::isViewable (windowOf (*box));
-        }, 10000);
+            return box != nullptr && box->isOnDesktop() && box->isShowing() && RealPointer::isViewable (windowOf (*box));
+        }, 30000);
         return box;
     }
 
@@ -125,25 +133,27 @@ protected:
         window, shown, after a click on that window's title bar, and Return then answers it. */
     void checkEveryKindOver (juce::Component& titledWindow, const char* where)
     {
-        ASSERT_TRUE (RealPointer::waitFor ([&] { return X11Windows::managedWindowOf (windowOf (titledWindow)) != 0; }, 10000));
-        const auto editorWindow = X11Windows::managedWindowOf (windowOf (titledWindow));
+        unsigned long editorWindow = 0;
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return (editorWindow = RealPointer::managedWindowOf (windowOf (titledWindow))) != 0; }, 30000))
+            << "the window manager keeps the editor's window";
+        // Clicked on its title bar where the window manager has framed it, once it stays there.
+        RealPointer::FramedAndStill framed (editorWindow);
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return framed(); }, 30000)) << "the editor's window: " << framed.whatIsMissing();
 
         for (auto& kind : boxKinds)
         {
             SCOPED_TRACE (std::string (where) + ", " + kind.name);
-            bool answered = false;
+            juce::String answer;
             std::unique_ptr<WorkUntilCancelled> work;
-            auto isAnswered = [&] { return work != nullptr ? work->finished : answered; };
+            auto answerGiven = [&] { return work != nullptr ? work->answer : answer; };
 
-            kind.open (answered, work);
+            kind.open (answer, work);
             auto* box = openBox();
-            ASSERT_NE (box, nullptr);
+            ASSERT_NE (box, nullptr) << "the box shows";
             const auto boxWindow = windowOf (*box);
-            EXPECT_TRUE (BoxTie::isTied (*box));
-            EXPECT_EQ (X11Windows::transientFor (boxWindow), editorWindow);
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return RealPointer::transientFor (boxWindow) == editorWindow && RealPointer::isModal (boxWindow); }, 30000))
+                << "the box is a modal window of the editor's window";
 
-            // Where the window manager has framed the window by now: the window's own idea of its
-            // place may still be the one it asked for, above the frame's title bar.
             ASSERT_TRUE (RealPointer::waitForTheWindowManager());
             int titleX = 0, titleY = 0;
             ASSERT_TRUE (RealPointer::titleBarPointOf (editorWindow, titleX, titleY));
@@ -152,14 +162,17 @@ protected:
             RealPointer::letTheProgramReadItsEvents();
             ASSERT_TRUE (RealPointer::waitForTheWindowManager());
             EXPECT_TRUE (isTopOfTheStack (boxWindow)) << "the box went behind";
-            EXPECT_TRUE (X11Windows::isViewable (boxWindow));
-            EXPECT_TRUE (X11Windows::stackingOrder().contains (editorWindow));
+            EXPECT_TRUE (RealPointer::isViewable (boxWindow));
+            EXPECT_TRUE (isInTheStack (editorWindow));
             Screenshots::writeScreen (juce::String (where) + " " + kind.name + ".png");
 
-            // Return answers the box the user sees.
+            // Return answers the box the user sees, as its default button does, and the box goes.
             RealPointer::xdotool ("key Return");
-            EXPECT_TRUE (RealPointer::waitFor (isAnswered, 10000));
-            EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return answerGiven().isNotEmpty(); }, 30000)) << "Return answered the box";
+            EXPECT_EQ (answerGiven(), kind.answerOfReturn);
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); }, 30000)) << "the box has gone from the screen";
+            EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 30000))
+                << "no box is left open";
             if (work != nullptr)
                 work->stopThread (5000);
         }

@@ -17,30 +17,38 @@ namespace
         juce::Point<int> librarianButton, warmPad, deepBass;
     };
 
-    bool isTopOfTheStack (X11Windows::WindowId window)
+    // The window manager is asked through the tests' own connection to the display.
+    using WindowId = unsigned long;
+
+    bool isTopOfTheStack (WindowId window)
     {
-        const auto stack = X11Windows::stackingOrder();
-        return ! stack.isEmpty() && stack.getLast() == window;
+        const auto stack = RealPointer::stackingOrder();
+        return ! stack.empty() && stack.back() == window;
+    }
+
+    bool isInTheStack (WindowId window)
+    {
+        const auto stack = RealPointer::stackingOrder();
+        return std::find (stack.begin(), stack.end(), window) != stack.end();
     }
 
     /** A window of the program's that the window manager keeps: its one main window. */
-    X11Windows::WindowId windowTitled (pid_t pid, const juce::String& title)
+    WindowId windowTitled (pid_t pid, const juce::String& title)
     {
         juce::ChildProcess search;
         if (! search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" }))
             return 0;
-        const auto stack = X11Windows::stackingOrder();
         for (auto& line : juce::StringArray::fromLines (search.readAllProcessOutput()))
-            if (const auto id = (X11Windows::WindowId) line.trim().getLargeIntValue(); id != 0 && stack.contains (id))
+            if (const auto id = (WindowId) line.trim().getLargeIntValue(); id != 0 && isInTheStack (id))
                 return id;
         return 0;
     }
 
     /** A window on the screen that the window manager keeps and that is not one of those. */
-    X11Windows::WindowId newWindowBesides (const juce::Array<X11Windows::WindowId>& before)
+    WindowId newWindowBesides (const std::vector<WindowId>& before)
     {
-        for (auto w : X11Windows::stackingOrder())
-            if (! before.contains (w) && X11Windows::isViewable (w))
+        for (auto w : RealPointer::stackingOrder())
+            if (std::find (before.begin(), before.end(), w) == before.end() && RealPointer::isViewable (w))
                 return w;
         return 0;
     }
@@ -84,15 +92,15 @@ protected:
         program = OtherProcesses::spawn ({ KOLT9_STANDALONE_APP });
         ASSERT_NE (program, 0);
         // The program opens its window where this one closed, once it has moved it there.
-        ASSERT_TRUE (StandaloneInput::waitFor ([this]
+        ASSERT_TRUE (StandaloneInput::waitFor ([this] { return (programWindow = windowTitled (program, "Kolt 9 Editor")) != 0; }))
+            << "the program shows its window";
+        RealPointer::FramedAndStill framed (programWindow);
+        int x = 0, y = 0;
+        ASSERT_TRUE (StandaloneInput::waitFor ([&]
         {
-            programWindow = windowTitled (program, "Kolt 9 Editor");
-            int x = 0, y = 0;
-            return programWindow != 0 && X11Windows::isViewable (programWindow) && RealPointer::titleBarPointOf (programWindow, x, y)
-                && RealPointer::screenOriginOf (programWindow, x, y) && juce::Point<int> (x, y) == origin;
-        })) << "the program shows its window where this one was";
-        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-        windowsBefore = X11Windows::stackingOrder();
+            return framed() && RealPointer::screenOriginOf (programWindow, x, y) && juce::Point<int> (x, y) == origin;
+        })) << "the program's window stands framed where this one was, at " << origin.toString() << ": " << framed.whatIsMissing();
+        windowsBefore = RealPointer::stackingOrder();
 
         click (places.librarianButton);
     }
@@ -119,9 +127,9 @@ protected:
     }
 
     /** The box that opens over the program's window, once it shows. */
-    X11Windows::WindowId boxThatOpens (int timeoutMs = 20000)
+    WindowId boxThatOpens (int timeoutMs = 30000)
     {
-        X11Windows::WindowId box = 0;
+        WindowId box = 0;
         RealPointer::waitFor ([&] { return (box = newWindowBesides (windowsBefore)) != 0 && isTopOfTheStack (box); }, timeoutMs);
         return box;
     }
@@ -129,7 +137,7 @@ protected:
     /** Selects the preset there with a click and presses Delete; the question that opens. The
         program may still be restoring its librarian's folder and selection, which it does once
         it has read the library, and a click before that is undone: the user clicks again. */
-    X11Windows::WindowId deleteWithTheKeyboard (juce::Point<int> preset)
+    WindowId deleteWithTheKeyboard (juce::Point<int> preset)
     {
         for (int attempt = 0; attempt < 6; ++attempt)
         {
@@ -143,7 +151,7 @@ protected:
     }
 
     /** A click on the program's title bar leaves the box in front, viewable; Return then answers it. */
-    void expectInFrontAfterATitleBarClickAndAnswerWithReturn (X11Windows::WindowId box)
+    void expectInFrontAfterATitleBarClickAndAnswerWithReturn (WindowId box)
     {
         int x = 0, y = 0;
         ASSERT_TRUE (RealPointer::titleBarPointOf (programWindow, x, y));
@@ -153,19 +161,19 @@ protected:
         ASSERT_TRUE (RealPointer::waitForTheWindowManager());
         Screenshots::writeScreen ("standalone program " + juce::String (++shots) + ".png");
         EXPECT_TRUE (isTopOfTheStack (box)) << "the box went behind the program's window";
-        EXPECT_TRUE (X11Windows::isViewable (box));
-        EXPECT_TRUE (X11Windows::stackingOrder().contains (programWindow));
+        EXPECT_TRUE (RealPointer::isViewable (box));
+        EXPECT_TRUE (isInTheStack (programWindow));
 
         RealPointer::xdotool ("key Return");
-        EXPECT_TRUE (StandaloneInput::waitFor ([box] { return ! X11Windows::isViewable (box); })) << "Return answered the box";
+        EXPECT_TRUE (StandaloneInput::waitFor ([box] { return ! RealPointer::isViewable (box); })) << "Return answered the box";
     }
 
     Places places;
     int shots = 0;
     juce::Point<int> origin;
     pid_t program = 0;
-    X11Windows::WindowId programWindow = 0;
-    juce::Array<X11Windows::WindowId> windowsBefore;
+    WindowId programWindow = 0;
+    std::vector<WindowId> windowsBefore;
 };
 
 TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageStayInFrontAndReturnAnswersThem)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 // Questions to the window manager that the tests ask over a display connection of their own.
 namespace RealPointer
 {
     /** Returns once the window manager has handled every event that reached it before the call
-        (a click on a window's frame among them). False when it does not answer within ten
+        (a click on a window's frame among them). False when it does not answer within thirty
         seconds. */
     bool waitForTheWindowManager();
 
@@ -22,4 +24,42 @@ namespace RealPointer
 
     /** Mapped, with every ancestor mapped. */
     bool isViewable (unsigned long window);
+
+    /** The window itself when the window manager keeps it (it carries WM_STATE), else its
+        nearest ancestor that it keeps (a plug-in's editor sits inside a window of its host's);
+        0 when there is none. */
+    unsigned long managedWindowOf (unsigned long window);
+
+    /** The window the window's WM_TRANSIENT_FOR names, or 0. */
+    unsigned long transientFor (unsigned long window);
+
+    /** Whether the window's state, which the window manager keeps once it is mapped, holds
+        _NET_WM_STATE_MODAL. */
+    bool isModal (unsigned long window);
+
+    /** Asked again and again (the message loop running between the questions): whether the
+        window manager has framed the window and it stands still, viewable, in one place for a
+        while and after the window manager has handled everything that came before. Where a
+        program asks for its window's place, the window manager may move it after it first
+        framed it; a click before then misses. */
+    class FramedAndStill
+    {
+    public:
+        explicit FramedAndStill (unsigned long window, std::chrono::milliseconds still = std::chrono::milliseconds (300));
+
+        bool operator()();
+
+        /** What the last question found missing, to say why a wait for it failed. */
+        std::string whatIsMissing() const;
+
+    private:
+        using Clock = std::chrono::steady_clock;
+
+        const unsigned long window;
+        const std::chrono::milliseconds still;
+        bool placed = false;
+        int x = 0, y = 0;
+        Clock::time_point since;
+        std::string missing = "was not looked at";
+    };
 }

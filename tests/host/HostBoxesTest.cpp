@@ -87,13 +87,11 @@ TEST_F (HostOnTheDisplayBoxes, TheQuestionOfTheSetupPageStaysInFrontOfTheHostsWi
     host.addToDesktop();
     host.setTopLeftPosition (120, 100);
     host.setVisible (true);
-    ASSERT_TRUE (waitFor ([&]
-    {
-        int x = 0, y = 0;
-        hostWindow = windowOf (host);
-        return hostWindow != 0 && RealPointer::isViewable (hostWindow) && RealPointer::titleBarPointOf (hostWindow, x, y)
-            && RealPointer::screenOriginOf (hostWindow, x, y) && juce::Point<int> (x, y) == host.getScreenPosition();
-    }, 20000)) << "the host's window is framed and stays in place";
+    hostWindow = windowOf (host);
+    ASSERT_NE (hostWindow, 0u) << "the host's window is on the display";
+    // The clicks are placed from where the window stands on the display, asked of X.
+    RealPointer::FramedAndStill framed (hostWindow);
+    ASSERT_TRUE (waitFor ([&] { return framed(); }, 30000)) << "the host's window is framed and stays in place: " << framed.whatIsMissing();
     const auto windowsBefore = RealPointer::stackingOrder();
 
     // The editor may still be starting when the first click comes, and a page shows only once
