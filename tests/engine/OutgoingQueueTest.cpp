@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 #include "Midi/OutgoingQueue.h"
+#include "Patience.h"
 #include "TestClocks.h"
 #include <atomic>
 
@@ -39,7 +40,7 @@ namespace
         bool waitFor (std::function<bool()> condition)
         {
             std::unique_lock guard (lock);
-            return changed.wait_for (guard, std::chrono::seconds (10), condition);
+            return changed.wait_for (guard, std::chrono::milliseconds (Patience::ms), condition);
         }
 
         void release()

@@ -281,7 +281,7 @@ TEST_F (EditorPipe, TheStandaloneGivesWayWhileAPlugInEditorIsOpenInAnyProcess)
 
     // The standalone application refuses while the second editor is open ...
     auto& refused = makeEditor (makeProcessor (HostKind::other, true));
-    EXPECT_TRUE (pumpUntil ([&] { return dialogs.quits > 0; }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return dialogs.quits > 0; }));
     EXPECT_EQ (dialogs.messages.joinIntoString ("\n"),
                "Zorv Kolt 9 : Plugin version is already running !|This application will now quit.");
     ASSERT_NE (refused.getNoConnectionWindow(), nullptr);
@@ -313,7 +313,7 @@ TEST_F (EditorPipe, WhatEndedEditorsLeftBehindIsRemovedAndStopsNoStandalone)
     // open, still holds the reading end of its pipe.
     Sleeper anotherProgram;
     const auto ended = OtherProcesses::spawn ({ "true" });
-    ASSERT_EQ (OtherProcesses::exitCodeOf (ended, 5000), 0);
+    ASSERT_EQ (OtherProcesses::exitCodeOf (ended, Patience::ms), 0);
 
     struct Case { const char* what; int processId; bool reader, ends, lockFile; };
     const Case cases[] = {
@@ -392,7 +392,7 @@ TEST_F (EditorPipe, AHundredPipesLeftBehindNeitherDelayNorHoldUpTheStandalone)
 
     // Its first probe, a second after its editor, clears them away; then the user quits it,
     // in time to meet a probe that would still be busy with them.
-    EXPECT_TRUE (pumpUntil ([] { return pipeFilesLeft() == 0; }, 3000));
+    EXPECT_TRUE (pumpUntil ([] { return pipeFilesLeft() == 0; }));
     kill (standalone, SIGINT);
     EXPECT_EQ (OtherProcesses::exitCodeOf (standalone, 20000), 0) << "it quits cleanly";
     juce::PropertiesFile properties (data.folders().propertiesFile ("Kolt 9 Editor Standalone"), {});
@@ -424,7 +424,7 @@ TEST_F (EditorPipe, TheAlreadyRunningBoxComesUpInFrontAndTakesTheKeyboard)
     RealPointer::xdotool ("mousemove --window " + hostWindow + " 100 100 click 1");
 
     // The box is in front of the standalone's window, and the keyboard goes to it.
-    EXPECT_TRUE (pumpUntil ([&] { return xdotoolOutput ({ "getactivewindow" }) == box; }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return xdotoolOutput ({ "getactivewindow" }) == box; }))
         << "active: " << xdotoolOutput ({ "getactivewindow", "getwindowname" });
     const auto stack = stackingOrder();
     EXPECT_GT (stack.indexOf (box), stack.indexOf (mainWindow)) << stack.joinIntoString (" ");

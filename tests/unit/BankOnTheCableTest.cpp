@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE (processor->isLongMessageOnTheWire());
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = Patience::ms)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! done() && juce::Time::getMillisecondCounter() < end)

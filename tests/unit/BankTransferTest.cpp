@@ -188,7 +188,7 @@ protected:
     }
 
     template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs = 5000)
+    bool pumpUntil (Condition done, int timeoutMs = Patience::ms)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! done() && juce::Time::getMillisecondCounter() < end)
@@ -705,7 +705,7 @@ TEST_F (BankTransfer, CancelStopsARestoreBetweenTwoPiecesAndThePageKeepsItsBank)
     EXPECT_LT (juce::Time::getMillisecondCounter() - cancelled, 100u) << "between two pieces, at once";
 
     cable->allowSeconds (bankSeconds);
-    ASSERT_TRUE (pumpUntil ([&] { return instrument.heardMessages().size() >= heardAtCancel + 31; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument.heardMessages().size() >= heardAtCancel + 31; }));
     pump (100);
     const auto events = instrument.cableEvents();
     ASSERT_GE (events.size(), eventsAtCancel + 2);

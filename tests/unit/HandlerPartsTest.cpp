@@ -195,7 +195,8 @@ protected:
 
     static bool waitFor (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 1000 && ! condition(); ++i)
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) Patience::ms;
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (5);
         return condition();
     }
@@ -384,7 +385,8 @@ protected:
 
     static bool waitFor (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 1000 && ! condition(); ++i)
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) Patience::ms;
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (5);
         return condition();
     }

@@ -119,10 +119,10 @@ TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServ
     // instrument sends.
     pages.clear();
     ASSERT_TRUE (processor->openMidiIn ("Keys", false, 2));
-    EXPECT_TRUE (waitFor ([this] { return ! processor->hasPortAnswersToCome(); }, 2000));
+    EXPECT_TRUE (waitFor ([this] { return ! processor->hasPortAnswersToCome(); }));
     EXPECT_EQ (processor->getOpenInputName (2), "Keys");
     ASSERT_TRUE (instrument.sendFromDevice (kolt, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
-    EXPECT_TRUE (waitFor ([this] { return pages.calls.contains ("led"); }, 2000));
+    EXPECT_TRUE (waitFor ([this] { return pages.calls.contains ("led"); }));
     const auto pieces = instrument.sysexPieces();
     EXPECT_NE ((juce::uint8) pieces.back().bytes[pieces.back().bytes.getSize() - 1], 0xf7) << "all that while the bank was still going out";
 
@@ -150,7 +150,7 @@ TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTh
         else
             processor->openMidiOut ("Other", false);
         const auto cutAt = juce::Time::getMillisecondCounter();
-        ASSERT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
+        ASSERT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }));
         EXPECT_LT (juce::Time::getMillisecondCounter() - cutAt, 100u) << "between two pieces, at once";
 
         pump (200);
@@ -169,7 +169,7 @@ TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTh
     const auto unloadStart = juce::Time::getMillisecondCounter();
     processor.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - unloadStart, 200u);
-    EXPECT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
+    EXPECT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }));
     EXPECT_EQ (instrument.droppedSysexCount(), 3);
 }
 
@@ -193,7 +193,7 @@ TEST_P (HandlerRelay, TheTransferCancelLeavesTheHandlerRightAfterTheCutBankAndWh
     // What the progress window's Cancel does.
     processor->cutLongMessages (true);
     ASSERT_TRUE (processor->createAndSendSysex (EndingMessages::transferCancelText));
-    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= heardBefore + 31; }, 5000));
+    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= heardBefore + 31; }));
     pump (100);
 
     const auto events = instrument.cableEvents();
@@ -439,7 +439,7 @@ TEST_P (HandlerRelay, AnUnloadBehindQueuedNotesLeavesNoneSoundingAndNoHandler)
     EXPECT_EQ (countRunning (program), 0) << "no handler is left";
 
     const auto goodbye = juce::String (EndingMessages::goodbyeText);
-    ASSERT_TRUE (waitFor ([&] { auto s = instrument.sentMessages(); return ! s.empty() && hexOf (s.back()) == goodbye; }, 3000))
+    ASSERT_TRUE (waitFor ([&] { auto s = instrument.sentMessages(); return ! s.empty() && hexOf (s.back()) == goodbye; }))
         << "the goodbye comes last";
     const auto sent = instrument.sentMessages();
     EXPECT_EQ (notesLeftSounding (sent), juce::StringArray()) << "every note that went on went off";

@@ -28,7 +28,7 @@ protected:
         pump (2);
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = Patience::ms)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! done() && juce::Time::getMillisecondCounter() < end)
