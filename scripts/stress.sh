@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the stages' tests again and again on a busy machine, as CI may meet one: the tests and
-# LOOPS busy loops pinned to the same CORES, RUNS runs in a row, each run's log in build/stress/.
+# LOOPS busy loops pinned to the same CORES, RUNS runs in a row, each run's log in
+# build/stress/cores-CORES/.
 #   bash scripts/stress.sh 0-7 6 3            # on 8 cores beside 6 busy loops, three runs of both stages
 #   bash scripts/stress.sh 2,3 2 3 sanitize   # on 2 cores beside 2 busy loops, the sanitizer stage only
 # The stages' builds must be there already (scripts/test.sh makes them). The tests run as many at
@@ -24,7 +25,7 @@ for _ in $(seq 1 "$loops"); do
     busy+=($!)
 done
 
-logs="$root/build/stress"
+logs="$root/build/stress/cores-$cores"
 mkdir -p "$logs"
 red=0
 for run in $(seq 1 "$runs"); do
