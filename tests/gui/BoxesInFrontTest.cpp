@@ -84,7 +84,7 @@ namespace
             auto& modal = *juce::ModalComponentManager::getInstance();
             box = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
             return box != nullptr && box->isOnDesktop() && box->isShowing() && RealPointer::isViewable (windowOf (*box));
-        }, 30000);
+        });
         return box;
     }
 
@@ -134,11 +134,11 @@ protected:
     void checkEveryKindOver (juce::Component& titledWindow, const char* where)
     {
         unsigned long editorWindow = 0;
-        ASSERT_TRUE (RealPointer::waitFor ([&] { return (editorWindow = RealPointer::managedWindowOf (windowOf (titledWindow))) != 0; }, 30000))
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return (editorWindow = RealPointer::managedWindowOf (windowOf (titledWindow))) != 0; }))
             << "the window manager keeps the editor's window";
         // Clicked on its title bar where the window manager has framed it, once it stays there.
         RealPointer::FramedAndStill framed (editorWindow);
-        ASSERT_TRUE (RealPointer::waitFor ([&] { return framed(); }, 30000)) << "the editor's window: " << framed.whatIsMissing();
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return framed(); })) << "the editor's window: " << framed.whatIsMissing();
 
         for (auto& kind : boxKinds)
         {
@@ -151,7 +151,7 @@ protected:
             auto* box = openBox();
             ASSERT_NE (box, nullptr) << "the box shows";
             const auto boxWindow = windowOf (*box);
-            EXPECT_TRUE (RealPointer::waitFor ([&] { return RealPointer::transientFor (boxWindow) == editorWindow && RealPointer::isModal (boxWindow); }, 30000))
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return RealPointer::transientFor (boxWindow) == editorWindow && RealPointer::isModal (boxWindow); }))
                 << "the box is a modal window of the editor's window";
 
             ASSERT_TRUE (RealPointer::waitForTheWindowManager());
@@ -168,10 +168,10 @@ protected:
 
             // Return answers the box the user sees, as its default button does, and the box goes.
             RealPointer::xdotool ("key Return");
-            EXPECT_TRUE (RealPointer::waitFor ([&] { return answerGiven().isNotEmpty(); }, 30000)) << "Return answered the box";
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return answerGiven().isNotEmpty(); })) << "Return answered the box";
             EXPECT_EQ (answerGiven(), kind.answerOfReturn);
-            EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); }, 30000)) << "the box has gone from the screen";
-            EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 30000))
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); })) << "the box has gone from the screen";
+            EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
                 << "no box is left open";
             if (work != nullptr)
                 work->stopThread (5000);

@@ -127,7 +127,7 @@ protected:
     }
 
     /** The box that opens over the program's window, once it shows. */
-    WindowId boxThatOpens (int timeoutMs = 30000)
+    WindowId boxThatOpens (int timeoutMs = Patience::ms)
     {
         WindowId box = 0;
         RealPointer::waitFor ([&] { return (box = newWindowBesides (windowsBefore)) != 0 && isTopOfTheStack (box); }, timeoutMs);

@@ -91,7 +91,7 @@ TEST_F (HostOnTheDisplayBoxes, TheQuestionOfTheSetupPageStaysInFrontOfTheHostsWi
     ASSERT_NE (hostWindow, 0u) << "the host's window is on the display";
     // The clicks are placed from where the window stands on the display, asked of X.
     RealPointer::FramedAndStill framed (hostWindow);
-    ASSERT_TRUE (waitFor ([&] { return framed(); }, 30000)) << "the host's window is framed and stays in place: " << framed.whatIsMissing();
+    ASSERT_TRUE (waitFor ([&] { return framed(); })) << "the host's window is framed and stays in place: " << framed.whatIsMissing();
     const auto windowsBefore = RealPointer::stackingOrder();
 
     // The editor may still be starting when the first click comes, and a page shows only once

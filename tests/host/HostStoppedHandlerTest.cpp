@@ -116,7 +116,7 @@ TEST_P (HostStoppedHandler, TwoCopiesGoAtOnceWhateverTheirHandlersAreDoing)
     auto second = loadAndStopTheHandlers (description, childMode() ? 0 : 2);
     ASSERT_TRUE (first != nullptr && second != nullptr);
     const auto stoppedAt = Clock::now();
-    ASSERT_TRUE (waitFor ([&] { return processesOf (program()).size() == handlers; }, 30000))
+    ASSERT_TRUE (waitFor ([&] { return processesOf (program()).size() == handlers; }))
         << processesOf (program()).size() << " handlers run, not " << handlers;
 
     // Twelve thousand notes, echoed by both copies.
