@@ -161,9 +161,7 @@ namespace
 
     bool eventually (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 2000 && ! condition(); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        return condition();
+        return Patience::sleepUntil (condition, Patience::ms, 1);
     }
 }
 

@@ -12,7 +12,8 @@ namespace MessageLoop
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
-    /** Runs the loop in steps until the condition holds or the time-out passes; whether it holds. */
+    /** Runs the loop in steps until the condition holds or the time-out passes; whether it held
+        at the last look (a condition is not asked twice, see Patience::sleepUntil). */
     inline bool runUntil (const std::function<bool()>& condition, int timeoutMs = Patience::ms, int stepMs = 10)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "InstrumentTest.h"
+#include "MessageLoop.h"
 #include "TestClocks.h"
 
 // A bank on its way to the instrument over a cable stops between two pieces, at once, when its
@@ -43,10 +44,7 @@ protected:
 
     static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = Patience::ms)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            pump (2);
-        return done();
+        return MessageLoop::runUntil (done, timeoutMs, 2);
     }
 
     static std::chrono::milliseconds timeOf (const std::function<void()>& action)

@@ -3,6 +3,7 @@
 #include "BankFolder.h"
 #include "Editor/EditorDialogs.h"
 #include "InstrumentTest.h"
+#include "MessageLoop.h"
 #include "Midi/EndingMessages.h"
 #include "Presets/BankFile.h"
 #include "Panels/PanelLibrarian.h"
@@ -190,10 +191,7 @@ protected:
     template <typename Condition>
     bool pumpUntil (Condition done, int timeoutMs = Patience::ms)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            pump (5);
-        return done();
+        return MessageLoop::runUntil (done, timeoutMs, 5);
     }
 
     bool idle() { return ! page->isTimerRunning (1) && ! page->isTimerRunning (3) && ! page->isTimerRunning (6); }

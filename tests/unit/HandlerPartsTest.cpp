@@ -193,13 +193,7 @@ protected:
         std::vector<juce::ValueTree> trees;
     };
 
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) Patience::ms;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::sleep (5);
-        return condition();
-    }
+    static bool waitFor (const std::function<bool()>& condition) { return Patience::sleepUntil (condition); }
 
     SimulatedInstrument instrument;
 };
@@ -383,13 +377,7 @@ protected:
         path = folder.getChildFile ("p").getFullPathName();
     }
 
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) Patience::ms;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::sleep (5);
-        return condition();
-    }
+    static bool waitFor (const std::function<bool()>& condition) { return Patience::sleepUntil (condition); }
 
     juce::File folder;
     juce::String path;
