@@ -51,9 +51,7 @@ TEST_F (InstanceClose, BehindMoreThanItsSecondItSilencesWhatSoundsAndSaysGoodbye
 
     const auto goodbye = juce::String (EndingMessages::goodbyeText);
     auto goodbyeCame = [&] { auto h = instrument.heardMessages(); return ! h.empty() && hexOf (h.back().message) == goodbye; };
-    for (int i = 0; i < 200 && ! goodbyeCame(); ++i)
-        juce::Thread::sleep (10);
-    ASSERT_TRUE (goodbyeCame()) << "the goodbye is the last the instrument hears";
+    ASSERT_TRUE (Patience::sleepUntil (goodbyeCame)) << "the goodbye is the last the instrument hears";
 
     const auto heard = instrument.heardMessages();
     const auto messages = messagesOf (heard);

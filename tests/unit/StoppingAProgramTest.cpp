@@ -88,18 +88,6 @@ namespace Stopping
         const juce::File program = folder.getChildFile (built.getFileName());
         const bool made = folder.createDirectory() && built.copyFileTo (program) && program.setExecutePermission (true);
     };
-
-    bool waitUntil (const std::function<bool()>& condition, int timeoutMs = Patience::ms)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::Thread::sleep (5);
-        }
-        return true;
-    }
 }
 
 TEST (StoppingAProgram, StopsEveryThreadOfEachProcessOfThatFileAndNoOtherCopyOfIt)
@@ -109,7 +97,7 @@ TEST (StoppingAProgram, StopsEveryThreadOfEachProcessOfThatFileAndNoOtherCopyOfI
     const auto cpu = Stopping::firstCpu();
     const Stopping::Spinner first (copy.program, cpu), second (copy.program, cpu), other (copy.built, cpu);
     ASSERT_TRUE (first.pid > 0 && second.pid > 0 && other.pid > 0);
-    ASSERT_TRUE (Stopping::waitUntil ([&]
+    ASSERT_TRUE (Patience::sleepUntil ([&]
     {
         return OtherProcesses::runningProgram (copy.program).size() == 2 && first.spins() && second.spins() && other.spins();
     })) << "both copies and the program's own file run, with all their threads";
