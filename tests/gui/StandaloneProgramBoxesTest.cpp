@@ -4,6 +4,7 @@
 #include "Editor/X11Windows.h"
 #include "WindowManagerSync.h"
 #include <csignal>
+#include <optional>
 
 // The built standalone program under the window manager, driven with the real pointer and
 // keyboard: a box it opens over its window stays in front of it when the user clicks that
@@ -32,16 +33,20 @@ namespace
         return std::find (stack.begin(), stack.end(), window) != stack.end();
     }
 
-    /** A window of the program's that the window manager keeps: its one main window. */
+    /** A window of the program's that the window manager keeps: its one main window, the one
+        on the screen where the program has more of that title (one it made and left as it
+        started). */
     WindowId windowTitled (pid_t pid, const juce::String& title)
     {
-        juce::ChildProcess search;
-        if (! search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" }))
-            return 0;
-        for (auto& line : juce::StringArray::fromLines (search.readAllProcessOutput()))
-            if (const auto id = (WindowId) line.trim().getLargeIntValue(); id != 0 && isInTheStack (id))
-                return id;
-        return 0;
+        WindowId kept = 0;
+        for (auto id : OtherProcesses::windowsTitled (title, pid))
+            if (isInTheStack ((WindowId) id))
+            {
+                if (RealPointer::isViewable ((WindowId) id))
+                    return (WindowId) id;
+                kept = (WindowId) id;
+            }
+        return kept;
     }
 
     /** A window on the screen that the window manager keeps and that is not one of those. */
@@ -92,14 +97,19 @@ protected:
         program = OtherProcesses::spawn ({ KOLT9_STANDALONE_APP });
         ASSERT_NE (program, 0);
         // The program opens its window where this one closed, once it has moved it there.
-        ASSERT_TRUE (StandaloneInput::waitFor ([this] { return (programWindow = windowTitled (program, "Kolt 9 Editor")) != 0; }))
-            << "the program shows its window";
-        RealPointer::FramedAndStill framed (programWindow);
+        // The window is asked for anew at each look: the one found first may not be the one that stays.
+        std::optional<RealPointer::FramedAndStill> framed;
         int x = 0, y = 0;
         ASSERT_TRUE (StandaloneInput::waitFor ([&]
         {
-            return framed() && RealPointer::screenOriginOf (programWindow, x, y) && juce::Point<int> (x, y) == origin;
-        })) << "the program's window stands framed where this one was, at " << origin.toString() << ": " << framed.whatIsMissing();
+            const auto found = windowTitled (program, "Kolt 9 Editor");
+            if (found == 0)
+                return false;
+            if (found != programWindow)
+                framed.emplace (programWindow = found);
+            return (*framed)() && RealPointer::screenOriginOf (programWindow, x, y) && juce::Point<int> (x, y) == origin;
+        })) << "the program's window stands framed where this one was, at " << origin.toString() << ": "
+            << (framed ? framed->whatIsMissing() : std::string ("no window of the program's is kept by the window manager"));
         windowsBefore = RealPointer::stackingOrder();
 
         click (places.librarianButton);

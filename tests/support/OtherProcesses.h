@@ -57,13 +57,27 @@ namespace OtherProcesses
         return found;
     }
 
-    /** Whether the process shows a window of exactly that title (on the display, through xdotool). */
-    inline bool showsWindow (pid_t pid, const juce::String& title)
+    /** The windows of exactly that title on the display, of that process (of any with 0), as
+        xdotool finds them. Only the ids it prints count: what it says on its error output about
+        windows that went while it looked is no window. */
+    inline juce::Array<juce::int64> windowsTitled (const juce::String& title, pid_t pid = 0)
     {
+        juce::StringArray command { "xdotool", "search", "--all" };
+        if (pid != 0)
+            command.addArray ({ "--pid", juce::String (pid) });
+        command.addArray ({ "--name", "^" + title + "$" });
+
+        juce::Array<juce::int64> windows;
         juce::ChildProcess search;
-        return search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" })
-            && search.readAllProcessOutput().trim().isNotEmpty();
+        if (search.start (command, juce::ChildProcess::wantStdOut))
+            for (auto line : juce::StringArray::fromLines (search.readAllProcessOutput()))
+                if (line = line.trim(); line.isNotEmpty() && line.containsOnly ("0123456789"))
+                    windows.add (line.getLargeIntValue());
+        return windows;
     }
+
+    /** Whether the process shows a window of exactly that title (on the display, through xdotool). */
+    inline bool showsWindow (pid_t pid, const juce::String& title) { return ! windowsTitled (title, pid).isEmpty(); }
 
     /** A thread of the process that has neither stopped (state T, or t under a tracer) nor
         ended, as "TID (state S)"; empty when there is none, or the process has gone. */
