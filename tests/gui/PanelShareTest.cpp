@@ -13,6 +13,8 @@
 #include "SmtpSink.h"
 #include "TempDataFolder.h"
 #include <condition_variable>
+#include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -62,6 +64,12 @@ protected:
     void SetUp() override
     {
         sink->clear();
+        // The share's copies go to a temporary folder of this test's own: other programs, other
+        // tests among them, make and remove theirs in the machine's at any moment.
+        oldTemporary = getenv ("TMPDIR") != nullptr ? std::optional<std::string> (getenv ("TMPDIR")) : std::nullopt;
+        const auto temporary = data.home().getChildFile ("tmp");
+        ASSERT_TRUE (temporary.createDirectory());
+        setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
         foldersBefore = shareFolders().size();
         properties = std::make_unique<juce::PropertiesFile> (data.home().getChildFile ("test.prefs"), juce::PropertiesFile::Options());
     }
@@ -70,6 +78,10 @@ protected:
     {
         page = nullptr;
         server = nullptr;
+        if (oldTemporary)
+            setenv ("TMPDIR", oldTemporary->c_str(), 1);
+        else
+            unsetenv ("TMPDIR");
     }
 
     std::string startService (const std::string& relayUrl)
@@ -127,6 +139,7 @@ protected:
     std::unique_ptr<ShareServer> server;
     std::unique_ptr<PanelShare> page;
     int foldersBefore = 0;
+    std::optional<std::string> oldTemporary;
 };
 
 SmtpSink* PanelShareTest::sink = nullptr;
