@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 #include "RealPointer.h"
+#include "WindowManagerSync.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/SingleInstancePipe.h"
 #include "Presets/Alerts.h"
@@ -404,15 +405,18 @@ TEST_F (EditorPipe, TheAlreadyRunningBoxComesUpInFrontAndTakesTheKeyboard)
     // The standalone application as the user started it ...
     juce::ChildProcess standalone;
     ASSERT_TRUE (standalone.start (juce::StringArray { KOLT9_STANDALONE_APP }, 0));
-    ASSERT_TRUE (pumpUntil ([] { return windowTitled ("Kolt 9 Editor").isNotEmpty(); }, 30000));
-    const auto mainWindow = windowTitled ("Kolt 9 Editor");
+    // The windows the clicks and the stack are about are those that stand framed, asked for at
+    // each look: a window found once may be made anew a moment later.
+    RealPointer::FramedAndStill mainFramed ([] { return (unsigned long) windowTitled ("Kolt 9 Editor").getLargeIntValue(); });
+    ASSERT_TRUE (pumpUntil ([&] { return mainFramed(); })) << "the standalone's window: " << mainFramed.whatIsMissing();
+    const auto mainWindow = juce::String (mainFramed.window());
 
     // ... then a plug-in editor opens in a host, where the user goes on working: a click in
     // the host as the box comes up takes the focus there, as the window manager allows.
     PlugInProcess host (runtimeFolder, "host", true);
-    ASSERT_TRUE (pumpUntil ([] { return windowTitled (hostTitle).isNotEmpty(); }, 30000)) << host.output;
-    pump (200);
-    const auto hostWindow = windowTitled (hostTitle);
+    RealPointer::FramedAndStill hostFramed ([] { return (unsigned long) windowTitled (hostTitle).getLargeIntValue(); });
+    ASSERT_TRUE (pumpUntil ([&] { return hostFramed(); })) << "the host's window: " << hostFramed.whatIsMissing() << host.output;
+    const auto hostWindow = juce::String (hostFramed.window());
     const auto boxTitle = juce::String ("Zorv Kolt 9 : Plugin version is already running !");
     juce::String box;
     for (int i = 0; i < 200 && box.isEmpty(); ++i)
@@ -430,7 +434,7 @@ TEST_F (EditorPipe, TheAlreadyRunningBoxComesUpInFrontAndTakesTheKeyboard)
     EXPECT_GT (stack.indexOf (box), stack.indexOf (mainWindow)) << stack.joinIntoString (" ");
 
     RealPointer::xdotool ("key Return");
-    EXPECT_TRUE (pumpUntil ([&] { return ! standalone.isRunning(); }, 10000)) << "OK quits the standalone application";
+    EXPECT_TRUE (pumpUntil ([&] { return ! standalone.isRunning(); })) << "OK quits the standalone application";
     standalone.kill();
 }
 

@@ -4,7 +4,6 @@
 #include "Editor/X11Windows.h"
 #include "WindowManagerSync.h"
 #include <csignal>
-#include <optional>
 
 // The built standalone program under the window manager, driven with the real pointer and
 // keyboard: a box it opens over its window stays in front of it when the user clicks that
@@ -97,19 +96,13 @@ protected:
         program = OtherProcesses::spawn ({ KOLT9_STANDALONE_APP });
         ASSERT_NE (program, 0);
         // The program opens its window where this one closed, once it has moved it there.
-        // The window is asked for anew at each look: the one found first may not be the one that stays.
-        std::optional<RealPointer::FramedAndStill> framed;
+        RealPointer::FramedAndStill framed ([this] { return windowTitled (program, "Kolt 9 Editor"); });
         int x = 0, y = 0;
         ASSERT_TRUE (StandaloneInput::waitFor ([&]
         {
-            const auto found = windowTitled (program, "Kolt 9 Editor");
-            if (found == 0)
-                return false;
-            if (found != programWindow)
-                framed.emplace (programWindow = found);
-            return (*framed)() && RealPointer::screenOriginOf (programWindow, x, y) && juce::Point<int> (x, y) == origin;
-        })) << "the program's window stands framed where this one was, at " << origin.toString() << ": "
-            << (framed ? framed->whatIsMissing() : std::string ("no window of the program's is kept by the window manager"));
+            return framed() && RealPointer::screenOriginOf (framed.window(), x, y) && juce::Point<int> (x, y) == origin;
+        })) << "the program's window stands framed where this one was, at " << origin.toString() << ": " << framed.whatIsMissing();
+        programWindow = framed.window();
         windowsBefore = RealPointer::stackingOrder();
 
         click (places.librarianButton);

@@ -187,7 +187,9 @@ namespace RealPointer
     }
 
     //==============================================================================
-    FramedAndStill::FramedAndStill (unsigned long w, std::chrono::milliseconds s) : window (w), still (s) {}
+    FramedAndStill::FramedAndStill (unsigned long w, std::chrono::milliseconds s) : FramedAndStill ([w] { return w; }, s) {}
+
+    FramedAndStill::FramedAndStill (std::function<unsigned long()> f, std::chrono::milliseconds s) : find (std::move (f)), still (s) {}
 
     bool FramedAndStill::operator()()
     {
@@ -197,6 +199,19 @@ namespace RealPointer
             missing = why;
             return false;
         };
+
+        const auto found = find();
+        if (found == 0)
+        {
+            current = 0;
+            return lookAgain ("is not there");
+        }
+        if (found != current)
+        {
+            current = found;
+            placed = false;
+        }
+        const auto window = current;
 
         int titleX = 0, titleY = 0, nowX = 0, nowY = 0;
         if (! isViewable (window))
@@ -238,6 +253,6 @@ namespace RealPointer
 
     std::string FramedAndStill::whatIsMissing() const
     {
-        return "window " + std::to_string (window) + " " + missing;
+        return current == 0 ? "the window " + missing : "window " + std::to_string (current) + " " + missing;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,15 @@ namespace RealPointer
     public:
         explicit FramedAndStill (unsigned long window, std::chrono::milliseconds still = std::chrono::milliseconds (300));
 
+        /** The window that find names at each question (0: none yet). A program may replace the
+            window it showed first (a framework makes a window anew for a native title bar):
+            the one that stands is the one waited for. */
+        explicit FramedAndStill (std::function<unsigned long()> find, std::chrono::milliseconds still = std::chrono::milliseconds (300));
+
         bool operator()();
+
+        /** The window of the last question. */
+        unsigned long window() const { return current; }
 
         /** What the last question found missing, to say why a wait for it failed. */
         std::string whatIsMissing() const;
@@ -55,8 +64,9 @@ namespace RealPointer
     private:
         using Clock = std::chrono::steady_clock;
 
-        const unsigned long window;
+        const std::function<unsigned long()> find;
         const std::chrono::milliseconds still;
+        unsigned long current = 0;
         bool placed = false;
         int x = 0, y = 0;
         Clock::time_point since;
