@@ -39,7 +39,7 @@ for run in $(seq 1 "$runs"); do
             red=1
         fi
         echo "run $run, $stage: $result in $((SECONDS - start)) s, load $(cut -d ' ' -f 1-3 /proc/loadavg), log $log"
-        [ "$result" = red ] && sed -n '/tests FAILED:/,/^$/p' "$log" | grep -v 'tests FAILED:' || true
+        [ "$result" = red ] && grep -E '^\s+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)' "$log" || true
     done
 done
 exit "$red"
