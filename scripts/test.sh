@@ -11,7 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"
-xvfb=(bash "$root/scripts/with-display.sh")
 
 run_start=$SECONDS
 stage_start=$SECONDS
@@ -24,7 +23,7 @@ elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 stage "Release build and tests"
 configure_and_build "$root/build/release" "${release_options[@]}"
 step "build"
-"${xvfb[@]}" ctest --no-tests=error --test-dir "$root/build/release" -j "$jobs" --output-on-failure --timeout 300
+bash "$root/scripts/stage-tests.sh" release
 step "tests"
 stage_done "Release stage"
 
@@ -34,24 +33,7 @@ stage "Sanitizer build and tests"
 configure_and_build "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Release -DKOLT9_SANITIZE=ON -DKOLT9_BUILD_PLUGINS=OFF \
     -DKOLT9_BUILD_TESTS=ON -DKOLT9_BUILD_BENCHMARKS=OFF -DKOLT9_BUILD_SHARE_SERVICE=ON -DKOLT9_BUILD_FUZZERS=OFF -DKOLT9_BUILD_TOOLS=OFF
 step "build"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The display tests run one at a time, beside the others (they mostly wait for their windows).
-# The X11 and font libraries that JUCE loads and unloads at run time leave allocations that no
-# longer have a module to blame: leak checking stays on for everything but the windows, which
-# alone get a display.
-display_log="$root/build/sanitize/display-tests.log"
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-    "${xvfb[@]}" ctest --no-tests=error --test-dir "$root/build/sanitize" -L display --output-on-failure --timeout 600 > "$display_log" 2>&1 &
-display_tests=$!
-unit_status=0 display_status=0
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-    ctest --no-tests=error --test-dir "$root/build/sanitize" -LE display -j "$jobs" --output-on-failure --timeout 600 || unit_status=$?
-wait "$display_tests" || display_status=$?
-cat "$display_log"
-if [ "$unit_status" -ne 0 ] || [ "$display_status" -ne 0 ]; then
-    echo "== Sanitizer stage failed"
-    exit 1
-fi
+bash "$root/scripts/stage-tests.sh" sanitize
 step "tests"
 stage_done "Sanitizer stage"
 

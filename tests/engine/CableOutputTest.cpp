@@ -8,6 +8,7 @@
 #include "Midi/OutgoingQueue.h"
 #include "Midi/RouteOutput.h"
 #include "FakeSystemMidi.h"
+#include "Patience.h"
 #include "TestClocks.h"
 
 // A long SysEx to a MIDI cable leaves in pieces no faster than the cable carries them, through a
@@ -38,7 +39,7 @@ namespace
             return departures;
         }
 
-        bool waitFor (const std::function<bool (const std::vector<Departure>&)>& condition, int timeoutMs = 10000)
+        bool waitFor (const std::function<bool (const std::vector<Departure>&)>& condition, int timeoutMs = Patience::ms)
         {
             std::unique_lock guard (lock);
             return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] { return condition (departures); });

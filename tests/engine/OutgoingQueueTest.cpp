@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 #include "Midi/OutgoingQueue.h"
+#include "Patience.h"
 #include "TestClocks.h"
 #include <atomic>
 #include <set>
@@ -40,7 +41,7 @@ namespace
         bool waitFor (std::function<bool()> condition)
         {
             std::unique_lock guard (lock);
-            return changed.wait_for (guard, std::chrono::seconds (10), condition);
+            return changed.wait_for (guard, std::chrono::milliseconds (Patience::ms), condition);
         }
 
         void release()
@@ -181,9 +182,7 @@ namespace
 
     bool eventually (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 2000 && ! condition(); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        return condition();
+        return Patience::sleepUntil (condition, Patience::ms, 1);
     }
 
     /** The states a delivery took, in order. */

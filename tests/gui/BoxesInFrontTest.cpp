@@ -4,7 +4,6 @@
 #include "Screenshots.h"
 #include "Editor/BoxTie.h"
 #include "Editor/EditorDialogs.h"
-#include "Editor/X11Windows.h"
 #include "Panels/PanelLibrarian.h"
 #include "Librarian/PresetsDisplay.h"
 #include "Presets/Alerts.h"
@@ -23,41 +22,36 @@ namespace
             while (! threadShouldExit())
                 wait (20);
         }
-        void threadComplete (bool) override { finished = true; }
-        bool finished = false;
+        void threadComplete (bool userPressedCancel) override { answer = userPressedCancel ? "Cancel" : "finished"; }
+        juce::String answer;
     };
 
-    /** How the user answered a box. */
-    struct Answer
-    {
-        bool answered = false, ok = false;
-    };
-
-    /** One kind of box the editor opens as a window of its own; open() opens it and fills the
-        answer once the user has answered it (ok: the box's first button, with its text). */
+    /** One kind of box the editor opens as a window of its own; open() opens it and sets the
+        answer once the user has given it. */
     struct BoxKind
     {
         const char* name;
-        std::function<void (Answer& answer, std::unique_ptr<WorkUntilCancelled>& work)> open;
+        const char* answerOfReturn;
+        std::function<void (juce::String& answer, std::unique_ptr<WorkUntilCancelled>& work)> open;
         bool isTheTestsOwnWork = false;
     };
 
     const BoxKind boxKinds[] = {
-        { "message box", [] (Answer& answer, auto&)
+        { "message box", "OK", [] (juce::String& answer, auto&)
           {
-              EditorDialogs::get().showMessage ("Zorv Kolt 9", "The preset was saved.", [&answer] { answer = { true, true }; });
+              EditorDialogs::get().showMessage ("Zorv Kolt 9", "The preset was saved.", [&answer] { answer = "OK"; });
           } },
-        { "question box", [] (Answer& answer, auto&)
+        { "question box", "OK", [] (juce::String& answer, auto&)
           {
               Alerts::askOkCancel (AlertIcon::warning, "Zorv Kolt 9", "The preset will be deleted. Are you sure ?",
-                                   [&answer] (bool ok) { answer = { true, ok }; });
+                                   [&answer] (bool ok) { answer = ok ? "OK" : "Cancel"; });
           } },
-        { "prompt", [] (Answer& answer, auto&)
+        { "prompt", "OK: Bright Pad", [] (juce::String& answer, auto&)
           {
               EditorDialogs::get().askForText ("Rename", "New name:", "Bright Pad",
-                                               [&answer] (bool ok, juce::String text) { answer = { true, ok && text == "Bright Pad" }; });
+                                               [&answer] (bool ok, juce::String text) { answer = ok ? "OK: " + text : "Cancel"; });
           } },
-        { "progress window", [] (Answer&, auto& work)
+        { "progress window", "Cancel", [] (juce::String&, auto& work)
           {
               work = std::make_unique<WorkUntilCancelled>();
               work->launchThread();
@@ -66,10 +60,16 @@ namespace
 
     using BoxesThroughAMinimise::windowOf;
 
-    bool isTopOfTheStack (X11Windows::WindowId window)
+    bool isTopOfTheStack (unsigned long window)
     {
-        const auto stack = X11Windows::stackingOrder();
-        return ! stack.isEmpty() && stack.getLast() == window;
+        const auto stack = RealPointer::stackingOrder();
+        return ! stack.empty() && stack.back() == window;
+    }
+
+    bool isInTheStack (unsigned long window)
+    {
+        const auto stack = RealPointer::stackingOrder();
+        return std::find (stack.begin(), stack.end(), window) != stack.end();
     }
 
     /** The box the editor has open now, once it shows. */
@@ -80,8 +80,8 @@ namespace
         {
             auto& modal = *juce::ModalComponentManager::getInstance();
             box = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
-            return box != nullptr && box->isOnDesktop() && box->isShowing() && X11Windows::isViewable (windowOf (*box));
-        }, 10000);
+            return box != nullptr && box->isOnDesktop() && box->isShowing() && RealPointer::isViewable (windowOf (*box));
+        });
         return box;
     }
 
@@ -135,10 +135,15 @@ namespace
     };
 
     /** The window the window manager keeps for that one, once it has framed it. */
-    X11Windows::WindowId framedWindowOf (juce::Component& titledWindow)
+    unsigned long framedWindowOf (juce::Component& titledWindow)
     {
-        RealPointer::waitFor ([&] { return X11Windows::managedWindowOf (windowOf (titledWindow)) != 0; }, 20000);
-        return X11Windows::managedWindowOf (windowOf (titledWindow));
+        RealPointer::FramedAndStill framed ([&] { return RealPointer::managedWindowOf (windowOf (titledWindow)); });
+        if (! RealPointer::waitFor ([&] { return framed(); }))
+        {
+            ADD_FAILURE() << "the window manager frames the editor's window: " << framed.whatIsMissing();
+            return 0;
+        }
+        return framed.window();
     }
 
 }
@@ -150,25 +155,27 @@ protected:
         window, shown, after a click on that window's title bar, and Return then answers it. */
     void checkEveryKindOver (juce::Component& titledWindow, const char* where)
     {
-        ASSERT_TRUE (RealPointer::waitFor ([&] { return X11Windows::managedWindowOf (windowOf (titledWindow)) != 0; }, 10000));
-        const auto editorWindow = X11Windows::managedWindowOf (windowOf (titledWindow));
+        unsigned long editorWindow = 0;
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return (editorWindow = RealPointer::managedWindowOf (windowOf (titledWindow))) != 0; }))
+            << "the window manager keeps the editor's window";
+        // Clicked on its title bar where the window manager has framed it, once it stays there.
+        RealPointer::FramedAndStill framed (editorWindow);
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return framed(); })) << "the editor's window: " << framed.whatIsMissing();
 
         for (auto& kind : boxKinds)
         {
             SCOPED_TRACE (std::string (where) + ", " + kind.name);
-            Answer answer;
+            juce::String answer;
             std::unique_ptr<WorkUntilCancelled> work;
-            auto isAnswered = [&] { return work != nullptr ? work->finished : answer.answered; };
+            auto answerGiven = [&] { return work != nullptr ? work->answer : answer; };
 
             kind.open (answer, work);
             auto* box = openBox();
-            ASSERT_NE (box, nullptr);
+            ASSERT_NE (box, nullptr) << "the box shows";
             const auto boxWindow = windowOf (*box);
-            EXPECT_TRUE (BoxTie::isTied (*box));
-            EXPECT_EQ (X11Windows::transientFor (boxWindow), editorWindow);
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return RealPointer::transientFor (boxWindow) == editorWindow && RealPointer::isModal (boxWindow); }))
+                << "the box is a modal window of the editor's window";
 
-            // Where the window manager has framed the window by now: the window's own idea of its
-            // place may still be the one it asked for, above the frame's title bar.
             ASSERT_TRUE (RealPointer::waitForTheWindowManager());
             int titleX = 0, titleY = 0;
             ASSERT_TRUE (RealPointer::titleBarPointOf (editorWindow, titleX, titleY));
@@ -177,14 +184,17 @@ protected:
             RealPointer::letTheProgramReadItsEvents();
             ASSERT_TRUE (RealPointer::waitForTheWindowManager());
             EXPECT_TRUE (isTopOfTheStack (boxWindow)) << "the box went behind";
-            EXPECT_TRUE (X11Windows::isViewable (boxWindow));
-            EXPECT_TRUE (X11Windows::stackingOrder().contains (editorWindow));
+            EXPECT_TRUE (RealPointer::isViewable (boxWindow));
+            EXPECT_TRUE (isInTheStack (editorWindow));
             Screenshots::writeScreen (juce::String (where) + " " + kind.name + ".png");
 
-            // Return answers the box the user sees.
+            // Return answers the box the user sees, as its default button does, and the box goes.
             RealPointer::xdotool ("key Return");
-            EXPECT_TRUE (RealPointer::waitFor (isAnswered, 10000));
-            EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return answerGiven().isNotEmpty(); })) << "Return answered the box";
+            EXPECT_EQ (answerGiven(), kind.answerOfReturn);
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); })) << "the box has gone from the screen";
+            EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
+                << "no box is left open";
             if (work != nullptr)
                 work->stopThread (5000);
         }
@@ -204,7 +214,7 @@ protected:
             if (kind.isTheTestsOwnWork)
                 continue;
             SCOPED_TRACE (std::string (where) + ", " + kind.name);
-            Answer answer;
+            juce::String answer;
             std::unique_ptr<WorkUntilCancelled> noWork;
             kind.open (answer, noWork);
             auto* box = openBox();
@@ -212,18 +222,18 @@ protected:
             const auto boxWindow = windowOf (*box);
 
             ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::minimise (editorWindow, *box));
-            EXPECT_FALSE (answer.answered) << "hidden with the editor, the box was answered";
+            EXPECT_EQ (answer, "") << "hidden with the editor, the box was answered";
             EXPECT_EQ (juce::ModalComponentManager::getInstance()->getModalComponent (0), box);
 
             ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::restore (editorWindow, *box));
             ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::clickTitleBarOf (editorWindow));
             EXPECT_TRUE (BoxesThroughAMinimise::isTopOfTheStack (boxWindow)) << "the box went behind";
             Screenshots::writeScreen (juce::String (where) + " " + kind.name + " after a minimise.png");
-            EXPECT_FALSE (answer.answered);
+            EXPECT_EQ (answer, "");
 
             RealPointer::xdotool ("key Return");
-            EXPECT_TRUE (RealPointer::waitFor ([&] { return answer.answered; }, 20000)) << "Return answered the box";
-            EXPECT_TRUE (answer.ok) << "with its first button";
+            EXPECT_TRUE (RealPointer::waitFor ([&] { return answer.isNotEmpty(); })) << "Return answered the box";
+            EXPECT_EQ (answer, kind.answerOfReturn) << "with its default button";
             EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
         }
     }
@@ -307,8 +317,8 @@ TEST_F (BoxesInFront, ABoxGoesWithThePlugInsEditorThatTheHostClosesAndItsActionI
         // The host closes the editor and its window: the box goes with them, unanswered.
         window = nullptr;
         editor = nullptr;
-        EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); }, 20000)) << "the box went";
-        EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
+        EXPECT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (boxWindow); })) << "the box went";
+        EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
         BoxesThroughAMinimise::letPostedWorkRun();
         EXPECT_TRUE (c.nothingWasDone());
 
@@ -330,7 +340,7 @@ TEST_F (BoxesInFront, ABoxGoesWithThePlugInsEditorThatTheHostClosesAndItsActionI
         ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::clickTitleBarOf (hostWindow));
         EXPECT_TRUE (BoxesThroughAMinimise::isTopOfTheStack (windowOf (*newBox))) << "the new box went behind";
         RealPointer::xdotool ("key Escape");
-        EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
+        EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
         EXPECT_TRUE (preset.existsAsFile());
     }
 }

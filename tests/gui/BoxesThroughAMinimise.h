@@ -25,7 +25,7 @@ namespace BoxesThroughAMinimise
     {
         bool reached = false;
         juce::MessageManager::callAsync ([&reached] { reached = true; });
-        ASSERT_TRUE (RealPointer::waitFor ([&reached] { return reached; }, 20000)) << "the message loop runs";
+        ASSERT_TRUE (RealPointer::waitFor ([&reached] { return reached; })) << "the message loop runs";
     }
 
     /** Whether the editor has read an event that found the box hidden (the framework's own
@@ -76,12 +76,12 @@ namespace BoxesThroughAMinimise
         ASSERT_TRUE (focusSettlesOn (box)) << "the box has the keyboard";
 
         RealPointer::xdotool ("windowminimize " + juce::String (editorWindow));
-        ASSERT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (editorWindow) && ! RealPointer::isViewable (boxWindow); }, 20000))
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return ! RealPointer::isViewable (editorWindow) && ! RealPointer::isViewable (boxWindow); }))
             << "the window manager hid the editor's window and the box with it";
         // Told where it stands while it is hidden, as openbox tells it at times as it
         // minimises, the framework finds the box no longer showing.
         RealPointer::tellWhereItStands (boxWindow);
-        ASSERT_TRUE (RealPointer::waitFor ([&] { RealPointer::letTheProgramReadItsEvents(); return hidden.seen; }, 20000))
+        ASSERT_TRUE (RealPointer::waitFor ([&] { RealPointer::letTheProgramReadItsEvents(); return hidden.seen; }))
             << "the editor found its box hidden";
         letPostedWorkRun();
     }
@@ -91,7 +91,7 @@ namespace BoxesThroughAMinimise
     inline void restore (unsigned long editorWindow, juce::Component& box)
     {
         RealPointer::xdotool ("windowactivate " + juce::String (editorWindow));
-        ASSERT_TRUE (RealPointer::waitFor ([&] { return RealPointer::isViewable (windowOf (box)) && isTopOfTheStack (windowOf (box)); }, 20000))
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return RealPointer::isViewable (windowOf (box)) && isTopOfTheStack (windowOf (box)); }))
             << "the box came back with the editor's window, in front of it";
         ASSERT_TRUE (focusSettlesOn (box)) << "the box has the keyboard again";
     }

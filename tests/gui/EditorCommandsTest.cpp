@@ -763,8 +763,9 @@ TEST_F (EditorCommands, InitLoadsTheInitPresetAndAsksForTheSoundAfterwards)
 
     EXPECT_EQ (recorded->calls.joinIntoString (","), "loadPreset record quiet");
     EXPECT_EQ (editor.presetSelector_k->label->getText(), "Init Preset");
-    pump (200);
-    EXPECT_EQ (recorded->calls.joinIntoString (","), "loadPreset record quiet,requestPanelSound");
+    // Asked a moment later, by a timer that a busy machine may run late.
+    EXPECT_TRUE (pumpUntil ([&] { return recorded->calls.joinIntoString (",") == "loadPreset record quiet,requestPanelSound"; }))
+        << recorded->calls.joinIntoString (",");
     EXPECT_EQ (editor.categorySelector_k->getText(), "ALL");
 }
 

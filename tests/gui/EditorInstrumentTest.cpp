@@ -75,7 +75,7 @@ TEST_F (EditorInstrument, OpeningAsksForTheSettingsAndTheSoundAndHearsTheAnswers
     EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x04 }), 1) << "the global settings";
     EXPECT_EQ (countSent ({ 0xf0, 0x04, 0x0c, 0x06, 0x00 }), 1) << "the panel sound";
 
-    ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 8; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 8; }));
     EXPECT_TRUE (p.sysexSeen);
     EXPECT_EQ (editor.getNoConnectionWindow(), nullptr) << "the instrument answered";
     EXPECT_EQ (editor.presetSelector_k->selector->getText(), "On The Kolt");
@@ -93,7 +93,7 @@ TEST_F (EditorInstrument, SaveWritesTheSoundTheInstrumentSends)
     ASSERT_TRUE (old.writePresetToFile (file));
 
     auto& editor = openEditor (p);
-    ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 1; }));
     editor.panelLibrarian->loadedFile = file;
     setInstrumentSound ("Tweaked On Kolt");
 
@@ -124,7 +124,7 @@ TEST_F (EditorInstrument, SaveAfterASlotWhoseFileIsRefusedWasChosenWritesOnlyThe
         instrument.setAnswering (true);
         auto& p = connectedProcessor();
         auto& editor = openEditor (p);
-        ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 1; }, 5000)) << "the opening's answers are in";
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 1; })) << "the opening's answers are in";
         auto& page = *editor.panelLibrarian;
         auto& bank = *page.hardwareBank;
 
@@ -151,7 +151,7 @@ TEST_F (EditorInstrument, SaveAfterASlotWhoseFileIsRefusedWasChosenWritesOnlyThe
         if (c.onTheInstrumentsPanel)
         {
             instrument.selectSlotOnItsPanel (78);
-            ASSERT_TRUE (pumpUntil ([&] { return bank.activeRow == 78; }, 5000));
+            ASSERT_TRUE (pumpUntil ([&] { return bank.activeRow == 78; }));
         }
         else
         {
@@ -164,7 +164,7 @@ TEST_F (EditorInstrument, SaveAfterASlotWhoseFileIsRefusedWasChosenWritesOnlyThe
         alerts.clear();
 
         editor.buttonClicked (editor.save_k.get());
-        ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (6) && ! page.slotSender.isSending(); }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (6) && ! page.slotSender.isSending(); }));
         pump (50);
 
         EXPECT_TRUE (bytesOf (myBass) == myBassBefore) << "no file chosen before the slot is written";
@@ -217,7 +217,7 @@ TEST_F (EditorInstrument, TheNoConnectionWindowAppearsOnlyWhenAPortIsMissing)
         p.getProperties().setValue ("DefaultMidiInput", c.hostAsInput ? "DAW" : port);
 
         auto& editor = openEditor (p);
-        ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 8; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 8; }));
         EXPECT_EQ (editor.getNoConnectionWindow() != nullptr, c.expectWindow);
 
         editors.clear();

@@ -130,13 +130,8 @@ TEST_F (EditorOverlay, ThePagesFollowWhatTheProcessorReports)
     link.presetFileLoaded (juce::File ("/tmp/some.syx"));
     link.cancelBankTransfer();
 
-    bool lit = false;
-    for (int i = 0; i < 100 && ! lit; ++i)
-    {
-        pump (5);
-        lit = editor.MidiInLed_k->isLit();
-    }
-    EXPECT_TRUE (lit);
+    // The LED is lit for a moment only: the look that sees it lit is the answer.
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return editor.MidiInLed_k->isLit(); }, Patience::ms, 5)) << "the MIDI LED lit";
     EXPECT_TRUE (editor.panelMapping->mappingReceived);
     EXPECT_EQ (editor.panelLibrarian->loadedFile, juce::File ("/tmp/some.syx"));
     EXPECT_TRUE (editor.panelLibrarian->transferCancelled);

@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 #include "RealPointer.h"
+#include "WindowManagerSync.h"
 #include "Editor/EditorDialogs.h"
 #include "Editor/SingleInstancePipe.h"
 #include "Presets/Alerts.h"
@@ -276,12 +277,12 @@ TEST_F (EditorPipe, TheStandaloneGivesWayWhileAPlugInEditorIsOpenInAnyProcess)
     const auto leftBehind = leaveBehind (0, "0");
     PlugInProcess first (runtimeFolder, "first", false), second (runtimeFolder, "second", false);
     ASSERT_TRUE (first.started && second.started);
-    ASSERT_TRUE (pumpUntil ([] { return SingleInstancePipe::allPaths().size() == 2; }, 20000));
+    ASSERT_TRUE (pumpUntil ([] { return SingleInstancePipe::allPaths().size() == 2; }));
     ASSERT_TRUE (first.close()) << first.output;
 
     // The standalone application refuses while the second editor is open ...
     auto& refused = makeEditor (makeProcessor (HostKind::other, true));
-    EXPECT_TRUE (pumpUntil ([&] { return dialogs.quits > 0; }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return dialogs.quits > 0; }));
     EXPECT_EQ (dialogs.messages.joinIntoString ("\n"),
                "Zorv Kolt 9 : Plugin version is already running !|This application will now quit.");
     ASSERT_NE (refused.getNoConnectionWindow(), nullptr);
@@ -313,7 +314,7 @@ TEST_F (EditorPipe, WhatEndedEditorsLeftBehindIsRemovedAndStopsNoStandalone)
     // open, still holds the reading end of its pipe.
     Sleeper anotherProgram;
     const auto ended = OtherProcesses::spawn ({ "true" });
-    ASSERT_EQ (OtherProcesses::exitCodeOf (ended, 5000), 0);
+    ASSERT_EQ (OtherProcesses::exitCodeOf (ended, Patience::ms), 0);
 
     struct Case { const char* what; int processId; bool reader, ends, lockFile; };
     const Case cases[] = {
@@ -392,7 +393,7 @@ TEST_F (EditorPipe, AHundredPipesLeftBehindNeitherDelayNorHoldUpTheStandalone)
 
     // Its first probe, a second after its editor, clears them away; then the user quits it,
     // in time to meet a probe that would still be busy with them.
-    EXPECT_TRUE (pumpUntil ([] { return pipeFilesLeft() == 0; }, 3000));
+    EXPECT_TRUE (pumpUntil ([] { return pipeFilesLeft() == 0; }));
     kill (standalone, SIGINT);
     EXPECT_EQ (OtherProcesses::exitCodeOf (standalone, 20000), 0) << "it quits cleanly";
     juce::PropertiesFile properties (data.folders().propertiesFile ("Kolt 9 Editor Standalone"), {});
@@ -404,15 +405,18 @@ TEST_F (EditorPipe, TheAlreadyRunningBoxComesUpInFrontAndTakesTheKeyboard)
     // The standalone application as the user started it ...
     juce::ChildProcess standalone;
     ASSERT_TRUE (standalone.start (juce::StringArray { KOLT9_STANDALONE_APP }, 0));
-    ASSERT_TRUE (pumpUntil ([] { return windowTitled ("Kolt 9 Editor").isNotEmpty(); }, 30000));
-    const auto mainWindow = windowTitled ("Kolt 9 Editor");
+    // The windows the clicks and the stack are about are those that stand framed, asked for at
+    // each look: a window found once may be made anew a moment later.
+    RealPointer::FramedAndStill mainFramed ([] { return (unsigned long) windowTitled ("Kolt 9 Editor").getLargeIntValue(); });
+    ASSERT_TRUE (pumpUntil ([&] { return mainFramed(); })) << "the standalone's window: " << mainFramed.whatIsMissing();
+    const auto mainWindow = juce::String (mainFramed.window());
 
     // ... then a plug-in editor opens in a host, where the user goes on working: a click in
     // the host as the box comes up takes the focus there, as the window manager allows.
     PlugInProcess host (runtimeFolder, "host", true);
-    ASSERT_TRUE (pumpUntil ([] { return windowTitled (hostTitle).isNotEmpty(); }, 30000)) << host.output;
-    pump (200);
-    const auto hostWindow = windowTitled (hostTitle);
+    RealPointer::FramedAndStill hostFramed ([] { return (unsigned long) windowTitled (hostTitle).getLargeIntValue(); });
+    ASSERT_TRUE (pumpUntil ([&] { return hostFramed(); })) << "the host's window: " << hostFramed.whatIsMissing() << host.output;
+    const auto hostWindow = juce::String (hostFramed.window());
     const auto boxTitle = juce::String ("Zorv Kolt 9 : Plugin version is already running !");
     juce::String box;
     for (int i = 0; i < 200 && box.isEmpty(); ++i)
@@ -424,13 +428,13 @@ TEST_F (EditorPipe, TheAlreadyRunningBoxComesUpInFrontAndTakesTheKeyboard)
     RealPointer::xdotool ("mousemove --window " + hostWindow + " 100 100 click 1");
 
     // The box is in front of the standalone's window, and the keyboard goes to it.
-    EXPECT_TRUE (pumpUntil ([&] { return xdotoolOutput ({ "getactivewindow" }) == box; }, 5000))
+    EXPECT_TRUE (pumpUntil ([&] { return xdotoolOutput ({ "getactivewindow" }) == box; }))
         << "active: " << xdotoolOutput ({ "getactivewindow", "getwindowname" });
     const auto stack = stackingOrder();
     EXPECT_GT (stack.indexOf (box), stack.indexOf (mainWindow)) << stack.joinIntoString (" ");
 
     RealPointer::xdotool ("key Return");
-    EXPECT_TRUE (pumpUntil ([&] { return ! standalone.isRunning(); }, 10000)) << "OK quits the standalone application";
+    EXPECT_TRUE (pumpUntil ([&] { return ! standalone.isRunning(); })) << "OK quits the standalone application";
     standalone.kill();
 }
 

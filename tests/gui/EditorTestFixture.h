@@ -124,7 +124,7 @@ protected:
     }
 
     /** Runs the message loop until the condition holds or the time is up; whether it holds. */
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000)
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = Patience::ms)
     {
         return MessageLoop::runUntil (done, timeoutMs);
     }

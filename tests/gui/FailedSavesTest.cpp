@@ -81,7 +81,7 @@ TEST_F (FailedSaves, EachSaveThatCannotWriteSaysOnceThatNothingWasSavedAndKeepsT
               recorded->current = presetNamed ("Held");
               recorded->replyCount = 0;
               editor.buttonClicked (editor.save_k.get());
-              ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (6); }, 5000));
+              ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (6); }));
           } },
         { "SAVE AS over a file", "Mine.syx", oldPreset, [&] (const juce::File& file)
           {

@@ -158,5 +158,5 @@ TEST_F (LibrarianPage, WriteThePictureOfAGetInProgress)
 
     writeWindowPng (*window, folder.getChildFile ("librarian-get.png"));
 
-    EXPECT_TRUE (pumpUntil ([&] { return page.hardwareBank->inSync; }, 20000));
+    EXPECT_TRUE (pumpUntil ([&] { return page.hardwareBank->inSync; }));
 }

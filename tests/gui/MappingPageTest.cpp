@@ -33,7 +33,7 @@ TEST_F (MappingPageInEditor, OpeningThePageShowsTheInstrumentsMappingAndAReassig
     ASSERT_TRUE (page.isVisible());
     ASSERT_TRUE (page.looksApplied);
 
-    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[73]->getText() == "Filter Cutoff"; }, 5000)) << "the instrument's mapping is shown";
+    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[73]->getText() == "Filter Cutoff"; })) << "the instrument's mapping is shown";
     EXPECT_TRUE (page.mappingReceived);
     EXPECT_EQ (page.ccCombos[2]->getText(), "Arp Rate");
     EXPECT_EQ (page.ccCombos[4]->getText(), "");
@@ -45,7 +45,7 @@ TEST_F (MappingPageInEditor, OpeningThePageShowsTheInstrumentsMappingAndAReassig
         if (row7.getItemText (i) == "Arp Rate")
             row7.setSelectedId (row7.getItemId (i), juce::sendNotificationAsync);
 
-    ASSERT_TRUE (pumpUntil ([&] { return instrument.getMapping().count (7) == 1; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument.getMapping().count (7) == 1; }));
     EXPECT_EQ (instrument.getMapping(), (std::map<int, int> { { 5, 1 }, { 74, cutoff + 1 }, { 7, arpRate + 1 } }));
     EXPECT_EQ (page.ccCombos[2]->getText(), "") << "controller 3 gave Arp Rate up";
     EXPECT_TRUE (instrument.unexpectedMessages().empty());
@@ -66,7 +66,7 @@ TEST_F (MappingPageInEditor, WithoutTheInstrumentThePageShowsTheStoredMapping)
     auto& p = makeProcessor();
     auto& page = *openOnMapping (p).panelMapping;
 
-    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[19]->getText() == "Arp Rate"; }, 3000)) << "shown without an answer";
+    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[19]->getText() == "Arp Rate"; })) << "shown without an answer";
     EXPECT_EQ (page.ccCombos[73]->getText(), "Filter Cutoff");
     EXPECT_EQ (page.ext_gate_map->getText(), "STEP ADV");
 }

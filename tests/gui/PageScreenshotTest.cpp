@@ -85,7 +85,7 @@ TEST_F (PageScreenshots, WriteTheMappingPagePicture)
     auto& page = *window->getEditor()->panelMapping;
     window->getWindowComponent().setBounds (0, 0, 1440, 852);
 
-    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[73]->getText() == "Filter Cutoff"; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return page.ccCombos[73]->getText() == "Filter Cutoff"; }));
     pump (200);
     Screenshots::writePng (*window, window->getLocalBounds(), folder.getChildFile ("mapping-page.png"));
 }

@@ -13,13 +13,15 @@
 #include "SmtpSink.h"
 #include "TempDataFolder.h"
 #include <condition_variable>
+#include <cstdlib>
+#include <optional>
 
 namespace
 {
     using MessageLoop::pump;
 
     /** Pumps the message loop until the condition holds or a generous time has passed. */
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = Patience::ms)
     {
         return MessageLoop::runUntil (condition, timeoutMs);
     }
@@ -94,7 +96,7 @@ protected:
     static void send (PanelShare& share)
     {
         share.sendButton->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return share.isSharing(); }, 5000)) << "the share starts";
+        ASSERT_TRUE (pumpUntil ([&] { return share.isSharing(); })) << "the share starts";
         ASSERT_TRUE (pumpUntil ([&] { return ! share.isSharing(); })) << "the share ends";
         pump (50);
     }
@@ -165,7 +167,7 @@ TEST_F (PanelShareTest, TheRowsSelectedOnTheLibrarianPageArriveAsOneMail)
     librarian.sharePresets_k->triggerClick();
 
     auto& share = *librarian.panelShare;
-    ASSERT_TRUE (pumpUntil ([&] { return share.isVisible(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return share.isVisible(); }));
     EXPECT_EQ (share.filesToShare, juce::Array<juce::File> ({ bass, pad }));
     share.senderEditor->setText ("me@example.net");
     share.recipientEditor->setText ("friend@example.org");

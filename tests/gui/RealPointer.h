@@ -13,7 +13,7 @@
 namespace RealPointer
 {
     /** Runs the message loop until the condition holds or the time-out passes. */
-    inline bool waitFor (std::function<bool()> condition, int timeoutMs = 5000)
+    inline bool waitFor (std::function<bool()> condition, int timeoutMs = Patience::ms)
     {
         return MessageLoop::runUntil (condition, timeoutMs);
     }

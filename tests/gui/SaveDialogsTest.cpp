@@ -190,7 +190,7 @@ protected:
     juce::StringArray saveAndAgree (const juce::String& typed)
     {
         juce::FileChooserDialogBox* dialog = nullptr;
-        EXPECT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }, 5000));
+        EXPECT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }));
         if (dialog == nullptr)
             return {};
         find<juce::FileBrowserComponent> (*dialog)->setFileName (typed);
@@ -209,7 +209,7 @@ protected:
                 question->exitModalState (1);
             }
             return inFront() == nullptr;
-        }, 5000);
+        });
         settle();
         for (auto& text : questions())
             askedAbout.add (fileAskedAbout (text));
@@ -287,18 +287,18 @@ TEST_F (DesktopSaveDialogs, TheDialogsNewFolderMakesEachNameInsideTheFolderShown
         SCOPED_TRACE (typed);
         exportBank.open (editor);
         juce::FileChooserDialogBox* dialog = nullptr;
-        ASSERT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }));
         find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; })->triggerClick();
 
         juce::AlertWindow* prompt = nullptr;
-        ASSERT_TRUE (pumpUntil ([&] { return (prompt = dynamic_cast<juce::AlertWindow*> (inFront())) != nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return (prompt = dynamic_cast<juce::AlertWindow*> (inFront())) != nullptr; }));
         prompt->getTextEditor ("Folder Name")->setText (typed);
         find<juce::TextButton> (*prompt, [] (juce::TextButton& b) { return b.getButtonText() == "Create Folder"; })->triggerClick();
-        EXPECT_TRUE (pumpUntil ([&] { return folder.getChildFile (LibraryFiles::legalName (typed)).isDirectory(); }, 5000));
+        EXPECT_TRUE (pumpUntil ([&] { return folder.getChildFile (LibraryFiles::legalName (typed)).isDirectory(); }));
 
-        ASSERT_TRUE (pumpUntil ([&] { return inFront() == dialog; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return inFront() == dialog; }));
         find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Cancel"; })->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return inFront() == nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return inFront() == nullptr; }));
     }
     EXPECT_EQ (namesIn (folder), (juce::StringArray { "#", "#Tilde Folder", "#nobody" }));
     EXPECT_EQ (outside.changes(), juce::StringArray());

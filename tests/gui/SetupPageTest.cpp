@@ -66,11 +66,11 @@ TEST_F (SetupPage, ChoosingTheInstrumentsPortsConnectsTheEditor)
     choose (*page.midiOutputCombo, usbPort);
     choose (*page.midiInputCombo, usbPort);
 
-    ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 8; }, 8000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getStartupTickCount() >= 8; }));
     EXPECT_EQ (editor.getNoConnectionWindow(), nullptr) << "the instrument answered";
-    EXPECT_TRUE (pumpUntil ([&] { return p.getCurrentPresetCopy().getPresetName() == "From The Kolt"; }, 3000))
+    EXPECT_TRUE (pumpUntil ([&] { return p.getCurrentPresetCopy().getPresetName() == "From The Kolt"; }))
         << "the panel got the instrument's sound";
-    EXPECT_TRUE (pumpUntil ([&] { return page.firmwareLabel->getText() == "Kolt 9 1.3.5"; }, 3000))
+    EXPECT_TRUE (pumpUntil ([&] { return page.firmwareLabel->getText() == "Kolt 9 1.3.5"; }))
         << page.firmwareLabel->getText();
     EXPECT_FALSE (isRed (*page.midiInputCombo));
     EXPECT_FALSE (isRed (*page.midiOutputCombo));
@@ -89,7 +89,7 @@ TEST_F (SetupPage, ASettingChangedOnThePageReachesTheInstrumentAndComesBackOnThe
     auto& editor = openOnSetup (p);
     auto& page = *editor.panelSetup;
     auto& brightness = dynamic_cast<juce::Slider&> (*page.findSetting ("led_brightness"));
-    ASSERT_TRUE (pumpUntil ([&] { return page.firmwareLabel->getText() == "Kolt 9 1.3.5"; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return page.firmwareLabel->getText() == "Kolt 9 1.3.5"; }));
 
     brightness.setValue (144, juce::sendNotificationSync);
     instrument.waitUntilIdle();
@@ -101,9 +101,9 @@ TEST_F (SetupPage, ASettingChangedOnThePageReachesTheInstrumentAndComesBackOnThe
     pumpUntil ([] { return false; }, 300);
     EXPECT_EQ (brightness.getValue(), 144.0) << "held off for a second after the change";
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! page.isTimerRunning (1); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! page.isTimerRunning (1); }));
     p.requestGlobal();
-    EXPECT_TRUE (pumpUntil ([&] { return brightness.getValue() == 20.0; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return brightness.getValue() == 20.0; }));
 }
 
 TEST_F (SetupPage, AnAbsentRememberedInputIsShownRedAndTheLibrarianSaysDisconnected)
@@ -129,8 +129,8 @@ TEST_F (SetupPage, AnAbsentRememberedInputIsShownRedAndTheLibrarianSaysDisconnec
     EXPECT_EQ (editor.panelLibrarian->hardwareDisconnected_l->getText(), "HARDWARE DISCONNECTED");
 
     choose (*page.midiInputCombo, usbPort);
-    EXPECT_TRUE (pumpUntil ([&] { return ! isRed (*page.midiInputCombo); }, 2000));
-    EXPECT_TRUE (pumpUntil ([&] { return ! editor.panelLibrarian->hardwareDisconnected_l->isVisible(); }, 3000))
+    EXPECT_TRUE (pumpUntil ([&] { return ! isRed (*page.midiInputCombo); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! editor.panelLibrarian->hardwareDisconnected_l->isVisible(); }))
         << "the instrument's answer hides it again";
 }
 

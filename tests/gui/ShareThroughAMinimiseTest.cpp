@@ -1,5 +1,4 @@
 #include "BoxesThroughAMinimise.h"
-#include "Editor/X11Windows.h"
 #include "FakeShareService.h"
 #include "Panels/PanelShare.h"
 #include "StandaloneLibrarianFixture.h"
@@ -76,7 +75,7 @@ protected:
         share.serviceEditor->setText (juce::String (service.address()));
         share.sendButton->triggerClick();
         juce::AlertWindow* progress = nullptr;
-        RealPointer::waitFor ([&] { return service.wasReached() && (progress = modalBoxSaying ("Sharing Presets...")) != nullptr; }, 20000);
+        RealPointer::waitFor ([&] { return service.wasReached() && (progress = modalBoxSaying ("Sharing Presets...")) != nullptr; });
         return progress;
     }
 
@@ -92,7 +91,7 @@ protected:
         EXPECT_TRUE (progress->isCurrentlyModal (false));
     }
 
-    X11Windows::WindowId editorWindow() const { return X11Windows::managedWindowOf (windowOf (*window)); }
+    unsigned long editorWindow() const { return RealPointer::managedWindowOf (windowOf (*window)); }
 
     /** Lets the progress window look at its modal state: it does every 100 ms, and a timer of
         the same period started now fires after it has looked at least once. */
@@ -104,7 +103,7 @@ protected:
             int count = 0;
         } ticks;
         ticks.startTimer (100);
-        ASSERT_TRUE (RealPointer::waitFor ([&] { return ticks.count >= 2; }, 20000));
+        ASSERT_TRUE (RealPointer::waitFor ([&] { return ticks.count >= 2; }));
     }
 
     const RealPointer::FocusRacesIgnored focusRaces;
@@ -124,9 +123,9 @@ TEST_F (ShareThroughAMinimise, TheShareGoesOnAndItsWindowComesBackWithTheStandal
 
     // The service answers: the share is sent, and the page closes, as a sent share's does.
     service.letAnswer (true);
-    ASSERT_TRUE (RealPointer::waitFor ([&] { return ! share.isSharing(); }, 20000)) << "the share ends";
+    ASSERT_TRUE (RealPointer::waitFor ([&] { return ! share.isSharing(); })) << "the share ends";
     EXPECT_TRUE (service.wasAskedToMail());
-    EXPECT_TRUE (RealPointer::waitFor ([&] { return ! share.isVisible(); }, 20000)) << "the page closes";
+    EXPECT_TRUE (RealPointer::waitFor ([&] { return ! share.isVisible(); })) << "the page closes";
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "no box says anything else";
 }
 
@@ -139,21 +138,21 @@ TEST_F (ShareThroughAMinimise, AShareThatFailsWhileTheWindowIsMinimisedTellsWhyA
     const auto editorWindow = this->editorWindow();
 
     service.letAnswer (false);
-    ASSERT_TRUE (RealPointer::waitFor ([&] { return ! share.isSharing(); }, 20000)) << "the share ends";
+    ASSERT_TRUE (RealPointer::waitFor ([&] { return ! share.isSharing(); })) << "the share ends";
     juce::AlertWindow* failure = nullptr;
-    ASSERT_TRUE (RealPointer::waitFor ([&] { return (failure = modalBoxSaying ("Service busy")) != nullptr; }, 20000))
+    ASSERT_TRUE (RealPointer::waitFor ([&] { return (failure = modalBoxSaying ("Service busy")) != nullptr; }))
         << "a box says why the share failed";
     EXPECT_TRUE (failure->getDescription().contains ("Failed to share presets")) << failure->getDescription();
 
     // Restored, the window has the box in front of it, tied to it.
     RealPointer::xdotool ("windowactivate " + juce::String (editorWindow));
-    ASSERT_TRUE (RealPointer::waitFor ([&] { return RealPointer::isViewable (editorWindow) && RealPointer::transientFor (windowOf (*failure)) == editorWindow; }, 20000))
+    ASSERT_TRUE (RealPointer::waitFor ([&] { return RealPointer::isViewable (editorWindow) && RealPointer::transientFor (windowOf (*failure)) == editorWindow; }))
         << "the box is tied to the window once it shows";
     ASSERT_TRUE (focusSettlesOn (*failure));
     ASSERT_NO_FATAL_FAILURE (clickTitleBarOf (editorWindow));
     EXPECT_TRUE (isTopOfTheStack (windowOf (*failure))) << "the box went behind";
 
     RealPointer::xdotool ("key Return");
-    EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000))
+    EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
         << "Return answered the box";
 }

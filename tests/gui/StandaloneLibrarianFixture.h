@@ -11,10 +11,9 @@
 
 namespace StandaloneInput
 {
-    /** Long enough for a loaded machine: a wait ends as soon as what it waits for has come. */
     inline bool waitFor (std::function<bool()> condition)
     {
-        return RealPointer::waitFor (std::move (condition), 20000);
+        return RealPointer::waitFor (std::move (condition), Patience::ms);
     }
 
     /** The pop-up menu in front, if one is open. */
@@ -49,7 +48,7 @@ namespace StandaloneInput
         for (int i = modal.getNumModalComponents(); --i >= 0;)
             if (auto* c = modal.getModalComponent (i))
                 c->exitModalState (0);
-        MessageLoop::runUntil ([&modal] { return modal.getNumModalComponents() == 0; }, 5000);
+        MessageLoop::runUntil ([&modal] { return modal.getNumModalComponents() == 0; });
     }
 }
 

@@ -1,7 +1,6 @@
 #include "OtherProcesses.h"
 #include "Screenshots.h"
 #include "StandaloneLibrarianFixture.h"
-#include "Editor/X11Windows.h"
 #include "WindowManagerSync.h"
 #include <csignal>
 
@@ -17,30 +16,42 @@ namespace
         juce::Point<int> librarianButton, warmPad, deepBass;
     };
 
-    bool isTopOfTheStack (X11Windows::WindowId window)
+    // The window manager is asked through the tests' own connection to the display.
+    using WindowId = unsigned long;
+
+    bool isTopOfTheStack (WindowId window)
     {
-        const auto stack = X11Windows::stackingOrder();
-        return ! stack.isEmpty() && stack.getLast() == window;
+        const auto stack = RealPointer::stackingOrder();
+        return ! stack.empty() && stack.back() == window;
     }
 
-    /** A window of the program's that the window manager keeps: its one main window. */
-    X11Windows::WindowId windowTitled (pid_t pid, const juce::String& title)
+    bool isInTheStack (WindowId window)
     {
-        juce::ChildProcess search;
-        if (! search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" }))
-            return 0;
-        const auto stack = X11Windows::stackingOrder();
-        for (auto& line : juce::StringArray::fromLines (search.readAllProcessOutput()))
-            if (const auto id = (X11Windows::WindowId) line.trim().getLargeIntValue(); id != 0 && stack.contains (id))
-                return id;
-        return 0;
+        const auto stack = RealPointer::stackingOrder();
+        return std::find (stack.begin(), stack.end(), window) != stack.end();
+    }
+
+    /** A window of the program's that the window manager keeps: its one main window, the one
+        on the screen where the program has more of that title (one it made and left as it
+        started). */
+    WindowId windowTitled (pid_t pid, const juce::String& title)
+    {
+        WindowId kept = 0;
+        for (auto id : OtherProcesses::windowsTitled (title, pid))
+            if (isInTheStack ((WindowId) id))
+            {
+                if (RealPointer::isViewable ((WindowId) id))
+                    return (WindowId) id;
+                kept = (WindowId) id;
+            }
+        return kept;
     }
 
     /** A window on the screen that the window manager keeps and that is not one of those. */
-    X11Windows::WindowId newWindowBesides (const juce::Array<X11Windows::WindowId>& before)
+    WindowId newWindowBesides (const std::vector<WindowId>& before)
     {
-        for (auto w : X11Windows::stackingOrder())
-            if (! before.contains (w) && X11Windows::isViewable (w))
+        for (auto w : RealPointer::stackingOrder())
+            if (std::find (before.begin(), before.end(), w) == before.end() && RealPointer::isViewable (w))
                 return w;
         return 0;
     }
@@ -84,15 +95,14 @@ protected:
         program = OtherProcesses::spawn ({ KOLT9_STANDALONE_APP });
         ASSERT_NE (program, 0);
         // The program opens its window where this one closed, once it has moved it there.
-        ASSERT_TRUE (StandaloneInput::waitFor ([this]
+        RealPointer::FramedAndStill framed ([this] { return windowTitled (program, "Kolt 9 Editor"); });
+        int x = 0, y = 0;
+        ASSERT_TRUE (StandaloneInput::waitFor ([&]
         {
-            programWindow = windowTitled (program, "Kolt 9 Editor");
-            int x = 0, y = 0;
-            return programWindow != 0 && X11Windows::isViewable (programWindow) && RealPointer::titleBarPointOf (programWindow, x, y)
-                && RealPointer::screenOriginOf (programWindow, x, y) && juce::Point<int> (x, y) == origin;
-        })) << "the program shows its window where this one was";
-        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-        windowsBefore = X11Windows::stackingOrder();
+            return framed() && RealPointer::screenOriginOf (framed.window(), x, y) && juce::Point<int> (x, y) == origin;
+        })) << "the program's window stands framed where this one was, at " << origin.toString() << ": " << framed.whatIsMissing();
+        programWindow = framed.window();
+        windowsBefore = RealPointer::stackingOrder();
 
         click (places.librarianButton);
     }
@@ -119,9 +129,9 @@ protected:
     }
 
     /** The box that opens over the program's window, once it shows. */
-    X11Windows::WindowId boxThatOpens (int timeoutMs = 20000)
+    WindowId boxThatOpens (int timeoutMs = Patience::ms)
     {
-        X11Windows::WindowId box = 0;
+        WindowId box = 0;
         RealPointer::waitFor ([&] { return (box = newWindowBesides (windowsBefore)) != 0 && isTopOfTheStack (box); }, timeoutMs);
         return box;
     }
@@ -129,7 +139,7 @@ protected:
     /** Selects the preset there with a click and presses Delete; the question that opens. The
         program may still be restoring its librarian's folder and selection, which it does once
         it has read the library, and a click before that is undone: the user clicks again. */
-    X11Windows::WindowId deleteWithTheKeyboard (juce::Point<int> preset)
+    WindowId deleteWithTheKeyboard (juce::Point<int> preset)
     {
         for (int attempt = 0; attempt < 6; ++attempt)
         {
@@ -143,7 +153,7 @@ protected:
     }
 
     /** A click on the program's title bar leaves the box in front, viewable; Return then answers it. */
-    void expectInFrontAfterATitleBarClickAndAnswerWithReturn (X11Windows::WindowId box)
+    void expectInFrontAfterATitleBarClickAndAnswerWithReturn (WindowId box)
     {
         int x = 0, y = 0;
         ASSERT_TRUE (RealPointer::titleBarPointOf (programWindow, x, y));
@@ -153,17 +163,17 @@ protected:
         ASSERT_TRUE (RealPointer::waitForTheWindowManager());
         Screenshots::writeScreen ("standalone program " + juce::String (++shots) + ".png");
         EXPECT_TRUE (isTopOfTheStack (box)) << "the box went behind the program's window";
-        EXPECT_TRUE (X11Windows::isViewable (box));
-        EXPECT_TRUE (X11Windows::stackingOrder().contains (programWindow));
+        EXPECT_TRUE (RealPointer::isViewable (box));
+        EXPECT_TRUE (isInTheStack (programWindow));
 
         RealPointer::xdotool ("key Return");
-        EXPECT_TRUE (StandaloneInput::waitFor ([box] { return ! X11Windows::isViewable (box); })) << "Return answered the box";
+        EXPECT_TRUE (StandaloneInput::waitFor ([box] { return ! RealPointer::isViewable (box); })) << "Return answered the box";
     }
 
     /** Deletes a preset where the trash cannot be made, and then one where it can: before each
         answer (the question's, then the failure's message), whatever comes first happens to the
         box; Return answers it. */
-    void deleteTwiceAnsweringWithReturn (const std::function<void (X11Windows::WindowId box)>& beforeAnswering)
+    void deleteTwiceAnsweringWithReturn (const std::function<void (unsigned long box)>& beforeAnswering)
     {
         const auto trash = data.home().getChildFile (".local/share/Trash");
         const auto warmPad = mySounds.getChildFile ("Warm Pad.syx"), deepBass = mySounds.getChildFile ("Deep Bass.syx");
@@ -192,13 +202,13 @@ protected:
         EXPECT_TRUE (deepBass.existsAsFile());
     }
 
-    static testing::AssertionResult focusSettlesOn (X11Windows::WindowId box)
+    static testing::AssertionResult focusSettlesOn (unsigned long box)
     {
         return RealPointer::focusSettlesOn (box, [] { MessageLoop::pump (10); });
     }
 
     /** The program's window minimised through the window manager: the box goes with it, unanswered. */
-    void minimise (X11Windows::WindowId box)
+    void minimise (unsigned long box)
     {
         ASSERT_TRUE (focusSettlesOn (box)) << "the box has the focus";
         RealPointer::xdotool ("windowminimize " + juce::String (programWindow));
@@ -214,7 +224,7 @@ protected:
 
     /** The program's window minimised, and restored as a user's taskbar does it: the box comes
         back with it, unanswered, in front of it. */
-    void minimiseAndRestore (X11Windows::WindowId box)
+    void minimiseAndRestore (unsigned long box)
     {
         ASSERT_NO_FATAL_FAILURE (minimise (box));
         RealPointer::xdotool ("windowactivate " + juce::String (programWindow));
@@ -227,18 +237,18 @@ protected:
     int shots = 0;
     juce::Point<int> origin;
     pid_t program = 0;
-    X11Windows::WindowId programWindow = 0;
-    juce::Array<X11Windows::WindowId> windowsBefore;
+    WindowId programWindow = 0;
+    std::vector<WindowId> windowsBefore;
 };
 
 TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageStayInFrontAndReturnAnswersThem)
 {
-    deleteTwiceAnsweringWithReturn ([] (X11Windows::WindowId) {});
+    deleteTwiceAnsweringWithReturn ([] (unsigned long) {});
 }
 
 TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageComeBackUnansweredWhenTheWindowIsRestored)
 {
-    deleteTwiceAnsweringWithReturn ([this] (X11Windows::WindowId box) { minimiseAndRestore (box); });
+    deleteTwiceAnsweringWithReturn ([this] (unsigned long box) { minimiseAndRestore (box); });
 }
 
 TEST_F (StandaloneProgramBoxes, QuittingWithTheDeleteQuestionMinimisedEndsTheProgramAndDeletesNothing)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include "MainWindow.h"
+#include "OtherProcesses.h"
 #include "SimulatedInstrument.h"
 #include "TempDataFolder.h"
 
@@ -97,20 +98,13 @@ TEST_F (StandaloneWindow, ASecondStartLeavesTheFirstAlone)
     juce::ChildProcess first, second;
     ASSERT_TRUE (first.start (command, 0));
     // Its window shows once it holds the single-instance lock.
-    const auto end = juce::Time::getMillisecondCounter() + 30000;
-    auto windowShown = []
-    {
-        juce::ChildProcess search;
-        return search.start (juce::StringArray { "xdotool", "search", "--name", "^Kolt 9 Editor$" })
-            && search.readAllProcessOutput().trim().isNotEmpty();
-    };
-    while (first.isRunning() && ! windowShown() && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (50);
+    bool shown = false;
+    Patience::sleepUntil ([&] { return ! first.isRunning() || (shown = ! OtherProcesses::windowsTitled ("Kolt 9 Editor").isEmpty()); }, Patience::ms, 50);
     ASSERT_TRUE (first.isRunning());
-    ASSERT_TRUE (windowShown());
+    ASSERT_TRUE (shown) << "the first start shows its window";
 
     ASSERT_TRUE (second.start (command, 0));
-    EXPECT_TRUE (second.waitForProcessToFinish (10000));
+    EXPECT_TRUE (second.waitForProcessToFinish (Patience::ms)) << "the second start ends";
     EXPECT_EQ (second.getExitCode(), 0u);
     EXPECT_TRUE (first.isRunning());
     first.kill();

@@ -3,7 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -12,6 +14,41 @@ namespace RealPointer
     // The window manager answers a request for a new window's frame extents only after every
     // event that reached it before.
     static Display* const connection = XOpenDisplay (nullptr);
+
+    namespace
+    {
+        std::vector<unsigned long> longsOf (Window window, Atom property)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, left = 0;
+            unsigned char* data = nullptr;
+            std::vector<unsigned long> items;
+            if (XGetWindowProperty (connection, window, property, 0, 65536, False, AnyPropertyType, &type, &format,
+                                    &count, &left, &data) == Success && data != nullptr)
+            {
+                if (format == 32)
+                    items.assign (reinterpret_cast<const unsigned long*> (data), reinterpret_cast<const unsigned long*> (data) + count);
+                XFree (data);
+            }
+            return items;
+        }
+
+        /** A window that goes between two questions is an X error: one that is ignored. */
+        int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+
+        /** While it lives, X errors are ignored: a window may go between two questions. */
+        struct ErrorsIgnored
+        {
+            ErrorsIgnored() : previous (XSetErrorHandler (ignoreErrors)) {}
+            ~ErrorsIgnored()
+            {
+                XSync (connection, False);
+                XSetErrorHandler (previous);
+            }
+            int (*const previous) (Display*, XErrorEvent*);
+        };
+    }
 
     bool waitForTheWindowManager()
     {
@@ -35,7 +72,8 @@ namespace RealPointer
         XSync (connection, False);
 
         bool answered = false;
-        for (int i = 0; i < 2000 && ! answered; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (! answered && std::chrono::steady_clock::now() < end)
         {
             Atom type = 0;
             int format = 0;
@@ -53,9 +91,11 @@ namespace RealPointer
 
     bool screenOriginOf (unsigned long window, int& x, int& y)
     {
+        if (connection == nullptr || window == 0)
+            return false;
+        const ErrorsIgnored errors;
         Window child = 0;
-        return connection != nullptr && window != 0
-            && XTranslateCoordinates (connection, (Window) window, DefaultRootWindow (connection), 0, 0, &x, &y, &child);
+        return XTranslateCoordinates (connection, (Window) window, DefaultRootWindow (connection), 0, 0, &x, &y, &child);
     }
 
     bool titleBarPointOf (unsigned long window, int& x, int& y)
@@ -63,6 +103,7 @@ namespace RealPointer
         // Where the window manager has put the window: its frame's top extent is the title bar.
         int clientX = 0, clientY = 0;
         XWindowAttributes attributes {};
+        const ErrorsIgnored errors;
         if (! screenOriginOf (window, clientX, clientY) || ! XGetWindowAttributes (connection, (Window) window, &attributes))
             return false;
 
@@ -85,29 +126,6 @@ namespace RealPointer
         return true;
     }
 
-    namespace
-    {
-        std::vector<unsigned long> longsOf (Window window, Atom property)
-        {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, left = 0;
-            unsigned char* data = nullptr;
-            std::vector<unsigned long> items;
-            if (XGetWindowProperty (connection, window, property, 0, 65536, False, AnyPropertyType, &type, &format,
-                                    &count, &left, &data) == Success && data != nullptr)
-            {
-                if (format == 32)
-                    items.assign (reinterpret_cast<const unsigned long*> (data), reinterpret_cast<const unsigned long*> (data) + count);
-                XFree (data);
-            }
-            return items;
-        }
-
-        /** A window that goes between two questions is an X error: one that is ignored. */
-        int ignoreErrors (Display*, XErrorEvent*) { return 0; }
-    }
-
     std::vector<unsigned long> stackingOrder()
     {
         if (connection == nullptr)
@@ -119,12 +137,125 @@ namespace RealPointer
     {
         if (connection == nullptr || window == 0)
             return false;
-        const auto previous = XSetErrorHandler (ignoreErrors);
+        const ErrorsIgnored errors;
         XWindowAttributes attributes {};
-        const auto viewable = XGetWindowAttributes (connection, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
-        XSync (connection, False);
-        XSetErrorHandler (previous);
-        return viewable;
+        return XGetWindowAttributes (connection, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    unsigned long managedWindowOf (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return 0;
+        const ErrorsIgnored errors;
+        const auto wmState = XInternAtom (connection, "WM_STATE", False);
+        const auto root = DefaultRootWindow (connection);
+        for (auto w = (Window) window; w != 0 && w != root;)
+        {
+            int count = 0;
+            Atom* properties = XListProperties (connection, w, &count);
+            const auto kept = properties != nullptr && std::find (properties, properties + count, wmState) != properties + count;
+            if (properties != nullptr)
+                XFree (properties);
+            if (kept)
+                return w;
+
+            Window rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned int childCount = 0;
+            if (XQueryTree (connection, w, &rootReturn, &parent, &children, &childCount) == 0)
+                return 0;
+            if (children != nullptr)
+                XFree (children);
+            w = parent;
+        }
+        return 0;
+    }
+
+    unsigned long transientFor (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return 0;
+        const ErrorsIgnored errors;
+        const auto owner = longsOf ((Window) window, XA_WM_TRANSIENT_FOR);
+        return owner.empty() ? 0 : owner.front();
+    }
+
+    bool isModal (unsigned long window)
+    {
+        if (connection == nullptr || window == 0)
+            return false;
+        const ErrorsIgnored errors;
+        const auto state = longsOf ((Window) window, XInternAtom (connection, "_NET_WM_STATE", False));
+        return std::find (state.begin(), state.end(), XInternAtom (connection, "_NET_WM_STATE_MODAL", False)) != state.end();
+    }
+
+    //==============================================================================
+    FramedAndStill::FramedAndStill (unsigned long w, std::chrono::milliseconds s) : FramedAndStill ([w] { return w; }, s) {}
+
+    FramedAndStill::FramedAndStill (std::function<unsigned long()> f, std::chrono::milliseconds s) : find (std::move (f)), still (s) {}
+
+    bool FramedAndStill::operator()()
+    {
+        const auto lookAgain = [this] (const std::string& why)
+        {
+            placed = false;
+            missing = why;
+            return false;
+        };
+
+        const auto found = find();
+        if (found == 0)
+        {
+            current = 0;
+            return lookAgain ("is not there");
+        }
+        if (found != current)
+        {
+            current = found;
+            placed = false;
+        }
+        const auto window = current;
+
+        int titleX = 0, titleY = 0, nowX = 0, nowY = 0;
+        if (! isViewable (window))
+            return lookAgain ("is not viewable");
+        if (! titleBarPointOf (window, titleX, titleY))
+            return lookAgain ("has no frame from the window manager");
+        if (! screenOriginOf (window, nowX, nowY))
+            return lookAgain ("has gone");
+
+        char place[48];
+        std::snprintf (place, sizeof (place), "(%d, %d)", nowX, nowY);
+        const std::string where (place);
+        if (! placed || nowX != x || nowY != y)
+        {
+            placed = true;
+            x = nowX;
+            y = nowY;
+            since = Clock::now();
+            missing = "has just come to " + where;
+            return false;
+        }
+        if (Clock::now() - since < still)
+        {
+            missing = "has stood still at " + where + " for less than " + std::to_string (still.count()) + " ms";
+            return false;
+        }
+
+        // Whatever the window manager had still to do with the window is done now.
+        if (! waitForTheWindowManager())
+        {
+            missing = "stands at " + where + ", but the window manager does not answer";
+            return false;
+        }
+        if (! screenOriginOf (window, nowX, nowY) || nowX != x || nowY != y)
+            return lookAgain ("moved on from " + where);
+        missing = "stands framed and still at " + where;
+        return true;
+    }
+
+    std::string FramedAndStill::whatIsMissing() const
+    {
+        return current == 0 ? "the window " + missing : "window " + std::to_string (current) + " " + missing;
     }
 
     bool exists (unsigned long window)
@@ -204,17 +335,6 @@ namespace RealPointer
         if (connection == nullptr)
             return 0;
         const auto items = longsOf (DefaultRootWindow (connection), XInternAtom (connection, "_NET_ACTIVE_WINDOW", False));
-        return items.empty() ? 0 : items.front();
-    }
-
-    unsigned long transientFor (unsigned long window)
-    {
-        if (connection == nullptr || window == 0)
-            return 0;
-        const auto previous = XSetErrorHandler (ignoreErrors);
-        const auto items = longsOf ((Window) window, XA_WM_TRANSIENT_FOR);
-        XSync (connection, False);
-        XSetErrorHandler (previous);
         return items.empty() ? 0 : items.front();
     }
 

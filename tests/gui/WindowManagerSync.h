@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 // Questions to the window manager that the tests ask over a display connection of their own.
@@ -12,7 +14,7 @@ namespace RealPointer
     void wakeTheEventLoop (std::uintptr_t windowId);
 
     /** Returns once the window manager has handled every event that reached it before the call
-        (a click on a window's frame among them). False when it does not answer within ten
+        (a click on a window's frame among them). False when it does not answer within thirty
         seconds. */
     bool waitForTheWindowManager();
 
@@ -62,5 +64,49 @@ namespace RealPointer
     public:
         FocusRacesIgnored();
         ~FocusRacesIgnored();
+    };
+
+    /** The window itself when the window manager keeps it (it carries WM_STATE), else its
+        nearest ancestor that it keeps (a plug-in's editor sits inside a window of its host's);
+        0 when there is none. */
+    unsigned long managedWindowOf (unsigned long window);
+
+    /** Whether the window's state, which the window manager keeps once it is mapped, holds
+        _NET_WM_STATE_MODAL. */
+    bool isModal (unsigned long window);
+
+    /** Asked again and again (the message loop running between the questions): whether the
+        window manager has framed the window and it stands still, viewable, in one place for a
+        while and after the window manager has handled everything that came before. Where a
+        program asks for its window's place, the window manager may move it after it first
+        framed it; a click before then misses. */
+    class FramedAndStill
+    {
+    public:
+        explicit FramedAndStill (unsigned long window, std::chrono::milliseconds still = std::chrono::milliseconds (300));
+
+        /** The window that find names at each question (0: none yet). A program may replace the
+            window it showed first (a framework makes a window anew for a native title bar):
+            the one that stands is the one waited for. */
+        explicit FramedAndStill (std::function<unsigned long()> find, std::chrono::milliseconds still = std::chrono::milliseconds (300));
+
+        bool operator()();
+
+        /** The window of the last question. */
+        unsigned long window() const { return current; }
+
+        /** What the last question found missing, to say why a wait for it failed. */
+        std::string whatIsMissing() const;
+
+    private:
+        using Clock = std::chrono::steady_clock;
+
+        const std::function<unsigned long()> find;
+        const std::chrono::milliseconds still;
+        unsigned long current = 0;
+        bool placed = false;
+        int x = 0, y = 0;
+        Clock::time_point since;
+        std::string missing = "was not looked at";
     };
 }

@@ -99,15 +99,10 @@ protected:
         editor.reset (plugIn->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         host = std::make_unique<HostWindow> (*editor);
-        ASSERT_TRUE (waitFor ([&]
-        {
-            int x = 0, y = 0;
-            hostWindow = windowOf (host->window);
-            // The host reads where the window manager put its window once it reads its events.
-            RealPointer::wakeTheEventLoop (hostWindow);
-            return hostWindow != 0 && RealPointer::isViewable (hostWindow) && RealPointer::titleBarPointOf (hostWindow, x, y)
-                && RealPointer::screenOriginOf (hostWindow, x, y) && juce::Point<int> (x, y) == host->window.getScreenPosition();
-        }, 20000)) << "the host's window is framed and stays in place";
+        // The clicks are placed from where the window stands on the display, asked of X.
+        RealPointer::FramedAndStill framed ([&] { return windowOf (host->window); });
+        ASSERT_TRUE (waitFor ([&] { return framed(); })) << "the host's window is framed and stays in place: " << framed.whatIsMissing();
+        hostWindow = framed.window();
     }
 
     /** Closes the editor as a host does: its window, then the editor. */
@@ -176,7 +171,7 @@ TEST_F (HostOnTheDisplayBoxes, TheQuestionOfTheSetupPageStaysInFrontOfTheHostsWi
     EXPECT_TRUE (RealPointer::isViewable (box));
 
     xdotool ("xdotool key Return");
-    EXPECT_TRUE (waitFor ([&] { return ! RealPointer::isViewable (box) && ! exists (box); }, 20000)) << "Return answered the box";
+    EXPECT_TRUE (waitFor ([&] { return ! RealPointer::isViewable (box) && ! exists (box); })) << "Return answered the box";
 }
 
 TEST_F (HostOnTheDisplayBoxes, TheQuestionComesBackUnansweredWhenTheHostsWindowIsRestored)
@@ -188,7 +183,7 @@ TEST_F (HostOnTheDisplayBoxes, TheQuestionComesBackUnansweredWhenTheHostsWindowI
     ASSERT_TRUE (focusSettlesOn (box)) << "the box has the focus";
 
     xdotool ("xdotool windowminimize " + juce::String (hostWindow));
-    ASSERT_TRUE (waitFor ([&] { return ! RealPointer::isViewable (hostWindow) && ! RealPointer::isViewable (box); }, 20000))
+    ASSERT_TRUE (waitFor ([&] { return ! RealPointer::isViewable (hostWindow) && ! RealPointer::isViewable (box); }))
         << "the window manager hid the host's window and the box with it";
     // Told where it stands while it is hidden, as openbox tells it at times as it minimises,
     // the plug-in finds its box no longer showing; a box taken for cancelled goes.
@@ -198,11 +193,11 @@ TEST_F (HostOnTheDisplayBoxes, TheQuestionComesBackUnansweredWhenTheHostsWindowI
     EXPECT_TRUE (exists (box)) << "hidden with the host's window, the box was answered";
 
     xdotool ("xdotool windowactivate " + juce::String (hostWindow));
-    ASSERT_TRUE (waitFor ([&] { return RealPointer::isViewable (box) && isTopOfTheStack (box); }, 20000))
+    ASSERT_TRUE (waitFor ([&] { return RealPointer::isViewable (box) && isTopOfTheStack (box); }))
         << "the box came back with the host's window, in front of it";
     ASSERT_TRUE (focusSettlesOn (box)) << "the box has the focus again";
     xdotool ("xdotool key Return");
-    EXPECT_TRUE (waitFor ([&] { return ! exists (box); }, 20000)) << "Return answered the box";
+    EXPECT_TRUE (waitFor ([&] { return ! exists (box); })) << "Return answered the box";
 }
 
 TEST_F (HostOnTheDisplayBoxes, TheQuestionGoesWithTheEditorThatTheHostClosesAndNothingStandsInFrontOfTheNextOne)
@@ -212,7 +207,7 @@ TEST_F (HostOnTheDisplayBoxes, TheQuestionGoesWithTheEditorThatTheHostClosesAndN
     ASSERT_NE (box, 0u) << "the setup page asks whether to restore its defaults";
 
     closeEditor();
-    EXPECT_TRUE (waitFor ([&] { return ! exists (box); }, 20000)) << "the box went with the editor";
+    EXPECT_TRUE (waitFor ([&] { return ! exists (box); })) << "the box went with the editor";
 
     // Reopened in a new window of the host's: nothing stands in front of it after a click on its
     // title bar, and the editor takes clicks: its own question stands in front of it.
@@ -227,5 +222,5 @@ TEST_F (HostOnTheDisplayBoxes, TheQuestionGoesWithTheEditorThatTheHostClosesAndN
     clickTitleBar();
     EXPECT_TRUE (isTopOfTheStack (newBox)) << "the new box went behind the host's window";
     xdotool ("xdotool key Escape");
-    EXPECT_TRUE (waitFor ([&] { return ! exists (newBox); }, 20000)) << "Escape answered the box";
+    EXPECT_TRUE (waitFor ([&] { return ! exists (newBox); })) << "Escape answered the box";
 }

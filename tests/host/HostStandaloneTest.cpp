@@ -1,4 +1,5 @@
 #include "PluginHostFixture.h"
+#include "MessageLoop.h"
 #include "OtherProcesses.h"
 #include <csignal>
 
@@ -10,10 +11,7 @@ namespace
 
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            pump (20);
-        return condition();
+        return MessageLoop::runUntil (condition, timeoutMs, 20);
     }
 
     /** Starts the standalone editor and tells whether it gives way: it shows its refusal, or it

@@ -47,15 +47,19 @@ protected:
             ::kill (pid, number);
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> loadAndStopItsHandler (const juce::PluginDescription& description)
+    /** Loads a copy and, once that many handlers run (0: none to wait for, none stopped), stops
+        them at once: the copy's own is still trying the remembered ports, so the output counts
+        as being opened and the echo goes to it. */
+    std::unique_ptr<juce::AudioPluginInstance> loadAndStopTheHandlers (const juce::PluginDescription& description, int handlers)
     {
         juce::String error;
         auto plugin = formats.createPluginInstance (description, 44100.0, 256, error);
         if (plugin != nullptr)
         {
-            // Its handler is still trying the remembered ports, so the output counts as being
-            // opened and the echo goes to it.
-            EXPECT_TRUE (OtherProcesses::stopProgram (program())) << "the handler stopped, every thread of it";
+            if (handlers > 0)
+            {
+                EXPECT_TRUE (OtherProcesses::stopProgram (program(), handlers)) << "the handlers stopped, every thread of them";
+            }
             plugin->enableAllBuses();
             plugin->prepareToPlay (44100.0, 256);
         }
@@ -106,12 +110,15 @@ TEST_P (HostStoppedHandler, TwoCopiesGoAtOnceWhateverTheirHandlersAreDoing)
         ASSERT_TRUE (properties.saveIfNeeded());
     }
 
-    auto first = loadAndStopItsHandler (description);
-    auto second = loadAndStopItsHandler (description);
+    // One child runs at a time for a user: the second copy's ends at its start, and the
+    // first's, stopped already, is the only one.
+    const auto handlers = childMode() ? 1 : 2;
+    auto first = loadAndStopTheHandlers (description, 1);
+    auto second = loadAndStopTheHandlers (description, childMode() ? 0 : 2);
     ASSERT_TRUE (first != nullptr && second != nullptr);
     const auto stoppedAt = Clock::now();
-    // One child runs at a time for a user: the second copy's ended at its start.
-    ASSERT_EQ (processesOf (program()).size(), childMode() ? 1 : 2);
+    ASSERT_TRUE (waitFor ([&] { return processesOf (program()).size() == handlers; }))
+        << processesOf (program()).size() << " handlers run, not " << handlers;
 
     // Twelve thousand notes, echoed by both copies.
     for (auto* plugin : { first.get(), second.get() })
@@ -126,7 +133,7 @@ TEST_P (HostStoppedHandler, TwoCopiesGoAtOnceWhateverTheirHandlersAreDoing)
     if (GetParam().waitForTheLoss)
     {
         // Within the ping's nine seconds the child is lost, and its copy ends it.
-        EXPECT_TRUE (waitFor ([this] { return processesOf (program()).isEmpty(); }, 15000));
+        EXPECT_TRUE (waitFor ([this] { return processesOf (program()).isEmpty(); }));
         EXPECT_LT (millisecondsSince (stoppedAt), 10000);
     }
     else

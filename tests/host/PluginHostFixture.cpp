@@ -1,4 +1,5 @@
 #include "PluginHostFixture.h"
+#include "MessageLoop.h"
 #include "OtherProcesses.h"
 #include <cstdlib>
 #include <sys/stat.h>
@@ -114,8 +115,5 @@ juce::Array<int> PluginHostTest::processesOf (const juce::File& program)
 
 bool PluginHostTest::waitFor (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
+    return MessageLoop::runUntil (condition, timeoutMs);
 }

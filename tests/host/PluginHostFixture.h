@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "Patience.h"
 
 /** Loads the built plug-ins as a host does, with HOME pointed at a temporary folder so that
     neither the plug-in's data folder nor JUCE's LV2 search path is the user's own. */
@@ -29,7 +30,7 @@ protected:
     /** The processes that run that program file now. */
     static juce::Array<int> processesOf (const juce::File& program);
     /** Runs the host's message loop until the condition holds, for at most that long. */
-    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 4000);
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = Patience::ms);
 
     juce::AudioPluginFormatManager formats;
     juce::File home;

@@ -147,13 +147,18 @@ TEST_F (ShareServiceTest, SpeaksHttpsWithTheCertificateOfItsSettings)
     // Plain HTTP gets nothing from it.
     EXPECT_NE (bodyOf (upload (*client, "Pad.syx", presetDump())), "uploadSucceed");
 
-    // A connection past the client's share is closed as it comes, without a handshake.
+    // A connection past the client's share is closed as it comes, without a handshake. (The
+    // log hides the address's last part: a plain connection above may have been refused too,
+    // on a busy machine, while the service still counted the secure client's.)
     {
+        const std::string refusal = "refused 127.0.0.x: too many connections from one client at once (at most 1)";
+        const auto refusalsBefore = logLinesWith (refusal).size();
         RawConnection held (server->port(), "127.0.0.2"), refused (server->port(), "127.0.0.2");
         refused.send (TlsClient::clientHello());
         EXPECT_EQ (refused.receiveUntilClosed(), "") << "no answer to its hello";
         EXPECT_TRUE (refused.closedByService() && ! refused.wasReset());
-        EXPECT_EQ (logLinesWith ("refused 127.0.0.x: too many connections from one client at once (at most 1)").size(), 1u);
+        EXPECT_TRUE (Patience::sleepUntil ([&] { return logLinesWith (refusal).size() > refusalsBefore; })) << "the refusal is logged";
+        EXPECT_EQ (logLinesWith (refusal).size(), refusalsBefore + 1);
     }
 }
 

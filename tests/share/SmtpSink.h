@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/Patience.h"
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,7 +28,7 @@ public:
     /** The mails received so far, in order. */
     std::vector<Mail> mails() const;
     /** Waits up to the time-out for the count of mails to reach n. */
-    bool waitForMails (std::size_t n, int timeoutMs = 10000) const;
+    bool waitForMails (std::size_t n, int timeoutMs = Patience::ms) const;
     /** Forgets the mails received so far. */
     void clear();
 

@@ -127,7 +127,7 @@ protected:
     }
 
     /** Runs the message loop until the condition holds; false after the time-out. */
-    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000)
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = Patience::ms)
     {
         return MessageLoop::runUntil (condition, timeoutMs);
     }

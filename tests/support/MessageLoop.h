@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include "Patience.h"
 #include <functional>
 
 /** The message loop, run by a test on the message thread while it waits for what it expects. */
@@ -11,8 +12,9 @@ namespace MessageLoop
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
-    /** Runs the loop in steps until the condition holds or the time-out passes; whether it holds. */
-    inline bool runUntil (const std::function<bool()>& condition, int timeoutMs, int stepMs = 10)
+    /** Runs the loop in steps until the condition holds or the time-out passes; whether it held
+        at the last look (a condition is not asked twice, see Patience::sleepUntil). */
+    inline bool runUntil (const std::function<bool()>& condition, int timeoutMs = Patience::ms, int stepMs = 10)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (! condition())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include "Patience.h"
 #include <juce_core/juce_core.h>
 #include <csignal>
 #include <filesystem>
@@ -55,17 +57,31 @@ namespace OtherProcesses
         return found;
     }
 
-    /** Whether the process shows a window of exactly that title (on the display, through xdotool). */
-    inline bool showsWindow (pid_t pid, const juce::String& title)
+    /** The windows of exactly that title on the display, of that process (of any with 0), as
+        xdotool finds them. Only the ids it prints count: what it says on its error output about
+        windows that went while it looked is no window. */
+    inline juce::Array<juce::int64> windowsTitled (const juce::String& title, pid_t pid = 0)
     {
+        juce::StringArray command { "xdotool", "search", "--all" };
+        if (pid != 0)
+            command.addArray ({ "--pid", juce::String (pid) });
+        command.addArray ({ "--name", "^" + title + "$" });
+
+        juce::Array<juce::int64> windows;
         juce::ChildProcess search;
-        return search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" })
-            && search.readAllProcessOutput().trim().isNotEmpty();
+        if (search.start (command, juce::ChildProcess::wantStdOut))
+            for (auto line : juce::StringArray::fromLines (search.readAllProcessOutput()))
+                if (line = line.trim(); line.isNotEmpty() && line.containsOnly ("0123456789"))
+                    windows.add (line.getLargeIntValue());
+        return windows;
     }
 
-    /** Whether no thread of the process runs: each has stopped (state T, or t under a tracer) or
-        ended. A process that has gone counts too, since nothing of it can run. */
-    inline bool everyThreadStopped (pid_t pid)
+    /** Whether the process shows a window of exactly that title (on the display, through xdotool). */
+    inline bool showsWindow (pid_t pid, const juce::String& title) { return ! windowsTitled (title, pid).isEmpty(); }
+
+    /** A thread of the process that has neither stopped (state T, or t under a tracer) nor
+        ended, as "TID (state S)"; empty when there is none, or the process has gone. */
+    inline std::string threadThatRuns (pid_t pid)
     {
         std::error_code error;
         std::filesystem::directory_iterator task ("/proc/" + std::to_string (pid) + "/task", error);
@@ -78,33 +94,49 @@ namespace OtherProcesses
 
             // The state follows the command's name, which is in brackets and may hold anything.
             const auto nameEnd = stat.rfind (')');
-            if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size())
-                return false;
-            const auto state = stat[nameEnd + 2];
+            const auto state = nameEnd != std::string::npos && nameEnd + 2 < stat.size() ? stat[nameEnd + 2] : '?';
             if (state != 'T' && state != 't' && state != 'Z' && state != 'X')
-                return false;
+                return task->path().filename().string() + " (state " + state + ")";
         }
-        return true;
+        return {};
     }
 
-    /** Stops every process that runs that program file (matched by its full path, so nothing
-        else on the machine is touched), and waits until no thread of any of them runs: kill
-        returns before the stop has reached each thread, and until it has, the process may still
-        read and write. False when none ran that program, or a thread still ran after the time. */
-    inline bool stopProgram (const juce::File& program, int timeoutMs = 5000)
+    /** Whether no thread of the process runs: each has stopped or ended. A process that has gone
+        counts too, since nothing of it can run. */
+    inline bool everyThreadStopped (pid_t pid) { return threadThatRuns (pid).empty(); }
+
+    /** Waits until that many processes run that program file (a program started a moment ago
+        shows its file only once it has exec'd it), then stops every process that runs it
+        (matched by its full path, so nothing else on the machine is touched), and waits until no
+        thread of any of them runs: kill returns before the stop has reached each thread, and
+        until it has, the process may still read and write. Fails, saying which, when fewer ran
+        that program in the time, or a thread still ran at its end. */
+    inline testing::AssertionResult stopProgram (const juce::File& program, int processesToCome = 1, int timeoutMs = Patience::ms)
     {
-        const auto processes = runningProgram (program);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto timeLeft = [end] { return juce::Time::getMillisecondCounter() <= end; };
+
+        auto processes = runningProgram (program);
+        while (processes.size() < processesToCome)
+        {
+            if (! timeLeft())
+                return testing::AssertionFailure() << (processes.isEmpty() ? "no process" : juce::String (processes.size()) + " of " + juce::String (processesToCome) + " processes")
+                                                   << " ran " << program.getFullPathName() << " within " << timeoutMs << " ms";
+            juce::Thread::sleep (5);
+            processes = runningProgram (program);
+        }
+
         for (auto pid : processes)
             ::kill (pid, SIGSTOP);
-
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         for (auto pid : processes)
-            while (! everyThreadStopped (pid))
+            for (auto thread = threadThatRuns (pid); ! thread.empty(); thread = threadThatRuns (pid))
             {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
+                if (! timeLeft())
+                    return testing::AssertionFailure() << "thread " << thread << " of process " << pid << " of "
+                                                       << program.getFullPathName() << " still ran " << timeoutMs
+                                                       << " ms after the wait began";
                 juce::Thread::sleep (1);
             }
-        return ! processes.isEmpty();
+        return testing::AssertionSuccess() << processes.size() << " processes of " << program.getFullPathName() << " stopped";
     }
 }

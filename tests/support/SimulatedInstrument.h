@@ -3,6 +3,7 @@
 #include "Protocol/HostKind.h"
 #include "Midi/CableTiming.h"
 #include "Midi/MidiBackend.h"
+#include "Patience.h"
 #include <array>
 #include <functional>
 #include <map>
@@ -72,7 +73,7 @@ public:
         0, the default, delivers them at once. */
     void setWireSpeed (int bytesPerSecond);
     /** Waits until every queued reply has been delivered and handled. */
-    bool waitUntilIdle (int timeoutMs = 5000);
+    bool waitUntilIdle (int timeoutMs = Patience::ms);
 
     /** Its outputs are MIDI cables: every message and every piece of a SysEx goes through the
         kernel's buffer of the device (KernelCable), which drains on this clock. The instrument

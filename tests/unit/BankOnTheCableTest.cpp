@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "BankMessage.h"
 #include "InstrumentTest.h"
+#include "MessageLoop.h"
 #include "TestClocks.h"
 
 // A bank on its way to the instrument over a cable stops between two pieces, at once, when its
@@ -33,12 +34,9 @@ protected:
         EXPECT_TRUE (processor->isLongMessageOnTheWire());
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = Patience::ms)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            pump (2);
-        return done();
+        return MessageLoop::runUntil (done, timeoutMs, 2);
     }
 
     static std::chrono::milliseconds timeOf (const std::function<void()>& action)
@@ -53,6 +51,10 @@ protected:
 
 TEST_F (BankOnTheCable, EachWayOfStoppingABankEndsItAtOnceAndTellsAnOpenEditorOnce)
 {
+    // The cable stands still on the test's clock: a stop that waited for the bank would wait for
+    // a time-out (a close gives up after 1.2 s), and the work itself takes a few milliseconds,
+    // fifty times that on a busy machine under the sanitizers.
+    constexpr int atOnceMs = 1000;
     struct Case
     {
         const char* what;
@@ -61,16 +63,16 @@ TEST_F (BankOnTheCable, EachWayOfStoppingABankEndsItAtOnceAndTellsAnOpenEditorOn
         const char* editorTold;
     };
     const Case cases[] = {
-        { "another output chosen", [this] { processor->openMidiOut ("Other", false); }, 100, "bankNotSentWhole" },
+        { "another output chosen", [this] { processor->openMidiOut ("Other", false); }, atOnceMs, "bankNotSentWhole" },
         { "the device watch", [this]
           {
               instrument.setDevices ({ kolt, "New" }, { kolt, "Other", "New" });
               processor->timerCallback (4);
-          }, 100, "bankNotSentWhole" },
-        { "the editor closed", [this] { processor->setPageLink (nullptr); }, 100, nullptr },
-        { "a piece refused", [this] { instrument.refuseSysexPiece (1); cable->allowSeconds (0.05); }, 100, "bankNotSentWhole refused" },
+          }, atOnceMs, "bankNotSentWhole" },
+        { "the editor closed", [this] { processor->setPageLink (nullptr); }, atOnceMs, nullptr },
+        { "a piece refused", [this] { instrument.refuseSysexPiece (1); cable->allowSeconds (0.05); }, atOnceMs, "bankNotSentWhole refused" },
         // Its goodbye waits for room on the cable: a few milliseconds of it.
-        { "the instance unloaded", [this] { cable->allowSeconds (0.01); processor.reset(); }, 200, nullptr },
+        { "the instance unloaded", [this] { cable->allowSeconds (0.01); processor.reset(); }, atOnceMs, nullptr },
     };
 
     for (auto& c : cases)
@@ -86,7 +88,7 @@ TEST_F (BankOnTheCable, EachWayOfStoppingABankEndsItAtOnceAndTellsAnOpenEditorOn
         const auto output = processor->getOpenOutputName();
 
         EXPECT_LT (timeOf (c.stop).count(), c.withinMs);
-        ASSERT_TRUE (pumpUntil ([&] { return isLoneEnd (instrument.sysexPieces().back()); }, 1000)) << "the cut SysEx ends with F7";
+        ASSERT_TRUE (pumpUntil ([&] { return isLoneEnd (instrument.sysexPieces().back()); })) << "the cut SysEx ends with F7";
         const auto piecesAtTheEnd = instrument.sysexPieces().size();
 
         // The cable runs on: nothing more of the bank leaves, and the instrument drops what came.

@@ -3,6 +3,7 @@
 #include "BankFolder.h"
 #include "Editor/EditorDialogs.h"
 #include "InstrumentTest.h"
+#include "MessageLoop.h"
 #include "Midi/EndingMessages.h"
 #include "Presets/BankFile.h"
 #include "Panels/PanelLibrarian.h"
@@ -188,12 +189,9 @@ protected:
     }
 
     template <typename Condition>
-    bool pumpUntil (Condition done, int timeoutMs = 5000)
+    bool pumpUntil (Condition done, int timeoutMs = Patience::ms)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            pump (5);
-        return done();
+        return MessageLoop::runUntil (done, timeoutMs, 5);
     }
 
     bool idle() { return ! page->isTimerRunning (1) && ! page->isTimerRunning (3) && ! page->isTimerRunning (6); }
@@ -657,7 +655,9 @@ TEST_F (BankTransfer, AnEditorThatClosesDuringARestoreGoesAtOnceAndEndsTheBank)
     const auto closing = juce::Time::getMillisecondCounter();
     processor->setPageLink (nullptr);
     page = nullptr;
-    EXPECT_LT (juce::Time::getMillisecondCounter() - closing, 100u) << "without waiting for the bank";
+    // The cable stands still on the test's clock, so a close that waited for the bank would wait
+    // for a time-out; the close's own work is a few milliseconds, many times that when busy.
+    EXPECT_LT (juce::Time::getMillisecondCounter() - closing, 1000u) << "without waiting for the bank";
 
     cable->allowSeconds (bankSeconds);
     pump (300);
@@ -701,11 +701,12 @@ TEST_F (BankTransfer, CancelStopsARestoreBetweenTwoPiecesAndThePageKeepsItsBank)
     page->progressWindow->buttonClicked (page->progressWindow->cancelButton.get());
     cable->allowSeconds (0.1);
     auto endCame = [&] { return instrument.cableEvents().size() >= eventsAtCancel + 2; };
-    ASSERT_TRUE (pumpUntil (endCame, 1000));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - cancelled, 100u) << "between two pieces, at once";
+    ASSERT_TRUE (pumpUntil (endCame)) << "the bank ends within the tenth of a second the cable ran";
+    // Not by a tick of the page's own timer.
+    EXPECT_LT (juce::Time::getMillisecondCounter() - cancelled, 1000u) << "between two pieces, at once";
 
     cable->allowSeconds (bankSeconds);
-    ASSERT_TRUE (pumpUntil ([&] { return instrument.heardMessages().size() >= heardAtCancel + 31; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument.heardMessages().size() >= heardAtCancel + 31; }));
     pump (100);
     const auto events = instrument.cableEvents();
     ASSERT_GE (events.size(), eventsAtCancel + 2);

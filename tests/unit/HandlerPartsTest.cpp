@@ -193,12 +193,7 @@ protected:
         std::vector<juce::ValueTree> trees;
     };
 
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 1000 && ! condition(); ++i)
-            juce::Thread::sleep (5);
-        return condition();
-    }
+    static bool waitFor (const std::function<bool()>& condition) { return Patience::sleepUntil (condition); }
 
     SimulatedInstrument instrument;
 };
@@ -382,12 +377,7 @@ protected:
         path = folder.getChildFile ("p").getFullPathName();
     }
 
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 1000 && ! condition(); ++i)
-            juce::Thread::sleep (5);
-        return condition();
-    }
+    static bool waitFor (const std::function<bool()>& condition) { return Patience::sleepUntil (condition); }
 
     juce::File folder;
     juce::String path;

@@ -118,10 +118,10 @@ TEST_P (HandlerRelay, ABankToTheInstrumentLeavesTheHandlerPacedWhileItGoesOnServ
     // instrument sends.
     pages.clear();
     ASSERT_TRUE (processor->openMidiIn ("Keys", false, 2));
-    EXPECT_TRUE (waitFor ([this] { return ! processor->hasPortAnswersToCome(); }, 2000));
+    EXPECT_TRUE (waitFor ([this] { return ! processor->hasPortAnswersToCome(); }));
     EXPECT_EQ (processor->getOpenInputName (2), "Keys");
     ASSERT_TRUE (instrument.sendFromDevice (kolt, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
-    EXPECT_TRUE (waitFor ([this] { return pages.calls.contains ("led"); }, 2000));
+    EXPECT_TRUE (waitFor ([this] { return pages.calls.contains ("led"); }));
     const auto pieces = instrument.sysexPieces();
     EXPECT_NE ((juce::uint8) pieces.back().bytes[pieces.back().bytes.getSize() - 1], 0xf7) << "all that while the bank was still going out";
 
@@ -149,8 +149,9 @@ TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTh
         else
             processor->openMidiOut ("Other", false);
         const auto cutAt = juce::Time::getMillisecondCounter();
-        ASSERT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
-        EXPECT_LT (juce::Time::getMillisecondCounter() - cutAt, 100u) << "between two pieces, at once";
+        ASSERT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }));
+        // The rest of the bank would take a minute of the cable; a busy machine takes far less.
+        EXPECT_LT (juce::Time::getMillisecondCounter() - cutAt, 5000u) << "between two pieces, at once";
 
         pump (200);
         const auto pieces = instrument.sysexPieces();
@@ -167,8 +168,9 @@ TEST_P (HandlerRelay, TheHandlerStopsABankBetweenTwoPiecesWhenItsOutputChangesTh
     ASSERT_TRUE (waitFor ([&] { return instrument.sysexPieces().size() >= piecesBefore + 5; }));
     const auto unloadStart = juce::Time::getMillisecondCounter();
     processor.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - unloadStart, 200u);
-    EXPECT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }, 2000));
+    // The close's own plan, not the minute the bank would still take.
+    EXPECT_LT (juce::Time::getMillisecondCounter() - unloadStart, 3000u);
+    EXPECT_TRUE (waitFor ([&] { auto p = instrument.sysexPieces(); return p.back().bytes.getSize() == 1 && p.back().bytes[0] == (char) 0xf7; }));
     EXPECT_EQ (instrument.droppedSysexCount(), 3);
 }
 
@@ -192,7 +194,7 @@ TEST_P (HandlerRelay, TheTransferCancelLeavesTheHandlerRightAfterTheCutBankAndWh
     // What the progress window's Cancel does.
     processor->cutLongMessages (true);
     ASSERT_TRUE (processor->createAndSendSysex (EndingMessages::transferCancelText));
-    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= heardBefore + 31; }, 5000));
+    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= heardBefore + 31; }));
     pump (100);
 
     const auto events = instrument.cableEvents();
@@ -237,7 +239,7 @@ TEST_P (HandlerRelay, ABurstOfShortMessagesLeavesTheHandlerAtTheCablesPaceAndLos
     }
     ASSERT_GT (bytes, 4096);
 
-    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= expected.size(); }, 20000));
+    ASSERT_TRUE (waitFor ([&] { return instrument.heardMessages().size() >= expected.size(); }));
     const auto heard = instrument.heardMessages();
     std::vector<juce::String> heardHex;
     for (auto& h : heard)

@@ -306,7 +306,7 @@ TEST_F (DeviceWatchOfTheSystem, OurOwnSequencerPortNeverCountsAsADeviceThatCame)
         bank.back() = 0xf7;
         processor.sendMidiMessage (juce::MidiMessage (bank.data(), (int) bank.size()));
         cable->allowSeconds (0.5);
-        ASSERT_TRUE (MessageLoop::runUntil ([&] { std::scoped_lock guard (sequencer->lock); return sequencer->pieces.size() >= 3; }, 5000));
+        ASSERT_TRUE (MessageLoop::runUntil ([&] { std::scoped_lock guard (sequencer->lock); return sequencer->pieces.size() >= 3; }));
 
         sequencer->addDevice (30, "Soft Synth", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
         processor.timerCallback (4);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "CustomComponents/SequenceStepComponent.h"
 #include "InstrumentTest.h"
+#include "MessageLoop.h"
 #include "TestClocks.h"
 
 // What the editor sends in bursts reaches the instrument over a cable whole, at the cable's
@@ -28,12 +29,9 @@ protected:
         pump (2);
     }
 
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = Patience::ms)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            pump (2);
-        return done();
+        return MessageLoop::runUntil (done, timeoutMs, 2);
     }
 
     static juce::String nameOfSound (const juce::MemoryBlock& dump)

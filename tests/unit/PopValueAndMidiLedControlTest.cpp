@@ -8,7 +8,7 @@ namespace
 {
     using MessageLoop::pump;
 
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000)
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = Patience::ms)
     {
         return MessageLoop::runUntil (condition, timeoutMilliseconds, 2);
     }

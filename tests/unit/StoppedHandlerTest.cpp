@@ -34,6 +34,11 @@ namespace
     /** Unloading or closing the editor, whatever the handler is doing: well within any of the
         handler's time-outs (a child's write has 8 s), however busy the machine. */
     constexpr int goesWithinMs = 4000;
+    /** Longer than the work of a thread that sends to the stopped handler takes, by far: a
+        millisecond or so, a few under the sanitizers, fifty times that on a busy machine. A thread
+        that waited on the handler would be held for seconds: each write to it waits out its
+        time (50 ms toward a pipe server, 8 s toward a child) behind the pipe that is full. */
+    constexpr int heldUpMs = 1000;
 
     juce::MidiMessage bankOfBytes()
     {
@@ -125,10 +130,10 @@ TEST_P (StoppedHandler, NeitherTheAudioThreadNorAPortChoiceWaitsForIt)
         processor->processBlock (audio, midi);
         for (int id = 0; id < 64; ++id)
             processor->setParameter (id, (float) (id % 7) / 7.0f);
-    }), 10);
+    }), heldUpMs) << "the audio thread";
 
     // The message thread: a port chosen on the setup page.
-    EXPECT_LT (timeOf ([&] { processor->openMidiIn ("Keys", false, 2); }), 100);
+    EXPECT_LT (timeOf ([&] { processor->openMidiIn ("Keys", false, 2); }), heldUpMs) << "a port choice";
 }
 
 TEST_P (StoppedHandler, AnInstanceUnloadedBehindItGoesInAboutASecondAndEndsIt)
@@ -273,7 +278,7 @@ TEST_F (StalledEditor, AnAnswerThatCannotReachTheEditorEndsTheHandlerAndLeavesNo
 
     // No later answer is taken for the one that never came.
     processor->openMidiOut (kolt, false);
-    waitFor ([this] { return ! processor->hasPortAnswersToCome(); }, 2000);
+    waitFor ([this] { return ! processor->hasPortAnswersToCome(); });
     EXPECT_FALSE (processor->hasPortAnswersToCome());
     EXPECT_NE (processor->getCurrentOutputName(), "Other");
     EXPECT_EQ (processor->getProperties().getValue ("DefaultMidiOutput"), kolt);

@@ -1,16 +1,39 @@
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include "OtherProcesses.h"
+#include <atomic>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
 
 // Tests stop handler programs while other programs run on the same machine, among them the same
-// programs started by other tests: a stop reaches only the processes of that one file.
+// programs started by other tests: a stop waits for the program to run, reaches every thread of
+// the processes of that one file, and no other copy of it.
 
-namespace
+// Named, not anonymous: the unit tests compile in batches, whose files share one anonymous namespace.
+namespace Stopping
 {
-    /** A process that sleeps until the object goes. */
-    struct Sleeper
+    constexpr int spinningThreads = 3;
+
+    /** The lowest CPU this process may run on. */
+    int firstCpu()
     {
-        explicit Sleeper (const juce::String& program) : pid (OtherProcesses::spawn ({ program, "600" })) {}
-        ~Sleeper()
+        cpu_set_t cpus;
+        CPU_ZERO (&cpus);
+        if (sched_getaffinity (0, sizeof (cpus), &cpus) == 0)
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET ((size_t) cpu, &cpus))
+                    return cpu;
+        return 0;
+    }
+
+    /** The program of several threads run from that file, its spinning threads on that CPU,
+        until the object goes. */
+    struct Spinner
+    {
+        Spinner (const juce::File& program, int cpu)
+            : pid (OtherProcesses::spawn ({ program.getFullPathName(), juce::String (cpu), juce::String (spinningThreads), "600" })) {}
+        ~Spinner()
         {
             if (pid > 0)
             {
@@ -18,37 +41,98 @@ namespace
                 waitpid (pid, nullptr, 0);
             }
         }
+        /** Every thread of it spins. */
+        bool spins() const
+        {
+            return juce::File ("/proc/" + juce::String (pid) + "/comm").loadFileAsString().trim() == "spinning";
+        }
         const pid_t pid;
     };
 
-    /** A folder of its own, gone with the object. */
-    struct ScratchFolder
+    /** A thread of normal priority that keeps that CPU busy until the object goes: beside it the
+        spinning threads, at the idle priority, run seldom, and a stop reaches them late. */
+    struct BusyCpu
     {
-        ScratchFolder() { folder.createDirectory(); }
-        ~ScratchFolder() { folder.deleteRecursively(); }
+        explicit BusyCpu (int cpu)
+            : thread ([this, cpu]
+              {
+                  cpu_set_t cpus;
+                  CPU_ZERO (&cpus);
+                  CPU_SET ((size_t) cpu, &cpus);
+                  pinned = pthread_setaffinity_np (pthread_self(), sizeof (cpus), &cpus) == 0;
+                  started = true;
+                  while (! done)
+                  {
+                  }
+              })
+        {
+            while (! started)
+                std::this_thread::yield();
+        }
+        ~BusyCpu()
+        {
+            done = true;
+            thread.join();
+        }
+        std::atomic<bool> started { false }, pinned { false }, done { false };
+        std::thread thread;
+    };
+
+    /** A folder of its own, gone with the object, holding a copy of the program. */
+    struct ScratchCopy
+    {
+        ~ScratchCopy() { folder.deleteRecursively(); }
+        const juce::File built { KOLT9_SPINNING_THREADS };
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getChildFile ("kolt9-stop-" + juce::Uuid().toString());
+        const juce::File program = folder.getChildFile (built.getFileName());
+        const bool made = folder.createDirectory() && built.copyFileTo (program) && program.setExecutePermission (true);
     };
 }
 
-TEST (StoppingAProgram, StopsEveryProcessOfThatFileAndNoOtherCopyOfIt)
+TEST (StoppingAProgram, StopsEveryThreadOfEachProcessOfThatFileAndNoOtherCopyOfIt)
 {
-    const ScratchFolder scratch;
-    const auto system = juce::File ("/usr/bin/sleep");
-    const auto copy = scratch.folder.getChildFile ("sleep");
-    ASSERT_TRUE (system.copyFileTo (copy) && copy.setExecutePermission (true));
-
-    EXPECT_FALSE (OtherProcesses::stopProgram (copy, 200)) << "nothing ran it yet";
-
-    const Sleeper first (copy.getFullPathName()), second (copy.getFullPathName()), other (system.getFullPathName());
+    const Stopping::ScratchCopy copy;
+    ASSERT_TRUE (copy.made);
+    const auto cpu = Stopping::firstCpu();
+    const Stopping::Spinner first (copy.program, cpu), second (copy.program, cpu), other (copy.built, cpu);
     ASSERT_TRUE (first.pid > 0 && second.pid > 0 && other.pid > 0);
-    // Started, but perhaps not yet running that file.
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-    while (OtherProcesses::runningProgram (copy).size() < 2 && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (5);
+    ASSERT_TRUE (Patience::sleepUntil ([&]
+    {
+        return OtherProcesses::runningProgram (copy.program).size() == 2 && first.spins() && second.spins() && other.spins();
+    })) << "both copies and the program's own file run, with all their threads";
 
-    ASSERT_TRUE (OtherProcesses::stopProgram (copy));
-    EXPECT_TRUE (OtherProcesses::everyThreadStopped (first.pid));
-    EXPECT_TRUE (OtherProcesses::everyThreadStopped (second.pid));
+    {
+        // Beside a busy thread on their CPU the spinning threads reach the stop long after the
+        // main thread has: a stop that waited for the main thread alone leaves them running.
+        const Stopping::BusyCpu busy (cpu);
+        ASSERT_TRUE (busy.pinned);
+        ASSERT_TRUE (OtherProcesses::stopProgram (copy.program, 2));
+        EXPECT_EQ (OtherProcesses::threadThatRuns (first.pid), "") << "the stop waited for every thread";
+        EXPECT_EQ (OtherProcesses::threadThatRuns (second.pid), "") << "the stop waited for every thread";
+    }
     EXPECT_FALSE (OtherProcesses::everyThreadStopped (other.pid)) << "the same program from another file runs on";
+}
+
+TEST (StoppingAProgram, WaitsForTheProgramToRunAndSaysWhenNoneDid)
+{
+    const Stopping::ScratchCopy copy;
+    ASSERT_TRUE (copy.made);
+
+    const auto none = OtherProcesses::stopProgram (copy.program, 1, 200);
+    EXPECT_FALSE (none);
+    EXPECT_THAT (none.message(), testing::HasSubstr ("no process ran"));
+
+    // Started while the stop waits for it.
+    std::unique_ptr<Stopping::Spinner> late;
+    std::thread starter ([&]
+    {
+        juce::Thread::sleep (300);
+        late = std::make_unique<Stopping::Spinner> (copy.program, Stopping::firstCpu());
+    });
+    const auto stopped = OtherProcesses::stopProgram (copy.program);
+    starter.join();
+    ASSERT_NE (late, nullptr);
+    EXPECT_TRUE (stopped);
+    EXPECT_TRUE (OtherProcesses::everyThreadStopped (late->pid));
 }

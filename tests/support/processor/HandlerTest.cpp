@@ -141,7 +141,7 @@ void HandlerTest::signalProcessesOf (const juce::File& program, int signal)
         ::kill (pid, signal);
 }
 
-bool HandlerTest::stopProcessesOf (const juce::File& program)
+testing::AssertionResult HandlerTest::stopProcessesOf (const juce::File& program)
 {
     return OtherProcesses::stopProgram (program);
 }

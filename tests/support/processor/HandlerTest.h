@@ -39,12 +39,13 @@ protected:
     static void killProcessesOf (const juce::File& program);
     /** Sends that signal to every process that runs that program. */
     static void signalProcessesOf (const juce::File& program, int signal);
-    /** Stops every process that runs that program (one that stops reading), and returns once no
-        thread of them runs; false when none ran it or one did not stop in time. */
-    static bool stopProcessesOf (const juce::File& program);
+    /** Stops every process that runs that program (one that stops reading), once one runs it,
+        and returns once no thread of them runs; fails, saying which, when none ran it or one did
+        not stop in time. */
+    static testing::AssertionResult stopProcessesOf (const juce::File& program);
 
     /** Waits, running the message loop, until the condition holds. */
-    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000);
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = Patience::ms);
 
     /** The processes that run that program file now. */
     static juce::Array<int> processesOf (const juce::File& program);
