@@ -11,8 +11,9 @@
     the window manager keeps for the editor (the standalone's window, or the host's window that
     holds a plug-in's editor): it stays above that window and takes the focus in its place.
 
-    A key that comes while the box cannot be seen (unmapped, or stacked below the editor's
-    window) is swallowed, never answers the box, and brings the box to the front instead.
+    A key that comes while the box cannot be seen (unmapped, or stacked below another of its
+    editor's windows: the editor's own, or another box of that editor) is swallowed, press and
+    release, never answers the box, and brings the box to the front instead.
 
     Made with attach(); it lives as long as the box and goes with it. Message thread. */
 class BoxTie : private juce::ComponentListener,
@@ -29,7 +30,8 @@ public:
     /** The X window the box's window manager keeps above, or 0; for tests. */
     static unsigned long ownerWindowOf (const juce::Component& box);
 
-    /** Whether a user can see the box now: showing, mapped, and above its owner's window. */
+    /** Whether a user can see the box now: showing, mapped, and the top one of its editor's
+        windows (the editor's own, the boxes tied to it and the boxes tied to those). */
     static bool canBeSeen (const juce::Component& box, unsigned long ownerWindow);
 
 private:
@@ -39,17 +41,18 @@ private:
     void tie();
     void guardKeysOfEveryPart();
     bool boxCanBeSeen() const;
-    bool swallowIfUnseen();
+    bool swallowIfUnseen (bool keyReleased);
 
     void componentParentHierarchyChanged (juce::Component&) override { tie(); }
     void componentVisibilityChanged (juce::Component&) override { tie(); }
     void componentChildrenChanged (juce::Component&) override { guardKeysOfEveryPart(); }
     void componentBeingDeleted (juce::Component&) override;
 
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return swallowIfUnseen(); }
-    bool keyStateChanged (bool, juce::Component*) override { return swallowIfUnseen(); }
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return swallowIfUnseen (false); }
+    bool keyStateChanged (bool isKeyDown, juce::Component*) override { return swallowIfUnseen (! isKeyDown); }
 
     juce::Component& box;
     juce::Component::SafePointer<juce::Component> owner;
     unsigned long tiedWindow = 0, ownerWindow = 0;
+    bool swallowingAKey = false;
 };
