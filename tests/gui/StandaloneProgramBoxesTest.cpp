@@ -1,9 +1,5 @@
-#include "OtherProcesses.h"
 #include "Screenshots.h"
-#include "StandaloneLibrarianFixture.h"
-#include "Editor/X11Windows.h"
-#include "WindowManagerSync.h"
-#include <csignal>
+#include "StandaloneProgram.h"
 
 // The built standalone program under the window manager, driven with the real pointer and
 // keyboard: a box it opens over its window stays in front of it when the user clicks that
@@ -16,120 +12,33 @@ namespace
     {
         juce::Point<int> librarianButton, warmPad, deepBass;
     };
-
-    bool isTopOfTheStack (X11Windows::WindowId window)
-    {
-        const auto stack = X11Windows::stackingOrder();
-        return ! stack.isEmpty() && stack.getLast() == window;
-    }
-
-    /** A window of the program's that the window manager keeps: its one main window. */
-    X11Windows::WindowId windowTitled (pid_t pid, const juce::String& title)
-    {
-        juce::ChildProcess search;
-        if (! search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" }))
-            return 0;
-        const auto stack = X11Windows::stackingOrder();
-        for (auto& line : juce::StringArray::fromLines (search.readAllProcessOutput()))
-            if (const auto id = (X11Windows::WindowId) line.trim().getLargeIntValue(); id != 0 && stack.contains (id))
-                return id;
-        return 0;
-    }
-
-    /** A window on the screen that the window manager keeps and that is not one of those. */
-    X11Windows::WindowId newWindowBesides (const juce::Array<X11Windows::WindowId>& before)
-    {
-        for (auto w : X11Windows::stackingOrder())
-            if (! before.contains (w) && X11Windows::isViewable (w))
-                return w;
-        return 0;
-    }
-
-    juce::String pointText (juce::Point<int> p) { return juce::String (p.x) + " " + juce::String (p.y); }
 }
 
-class StandaloneProgramBoxes : public StandaloneLibrarian
+class StandaloneProgramBoxes : public StandaloneProgram
 {
 protected:
     void SetUp() override
     {
-        // The window questions go through this process's own connection to the display.
-        juce::ignoreUnused (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
-
-        // A first start lays out the data folder as the program has it (its starter library).
-        program = OtherProcesses::spawn ({ KOLT9_STANDALONE_APP });
-        ASSERT_NE (program, 0);
-        ASSERT_TRUE (StandaloneInput::waitFor ([this] { return windowTitled (program, "Kolt 9 Editor") != 0; }));
-        kill (program, SIGINT);
-        ASSERT_EQ (OtherProcesses::exitCodeOf (program, 20000), 0);
-        program = 0;
-
-        // The window of this process has the program's layout: it tells where the user clicks.
-        StandaloneLibrarian::SetUp();
+        StandaloneProgram::SetUp();
         if (HasFatalFailure())
             return;
-        origin = window->getScreenPosition();
-        places.librarianButton = editor->showLibrarian_k->getScreenBounds().getCentre() - origin;
-        places.warmPad = screenCentreOfCell (rowOf ("Warm Pad"), 2) - origin;
-        places.deepBass = screenCentreOfCell (rowOf ("Deep Bass"), 2) - origin;
-        window = nullptr;
-        pumpUntil ([] { return false; }, 100);
-        {
-            // The program opens the librarian on the folder it remembers.
-            juce::PropertiesFile prefs (data.folders().propertiesFile (LibraryFolders::standalonePropertiesName), {});
-            prefs.setValue ("LibrarianBrowserFolder", mySounds.getFullPathName());
-            ASSERT_TRUE (prefs.save());
-        }
-
-        program = OtherProcesses::spawn ({ KOLT9_STANDALONE_APP });
-        ASSERT_NE (program, 0);
-        // The program opens its window where this one closed, once it has moved it there.
-        ASSERT_TRUE (StandaloneInput::waitFor ([this]
-        {
-            programWindow = windowTitled (program, "Kolt 9 Editor");
-            int x = 0, y = 0;
-            return programWindow != 0 && X11Windows::isViewable (programWindow) && RealPointer::titleBarPointOf (programWindow, x, y)
-                && RealPointer::screenOriginOf (programWindow, x, y) && juce::Point<int> (x, y) == origin;
-        })) << "the program shows its window where this one was";
-        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-        windowsBefore = X11Windows::stackingOrder();
-
+        startProgram();
+        if (HasFatalFailure())
+            return;
         click (places.librarianButton);
     }
 
-    void TearDown() override
+    void learnPlaces() override
     {
-        if (program != 0)
-        {
-            kill (program, SIGKILL);
-            OtherProcesses::exitCodeOf (program, 20000);
-        }
-        StandaloneLibrarian::TearDown();
-    }
-
-    /** A click of the real pointer there in the program's window, once it has reached the program. */
-    void click (juce::Point<int> inWindow)
-    {
-        int x = 0, y = 0;
-        ASSERT_TRUE (RealPointer::screenOriginOf (programWindow, x, y));
-        RealPointer::xdotool ("mousemove " + pointText (inWindow + juce::Point<int> (x, y)) + " click 1");
-        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-        // The program is another process: what it does with the click shows only on the screen.
-        pumpUntil ([] { return false; }, 300);
-    }
-
-    /** The box that opens over the program's window, once it shows. */
-    X11Windows::WindowId boxThatOpens (int timeoutMs = 20000)
-    {
-        X11Windows::WindowId box = 0;
-        RealPointer::waitFor ([&] { return (box = newWindowBesides (windowsBefore)) != 0 && isTopOfTheStack (box); }, timeoutMs);
-        return box;
+        places.librarianButton = editor->showLibrarian_k->getScreenBounds().getCentre() - origin;
+        places.warmPad = screenCentreOfCell (rowOf ("Warm Pad"), 2) - origin;
+        places.deepBass = screenCentreOfCell (rowOf ("Deep Bass"), 2) - origin;
     }
 
     /** Selects the preset there with a click and presses Delete; the question that opens. The
         program may still be restoring its librarian's folder and selection, which it does once
         it has read the library, and a click before that is undone: the user clicks again. */
-    X11Windows::WindowId deleteWithTheKeyboard (juce::Point<int> preset)
+    unsigned long deleteWithTheKeyboard (juce::Point<int> preset)
     {
         for (int attempt = 0; attempt < 6; ++attempt)
         {
@@ -143,8 +52,9 @@ protected:
     }
 
     /** A click on the program's title bar leaves the box in front, viewable; Return then answers it. */
-    void expectInFrontAfterATitleBarClickAndAnswerWithReturn (X11Windows::WindowId box)
+    void expectInFrontAfterATitleBarClickAndAnswerWithReturn (unsigned long box)
     {
+        using namespace StandaloneInput;
         int x = 0, y = 0;
         ASSERT_TRUE (RealPointer::titleBarPointOf (programWindow, x, y));
         RealPointer::xdotool ("mousemove " + juce::String (x) + " " + juce::String (y) + " click 1");
@@ -153,19 +63,15 @@ protected:
         ASSERT_TRUE (RealPointer::waitForTheWindowManager());
         Screenshots::writeScreen ("standalone program " + juce::String (++shots) + ".png");
         EXPECT_TRUE (isTopOfTheStack (box)) << "the box went behind the program's window";
-        EXPECT_TRUE (X11Windows::isViewable (box));
-        EXPECT_TRUE (X11Windows::stackingOrder().contains (programWindow));
+        EXPECT_TRUE (RealPointer::isViewable (box));
+        EXPECT_TRUE (isInTheStack (programWindow));
 
         RealPointer::xdotool ("key Return");
-        EXPECT_TRUE (StandaloneInput::waitFor ([box] { return ! X11Windows::isViewable (box); })) << "Return answered the box";
+        EXPECT_TRUE (StandaloneInput::waitFor ([box] { return ! RealPointer::isViewable (box); })) << "Return answered the box";
     }
 
     Places places;
     int shots = 0;
-    juce::Point<int> origin;
-    pid_t program = 0;
-    X11Windows::WindowId programWindow = 0;
-    juce::Array<X11Windows::WindowId> windowsBefore;
 };
 
 TEST_F (StandaloneProgramBoxes, TheDeleteQuestionAndTheFailureMessageStayInFrontAndReturnAnswersThem)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -15,7 +16,7 @@ namespace OtherProcesses
 {
     /** Starts a program with this process's environment and every descriptor it holds open
         without close-on-exec; its process id, 0 when it did not start. */
-    inline pid_t spawn (const juce::StringArray& command)
+    inline pid_t spawn (const juce::StringArray& command, const juce::File& errorOutput = {})
     {
         std::vector<std::string> words;
         for (auto& word : command)
@@ -24,8 +25,17 @@ namespace OtherProcesses
         for (auto& word : words)
             argv.push_back (word.data());
         argv.push_back (nullptr);
+
+        // With an errorOutput file, what the program writes to its standard error goes there.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        if (errorOutput != juce::File())
+            posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errorOutput.getFullPathName().toRawUTF8(),
+                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = 0;
-        return posix_spawnp (&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+        const auto started = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+        return started ? pid : 0;
     }
 
     /** Waits for the process to end; its exit code, or -1 when it did not end in time or a
@@ -55,13 +65,20 @@ namespace OtherProcesses
         return found;
     }
 
-    /** Whether the process shows a window of exactly that title (on the display, through xdotool). */
-    inline bool showsWindow (pid_t pid, const juce::String& title)
+    /** The process's windows of exactly that title on the display (through xdotool). */
+    inline std::vector<unsigned long> windowsTitled (pid_t pid, const juce::String& title)
     {
         juce::ChildProcess search;
-        return search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" })
-            && search.readAllProcessOutput().trim().isNotEmpty();
+        std::vector<unsigned long> windows;
+        if (search.start (juce::StringArray { "xdotool", "search", "--all", "--pid", juce::String (pid), "--name", "^" + title + "$" }))
+            for (auto& line : juce::StringArray::fromLines (search.readAllProcessOutput()))
+                if (const auto id = (unsigned long) line.trim().getLargeIntValue(); id != 0)
+                    windows.push_back (id);
+        return windows;
     }
+
+    /** Whether the process shows a window of exactly that title. */
+    inline bool showsWindow (pid_t pid, const juce::String& title) { return ! windowsTitled (pid, title).empty(); }
 
     /** Whether no thread of the process runs: each has stopped (state T, or t under a tracer) or
         ended. A process that has gone counts too, since nothing of it can run. */
