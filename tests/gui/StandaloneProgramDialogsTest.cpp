@@ -1,3 +1,4 @@
+#include "ComponentSearch.h"
 #include "Screenshots.h"
 #include "StandaloneProgram.h"
 
@@ -16,24 +17,6 @@ namespace
         juce::Point<int> saveAs, sequencerTab, saveSequence, loadSequence, librarianTab, exportBank;
         juce::Point<int> newFolderInDialog, fileListInDialog;
     };
-
-    template <typename Type>
-    Type* find (juce::Component& parent, std::function<bool (Type&)> matches = {})
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* found = dynamic_cast<Type*> (child); found != nullptr && (matches == nullptr || matches (*found)))
-                return found;
-            if (auto* found = find<Type> (*child, matches))
-                return found;
-        }
-        return nullptr;
-    }
-
-    juce::TextButton* buttonWithText (juce::Component& parent, const juce::String& text)
-    {
-        return find<juce::TextButton> (parent, [&] (juce::TextButton& b) { return b.getButtonText() == text; });
-    }
 
     enum class Quit { closeButton, sigint, sigterm };
 
@@ -73,12 +56,12 @@ protected:
             dialog = dynamic_cast<juce::FileChooserDialogBox*> (modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr);
             return dialog != nullptr && dialog->isShowing();
         }, 20000)) << "this process's save dialog opens";
-        auto* newFolder = buttonWithText (*dialog, "New Folder");
-        auto* fileList = find<juce::ListBox> (*dialog);
+        auto* newFolder = textButtonInside (*dialog, "New Folder");
+        auto* fileList = findInside<juce::ListBox> (*dialog);
         ASSERT_TRUE (newFolder != nullptr && fileList != nullptr);
         places.newFolderInDialog = dialog->getLocalPoint (newFolder, newFolder->getLocalBounds().getCentre());
         places.fileListInDialog = dialog->getLocalPoint (fileList, juce::Point<int> (fileList->getWidth() / 2, fileList->getHeight() - 12));
-        buttonWithText (*dialog, "Cancel")->triggerClick();
+        textButtonInside (*dialog, "Cancel")->triggerClick();
         ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 20000));
     }
 
@@ -219,7 +202,7 @@ TEST_F (StandaloneProgramDialogs, TheSaveDialogsNewFolderTakesTheKeysAtOnceAndSt
     clickInDialog (dialog, places.fileListInDialog);
     ASSERT_TRUE (RealPointer::waitForTheWindowManager());
     Screenshots::writeScreen ("standalone program, new folder prompt after a click on the dialog.png");
-    EXPECT_TRUE (StandaloneInput::isTopOfTheStack (prompt)) << "the prompt went behind the dialog";
+    EXPECT_TRUE (StandaloneInput::isTopOfTheStack (prompt)) << "the prompt went behind the dialog; on top: \"" << RealPointer::titleOf (RealPointer::topOfTheStack()) << "\"";
     RealPointer::xdotool ("key Return");
     EXPECT_TRUE (StandaloneInput::waitFor ([&] { return shown.getChildFile ("Dark Pads").isDirectory(); })) << "Return made the folder";
     EXPECT_TRUE (StandaloneInput::waitFor (gone (prompt))) << "the prompt closed";

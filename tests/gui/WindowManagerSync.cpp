@@ -11,6 +11,29 @@ namespace RealPointer
     // event that reached it before.
     static Display* const connection = XOpenDisplay (nullptr);
 
+    namespace
+    {
+        int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+
+        /** While it lives, an X error is ignored rather than ending the program: a window of
+            the other program's may go between two questions, and the question then answers
+            nothing. The errors reach the handler (which is the process's, not the connection's)
+            by the sync at its end, on this thread. */
+        class ErrorsIgnored
+        {
+        public:
+            ErrorsIgnored() : previous (XSetErrorHandler (ignoreErrors)) {}
+            ~ErrorsIgnored()
+            {
+                XSync (connection, False);
+                XSetErrorHandler (previous);
+            }
+
+        private:
+            int (*previous) (Display*, XErrorEvent*);
+        };
+    }
+
     bool waitForTheWindowManager()
     {
         if (connection == nullptr)
@@ -51,9 +74,11 @@ namespace RealPointer
 
     bool screenOriginOf (unsigned long window, int& x, int& y)
     {
+        if (connection == nullptr || window == 0)
+            return false;
+        const ErrorsIgnored errorsIgnored;
         Window child = 0;
-        return connection != nullptr && window != 0
-            && XTranslateCoordinates (connection, (Window) window, DefaultRootWindow (connection), 0, 0, &x, &y, &child);
+        return XTranslateCoordinates (connection, (Window) window, DefaultRootWindow (connection), 0, 0, &x, &y, &child);
     }
 
     namespace
@@ -62,6 +87,9 @@ namespace RealPointer
             top extents (the top one is the title bar); false while it has no title bar. */
         bool frameOf (unsigned long window, int& clientX, int& clientY, int& width, long& right, long& top)
         {
+            if (connection == nullptr)
+                return false;
+            const ErrorsIgnored errorsIgnored;
             XWindowAttributes attributes {};
             if (! screenOriginOf (window, clientX, clientY) || ! XGetWindowAttributes (connection, (Window) window, &attributes))
                 return false;
@@ -118,6 +146,7 @@ namespace RealPointer
             unsigned long count = 0, left = 0;
             unsigned char* data = nullptr;
             std::vector<unsigned long> items;
+            const ErrorsIgnored errorsIgnored;
             if (XGetWindowProperty (connection, window, property, 0, 65536, False, AnyPropertyType, &type, &format,
                                     &count, &left, &data) == Success && data != nullptr)
             {
@@ -127,9 +156,6 @@ namespace RealPointer
             }
             return items;
         }
-
-        /** A window that goes between two questions is an X error: one that is ignored. */
-        int ignoreErrors (Display*, XErrorEvent*) { return 0; }
     }
 
     std::vector<unsigned long> stackingOrder()
@@ -143,12 +169,9 @@ namespace RealPointer
     {
         if (connection == nullptr || window == 0)
             return false;
-        const auto previous = XSetErrorHandler (ignoreErrors);
+        const ErrorsIgnored errorsIgnored;
         XWindowAttributes attributes {};
-        const auto viewable = XGetWindowAttributes (connection, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
-        XSync (connection, False);
-        XSetErrorHandler (previous);
-        return viewable;
+        return XGetWindowAttributes (connection, (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
     }
 
     unsigned long topOfTheStack()
@@ -177,6 +200,7 @@ namespace RealPointer
         unsigned long count = 0, left = 0;
         unsigned char* data = nullptr;
         std::string title;
+        const ErrorsIgnored errorsIgnored;
         if (XGetWindowProperty (connection, (Window) window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format,
                                 &count, &left, &data) == Success && data != nullptr)
         {
@@ -191,6 +215,7 @@ namespace RealPointer
     {
         if (connection == nullptr || window == 0)
             return;
+        const ErrorsIgnored errorsIgnored;
         XDeleteProperty (connection, (Window) window, XA_WM_TRANSIENT_FOR);
 
         // A mapped window's state is the window manager's: it is asked to drop the modal one.
@@ -210,6 +235,7 @@ namespace RealPointer
     {
         if (connection == nullptr || window == 0)
             return;
+        const ErrorsIgnored errorsIgnored;
         // A request the window manager gets (the root window's children are its to stack).
         XLowerWindow (connection, (Window) window);
         XSync (connection, False);

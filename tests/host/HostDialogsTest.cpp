@@ -118,7 +118,7 @@ TEST_F (HostOnTheDisplayDialogs, TheStandaloneQuitsWithStatusZeroWhenAPlugInEdit
     xdotool (clickAt (x + 60, y + 120));
     pump (300);
     ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-    EXPECT_TRUE (isTopOfTheStack (question)) << "the question went behind the dialog";
+    EXPECT_TRUE (isTopOfTheStack (question)) << "the question went behind the dialog; on top: \"" << RealPointer::titleOf (RealPointer::topOfTheStack()) << "\"";
     ASSERT_TRUE (waitFor ([&] { return RealPointer::focusedWindow() == question; }, 20000)) << "the question has the keyboard focus";
 
     xdotool ("xdotool key Return");
