@@ -235,7 +235,7 @@ void PluginAudioProcessorEditor::saveCurrentPresetAs()
     if (suggestedFile == juce::File())
         suggestedFile = LibraryFiles::childFor (folder, "Untitled");
 
-    EditorDialogs::get().chooseFileToWrite ("Save preset as ", suggestedFile,
+    EditorDialogs::get().chooseFileToWrite (*this, "Save preset as ", suggestedFile,
                                             "*.syx", PresetFileNames::fileForChosenFile,
                                             [safeThis = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)] (juce::File file)
                                             {

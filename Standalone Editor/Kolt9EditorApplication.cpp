@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "QuitOnSignals.h"
 #include "UserInstanceLock.h"
 #include "Editor/WindowAlertSink.h"
 
@@ -14,6 +15,7 @@ public:
 
     void initialise (const juce::String&) override
     {
+        quitOnSignals = std::make_unique<QuitOnSignals> ([this] { systemRequestedQuit(); });
         // What the lock has to tell the user shows as a window.
         WindowAlertSink::install();
         // A second start leaves the running editor alone and ends quietly.
@@ -24,12 +26,19 @@ public:
         }
         mainWindow = std::make_unique<MainWindow>();
     }
-    void shutdown() override { mainWindow.reset(); }
+    void shutdown() override
+    {
+        // The window, and with its editor every dialog the editor has open, goes while the
+        // framework still runs.
+        mainWindow.reset();
+        quitOnSignals.reset();
+    }
     void anotherInstanceStarted (const juce::String&) override {}
     void systemRequestedQuit() override { quit(); }
 
 private:
     UserInstanceLock instanceLock;
+    std::unique_ptr<QuitOnSignals> quitOnSignals;
     std::unique_ptr<MainWindow> mainWindow;
 };
 

@@ -34,6 +34,18 @@ namespace
         return nullptr;
     }
 
+    /** The tied box that is modal under this one (the framework's modal boxes block the whole
+        process, the newest in front): a box that comes up over a file dialog belongs in front of
+        the dialog, not behind it over the editor. */
+    juce::Component* modalBoxUnder (const juce::Component& box)
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* c = modal.getModalComponent (i); c != nullptr && c != &box)
+                return c->isOnDesktop() && c->isShowing() && c->getProperties().contains (tiedMark) ? c : nullptr;
+        return nullptr;
+    }
+
     unsigned long windowOf (const juce::Component& c)
     {
         auto* peer = c.getPeer();
@@ -81,6 +93,30 @@ namespace
     {
         static juce::Array<BoxTie*> ties;
         return ties;
+    }
+
+    /** The window the box with that window is tied to, or 0 when no tied box of ours has it. */
+    unsigned long ownerOfBoxWithWindow (unsigned long window)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i); c != nullptr && BoxTie::isTied (*c) && windowOf (*c) == window)
+                return BoxTie::ownerWindowOf (*c);
+        return 0;
+    }
+
+    /** The window itself when it is no box of ours, else the editor's window that its chain of
+        ties ends at (a file dialog's prompt is tied to the dialog, the dialog to the editor). */
+    unsigned long editorWindowOf (unsigned long window)
+    {
+        for (int ties = 0; ties < 8; ++ties)   // a chain of boxes is short, and never a loop
+        {
+            const auto owner = ownerOfBoxWithWindow (window);
+            if (owner == 0)
+                break;
+            window = owner;
+        }
+        return window;
     }
 }
 
@@ -181,7 +217,9 @@ void BoxTie::tie()
     if (window == 0 || window == tiedWindow)
         return stopTimer();
 
-    juce::Component* ownerComponent = owner != nullptr ? owner->getTopLevelComponent() : frontEditorWindowOtherThan (box);
+    juce::Component* ownerComponent = owner != nullptr ? owner->getTopLevelComponent() : modalBoxUnder (box);
+    if (ownerComponent == nullptr)
+        ownerComponent = frontEditorWindowOtherThan (box);
     const auto managedOwner = ownerComponent != nullptr ? X11Windows::managedWindowOf (windowOf (*ownerComponent)) : 0;
     if (managedOwner == 0)
     {
@@ -268,7 +306,14 @@ bool BoxTie::canBeSeen (const juce::Component& b, unsigned long ownerWindowId)
     const auto stack = X11Windows::stackingOrder();
     if (ownerWindowId == 0 || ! stack.contains (ownerWindowId) || ! stack.contains (window))
         return true;
-    return stack.indexOf (window) > stack.indexOf (ownerWindowId);
+
+    // Seen only as the top one of its editor's windows: the editor's own and every box tied to
+    // it, each box's own boxes (a file dialog's prompt) among them.
+    const auto editorWindow = editorWindowOf (ownerWindowId);
+    for (int i = stack.indexOf (window) + 1; i < stack.size(); ++i)
+        if (editorWindowOf (stack[i]) == editorWindow)
+            return false;
+    return true;
 }
 
 bool BoxTie::boxCanBeSeen() const
@@ -276,10 +321,20 @@ bool BoxTie::boxCanBeSeen() const
     return canBeSeen (box, ownerWindow);
 }
 
-bool BoxTie::swallowIfUnseen()
+bool BoxTie::swallowIfUnseen (bool keyReleased)
 {
+    // A key that came while the box could not be seen is swallowed whole, its press, repeats and
+    // release alike: the box that comes to the front at its press must not take its release
+    // (a button's shortcut clicks there) or the press itself (the framework asks about a key's
+    // state before it hands over the key).
+    if (swallowingAKey)
+    {
+        swallowingAKey = ! keyReleased;
+        return true;
+    }
     if (boxCanBeSeen())
         return false;
+    swallowingAKey = ! keyReleased;
 
     // A box that is meant to show is tied anew and raised: the window manager keeps it above
     // the editor from here on.

@@ -13,8 +13,9 @@
     holds a plug-in's editor): it stays above that window and takes the focus in its place. A
     box that opens while no editor's window shows is tied to the first one that shows.
 
-    A key that comes while the box cannot be seen (unmapped, or stacked below the editor's
-    window) is swallowed, never answers the box, and brings the box to the front instead.
+    A key that comes while the box cannot be seen (unmapped, or stacked below another of its
+    editor's windows: the editor's own, or another box of that editor) is swallowed, press and
+    release, never answers the box, and brings the box to the front instead.
 
     The window manager hides a tied box along with its owner (a minimise), and the framework
     ends the modal state of a box that stops showing. A box opened with showModal(), or kept with
@@ -50,7 +51,8 @@ public:
     /** The X window the box's window manager keeps above, or 0; for tests. */
     static unsigned long ownerWindowOf (const juce::Component& box);
 
-    /** Whether a user can see the box now: showing, mapped, and above its owner's window. */
+    /** Whether a user can see the box now: showing, mapped, and the top one of its editor's
+        windows (the editor's own, the boxes tied to it and the boxes tied to those). */
     static bool canBeSeen (const juce::Component& box, unsigned long ownerWindow);
 
 private:
@@ -65,15 +67,15 @@ private:
     void dismissWithOwner();
     void guardKeysOfEveryPart();
     bool boxCanBeSeen() const;
-    bool swallowIfUnseen();
+    bool swallowIfUnseen (bool keyReleased);
 
     void componentParentHierarchyChanged (juce::Component&) override;
     void componentVisibilityChanged (juce::Component&) override;
     void componentChildrenChanged (juce::Component&) override { guardKeysOfEveryPart(); }
     void componentBeingDeleted (juce::Component&) override;
 
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return swallowIfUnseen(); }
-    bool keyStateChanged (bool, juce::Component*) override { return swallowIfUnseen(); }
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return swallowIfUnseen (false); }
+    bool keyStateChanged (bool isKeyDown, juce::Component*) override { return swallowIfUnseen (! isKeyDown); }
 
     void timerCallback() override { tie(); }
 
@@ -81,4 +83,5 @@ private:
     juce::Component::SafePointer<juce::Component> owner, tiedTo;
     unsigned long tiedWindow = 0, ownerWindow = 0;
     bool keepsModalState = false;
+    bool swallowingAKey = false;
 };

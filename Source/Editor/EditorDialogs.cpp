@@ -1,5 +1,6 @@
 #include "EditorDialogs.h"
 #include "BoxTie.h"
+#include "OpenFileDialog.h"
 #include "PromptWindows.h"
 #include "WindowAlertSink.h"
 #include "Presets/Alerts.h"
@@ -21,32 +22,16 @@ namespace
                                       });
         }
 
-        void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
+        void chooseFileToSave (juce::Component& opener, const juce::String& title, const juce::File& initialFile,
                                const juce::String& patterns, std::function<void (juce::File)> onChosen) override
         {
-            chooser = std::make_unique<juce::FileChooser> (title, initialFile, patterns);
-            auto typedNames = std::make_shared<PromptWindows::TypedFileNames>();
-            chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                                  [onChosen, typedNames] (const juce::FileChooser& fc)
-                                  {
-                                      if (onChosen != nullptr)
-                                          onChosen (typedNames->chosen (fc.getResult()));
-                                  });
-            PromptWindows::startTypingInFileNameField();
-            typedNames->watchLaunchedDialog();
+            OpenFileDialog::launch (opener, OpenFileDialog::Kind::save, title, initialFile, patterns, std::move (onChosen));
         }
 
-        void chooseFileToOpen (const juce::String& title, const juce::File& startingPlace,
+        void chooseFileToOpen (juce::Component& opener, const juce::String& title, const juce::File& startingPlace,
                                const juce::String& patterns, std::function<void (juce::File)> onChosen) override
         {
-            chooser = std::make_unique<juce::FileChooser> (title, startingPlace, patterns);
-            chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                  [onChosen] (const juce::FileChooser& fc)
-                                  {
-                                      if (onChosen != nullptr)
-                                          onChosen (fc.getResult());
-                                  });
-            PromptWindows::startTypingInFileNameField();
+            OpenFileDialog::launch (opener, OpenFileDialog::Kind::open, title, startingPlace, patterns, std::move (onChosen));
         }
 
         void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initialText,
@@ -86,17 +71,14 @@ namespace
             if (juce::JUCEApplicationBase::getInstance() != nullptr)
                 juce::JUCEApplicationBase::quit();
         }
-
-    private:
-        std::unique_ptr<juce::FileChooser> chooser;
     };
 }
 
-void EditorDialogs::chooseFileToWrite (const juce::String& title, const juce::File& initialFile, const juce::String& filePatterns,
-                                       std::function<juce::File (const juce::File&)> fileToWrite,
+void EditorDialogs::chooseFileToWrite (juce::Component& opener, const juce::String& title, const juce::File& initialFile,
+                                       const juce::String& filePatterns, std::function<juce::File (const juce::File&)> fileToWrite,
                                        std::function<void (juce::File)> onWrite)
 {
-    chooseFileToSave (title, initialFile, filePatterns, [fileToWrite, onWrite] (juce::File chosen)
+    chooseFileToSave (opener, title, initialFile, filePatterns, [fileToWrite, onWrite] (juce::File chosen)
     {
         if (onWrite == nullptr)
             return;
@@ -140,6 +122,7 @@ EditorDialogs*& EditorDialogs::current()
 
 EditorDialogs& EditorDialogs::get()
 {
+    // Holds nothing: each dialog it opens goes with its editor (OpenFileDialog).
     static SystemDialogs system;
     auto* dialogs = current();
     return dialogs != nullptr ? *dialogs : system;

@@ -5,7 +5,12 @@
 
 /** Every dialog the editor opens goes through here: message boxes, the save dialog, the text
     prompt and the application's quit. The real forms are JUCE's asynchronous ones; tests put
-    their own in place with ScopedOverride and answer them. Message thread only. */
+    their own in place with ScopedOverride and answer them. Message thread only.
+
+    A file dialog belongs to the editor that holds its opener (the component it was opened
+    from; the opener's own window when no editor holds it): it stays in front of that editor's
+    window, and when that editor goes (a host closes its window, the instance ends, the
+    standalone quits) the dialog closes unanswered, its prompts with it. */
 class EditorDialogs
 {
 public:
@@ -17,7 +22,7 @@ public:
     /** A save dialog; onChosen gets the chosen file, or an empty file when the user cancelled.
         It never asks about replacing a file: the file written is often not the one chosen
         (chooseFileToWrite asks about that one). */
-    virtual void chooseFileToSave (const juce::String& title, const juce::File& initialFile,
+    virtual void chooseFileToSave (juce::Component& opener, const juce::String& title, const juce::File& initialFile,
                                    const juce::String& filePatterns, std::function<void (juce::File)> onChosen) = 0;
 
     /** The save dialog for a caller that writes fileToWrite (chosen) rather than the chosen file
@@ -25,7 +30,8 @@ public:
         exists, the user is asked once, about that file; when fileToWrite refuses the name
         (juce::File()), the user is told so and nothing is written. onWrite gets the file to write once the
         user has agreed, or an empty file when the user cancelled or declined. */
-    void chooseFileToWrite (const juce::String& title, const juce::File& initialFile, const juce::String& filePatterns,
+    void chooseFileToWrite (juce::Component& opener, const juce::String& title, const juce::File& initialFile,
+                            const juce::String& filePatterns,
                             std::function<juce::File (const juce::File&)> fileToWrite,
                             std::function<void (juce::File)> onWrite);
 
@@ -41,10 +47,10 @@ public:
     /** An open dialog for one existing file, starting in the folder (or at the file) given;
         onChosen gets the chosen file, or an empty file when the user cancelled. Dialogs that a
         test puts in place and that never open a file answer as if cancelled. */
-    virtual void chooseFileToOpen (const juce::String& title, const juce::File& startingPlace,
+    virtual void chooseFileToOpen (juce::Component& opener, const juce::String& title, const juce::File& startingPlace,
                                    const juce::String& filePatterns, std::function<void (juce::File)> onChosen)
     {
-        juce::ignoreUnused (title, startingPlace, filePatterns);
+        juce::ignoreUnused (opener, title, startingPlace, filePatterns);
         if (onChosen != nullptr)
             onChosen (juce::File());
     }

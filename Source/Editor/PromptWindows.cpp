@@ -1,6 +1,6 @@
 #include "PromptWindows.h"
 #include "BoxTie.h"
-#include "Presets/Alerts.h"
+#include "Librarian/NewFolder.h"
 #include "Storage/LibraryFiles.h"
 
 namespace
@@ -48,31 +48,6 @@ namespace
         return dynamic_cast<juce::FileChooserDialogBox*> (modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr);
     }
 
-    /** The dialog's New Folder, with the framework's prompt, making the folder inside the folder shown. */
-    void askForNewFolder (juce::FileChooserDialogBox& dialog, juce::FileBrowserComponent& browser)
-    {
-        auto* prompt = new juce::AlertWindow ("New Folder", "Please enter the name for the folder",
-                                              juce::MessageBoxIconType::NoIcon, &dialog);
-        prompt->addTextEditor ("Folder Name", {}, {}, false);
-        prompt->addButton ("Create Folder", 1, juce::KeyPress (juce::KeyPress::returnKey));
-        prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-        BoxTie::attach (*prompt);
-        prompt->enterModalState (true, juce::ModalCallbackFunction::create (
-            [prompt, safeBrowser = juce::Component::SafePointer<juce::FileBrowserComponent> (&browser)] (int result)
-            {
-                const auto typed = prompt->getTextEditorContents ("Folder Name");
-                if (result == 0 || safeBrowser == nullptr || typed.trim().isEmpty())
-                    return;
-
-                const auto folder = LibraryFiles::childFor (safeBrowser->getRoot(), typed);
-                if (folder == juce::File())
-                    Alerts::showMessage (AlertIcon::warning, "Error", "This name cannot be given to a folder.\nPlease choose a different name.");
-                else if (! folder.createDirectory())
-                    Alerts::showMessage (AlertIcon::warning, "New Folder", "Couldn't create the folder!");
-                safeBrowser->refresh();
-            }), true);
-    }
-
     juce::Button* buttonFor (juce::Component& parent, const juce::KeyPress& key)
     {
         for (auto* child : parent.getChildren())
@@ -109,11 +84,11 @@ void PromptWindows::showWholeTextBlocks (juce::AlertWindow& window)
         }
 }
 
-void PromptWindows::startTypingInFileNameField()
+void PromptWindows::startTypingInFileNameField (juce::Component& editor)
 {
     if (auto* dialog = launchedFileDialog())
     {
-        BoxTie::attach (*dialog);
+        BoxTie::attach (*dialog, &editor);
         if (auto* field = fileNameFieldIn (*dialog))
         {
             startTypingInField (*dialog, *field);
@@ -129,20 +104,59 @@ void PromptWindows::startTypingInFileNameField()
     }
 }
 
+PromptWindows::TypedFileNames::~TypedFileNames()
+{
+    if (newFolderButton != nullptr)
+        newFolderButton->onClick = nullptr;
+    // Deleted, it leaves the framework's modal stack; its answer, which comes later, finds it gone.
+    delete newFolderPrompt.getComponent();
+}
+
 void PromptWindows::TypedFileNames::watchLaunchedDialog()
 {
-    auto* dialog = launchedFileDialog();
+    dialog = launchedFileDialog();
     if (dialog == nullptr)
         return;
 
     browser = browserIn (*dialog);
     field = fileNameFieldIn (*dialog);
-    if (auto* newFolder = buttonNamed (*dialog, "New Folder"); newFolder != nullptr && browser != nullptr)
-        newFolder->onClick = [safeDialog = juce::Component::SafePointer<juce::FileChooserDialogBox> (dialog), safeBrowser = browser]
+    newFolderButton = buttonNamed (*dialog, "New Folder");
+    if (newFolderButton != nullptr && browser != nullptr)
+        newFolderButton->onClick = [this] { askForNewFolder(); };
+}
+
+void PromptWindows::TypedFileNames::askForNewFolder()
+{
+    if (dialog == nullptr || browser == nullptr || newFolderPrompt != nullptr)
+        return;
+
+    auto* prompt = new juce::AlertWindow ("New Folder", "Please enter the name for the folder",
+                                          juce::MessageBoxIconType::NoIcon, dialog);
+    prompt->addTextEditor ("Folder Name", {}, {}, false);
+    prompt->addButton ("Create Folder", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    startTypingInField (*prompt, *prompt->getTextEditor ("Folder Name"));
+    // Above the dialog it was opened from: a click on the dialog leaves it in front.
+    BoxTie::attach (*prompt, dialog);
+    newFolderPrompt = prompt;
+    prompt->enterModalState (true, juce::ModalCallbackFunction::create (
+        [safePrompt = juce::Component::SafePointer<juce::AlertWindow> (prompt), safeDialog = dialog, safeBrowser = browser] (int result)
         {
-            if (safeDialog != nullptr && safeBrowser != nullptr)
-                askForNewFolder (*safeDialog, *safeBrowser);
-        };
+            if (result == 0 || safePrompt == nullptr || safeDialog == nullptr || safeBrowser == nullptr)
+                return;
+
+            // An empty name makes nothing, as a cancel would.
+            const auto typed = safePrompt->getTextEditorContents ("Folder Name");
+            if (typed.trim().isEmpty())
+                return;
+
+            // Told at once, in front of the dialog: the editor's other boxes wait until the
+            // dialog has closed.
+            if (const auto made = NewFolder::makeIn (safeBrowser->getRoot(), typed); made.failed())
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", made.getErrorMessage(),
+                                                        "OK", safeDialog);
+            safeBrowser->refresh();
+        }), true);
 }
 
 juce::File PromptWindows::TypedFileNames::chosen (const juce::File& result) const

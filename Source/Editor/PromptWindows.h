@@ -20,18 +20,22 @@ namespace PromptWindows
     void showWholeTextBlocks (juce::AlertWindow& window);
 
     /** The file chooser launched last, when it is the framework's own dialog, is tied to the
-        editor's window and starts typing in its file name field; a dialog of the desktop's own
-        is left as it is. */
-    void startTypingInFileNameField();
+        window of the editor given and starts typing in its file name field; a dialog of the
+        desktop's own is left as it is. */
+    void startTypingInFileNameField (juce::Component& editor);
 
     /** The framework's own save dialog reads what is typed in its file name field with
         File::getChildFile, which takes a leading "~" for a home folder, and its New Folder
         button makes the folder the same way. This reads a plain name (no "/") typed there as a
-        name in the folder the dialog shows, "~" and all, and makes its new folders through
-        LibraryFiles::childFor; a path typed with "/" keeps the framework's reading. */
+        name in the folder the dialog shows, "~" and all, and makes its new folders as the
+        librarian page makes its own (NewFolder::makeIn), through a prompt that stays in front of
+        the dialog; a path typed with "/" keeps the framework's reading. The prompt goes with
+        this object. */
     class TypedFileNames
     {
     public:
+        ~TypedFileNames();
+
         /** Watches the file chooser launched last, when it is the framework's own dialog. */
         void watchLaunchedDialog();
 
@@ -39,7 +43,12 @@ namespace PromptWindows
         juce::File chosen (const juce::File& result) const;
 
     private:
+        void askForNewFolder();
+
+        juce::Component::SafePointer<juce::FileChooserDialogBox> dialog;
         juce::Component::SafePointer<juce::FileBrowserComponent> browser;
         juce::Component::SafePointer<juce::TextEditor> field;
+        juce::Component::SafePointer<juce::Button> newFolderButton;
+        juce::Component::SafePointer<juce::AlertWindow> newFolderPrompt;
     };
 }

@@ -1,12 +1,11 @@
 #include "PanelLibrarian.h"
 #include "Editor/EmbeddedImages.h"
 #include "Editor/EditorDialogs.h"
+#include "Librarian/NewFolder.h"
 #include "Presets/Alerts.h"
-#include "Presets/WriteFailure.h"
 #include "Protocol/OutgoingMessages.h"
 #include "Protocol/SysexText.h"
 #include "PluginProcessor.h"
-#include "Storage/LibraryFiles.h"
 
 namespace
 {
@@ -345,26 +344,8 @@ void PanelLibrarian::createFolder (const juce::String& typedName)
     auto parent = presetsBrowser->getSelectedFile (0);
     if (! parent.isDirectory())
         parent = processor->getFolders().presetsLibraryFolder;
-    const auto folder = LibraryFiles::childFor (parent, typedName);
-    const auto name = folder.getFileName();
-
-    if (folder == juce::File())
-    {
-        Alerts::showMessage (AlertIcon::warning, "Error", "This name cannot be given to a folder.\nPlease choose a different name.");
-    }
-    else
-    {
-        if (folder.exists())
-            Alerts::showMessage (AlertIcon::warning, "Error", "The folder name you are using already exists.\nPlease choose a different name.");
-        else if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
-        {
-            const auto cause = WriteFailure::find (folder, 0);
-            Alerts::showMessage (AlertIcon::warning, "Error",
-                                 "The folder \"" + name + "\" could not be created: "
-                                     + (cause == WriteFailure::Cause::notWritten ? made.getErrorMessage() : WriteFailure::describe (cause, folder))
-                                     + ".");
-        }
-    }
+    if (const auto made = NewFolder::makeIn (parent, typedName); made.failed())
+        Alerts::showMessage (AlertIcon::warning, "Error", made.getErrorMessage());
 
     // The tree shows the new folder once its rescan is done; then the remembered folder is selected again.
     presetsBrowser->refresh();

@@ -336,7 +336,7 @@ void PanelLibrarian::exportBankPresetsSysex()
         folder = processor->getFolders().dataFolder;
 
     // A name typed without its extension gets it: else the file would not show in the import's list.
-    EditorDialogs::get().chooseFileToWrite ("Save Bank as ", folder.getChildFile ("Kolt 9 Bank.syx"), "*.syx",
+    EditorDialogs::get().chooseFileToWrite (*this, "Save Bank as ", folder.getChildFile ("Kolt 9 Bank.syx"), "*.syx",
                                             [] (const juce::File& chosen) { return EditorDialogs::withExtension (chosen, ".syx"); },
                                             [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (juce::File file)
                                             {
@@ -382,7 +382,7 @@ void PanelLibrarian::importBank()
 
 void PanelLibrarian::importBankPresetsSysex()
 {
-    EditorDialogs::get().chooseFileToOpen ("Load Bank ", folderOf (properties->getValue ("CurrentWorkingDirectoryBank")), "*.syx",
+    EditorDialogs::get().chooseFileToOpen (*this, "Load Bank ", folderOf (properties->getValue ("CurrentWorkingDirectoryBank")), "*.syx",
                                            [safeThis = juce::Component::SafePointer<PanelLibrarian> (this)] (juce::File chosen)
                                            {
                                                if (safeThis != nullptr && chosen.existsAsFile())

@@ -19,7 +19,7 @@ void PanelSequencer::saveSequenceToPreset()
     // What is saved is what the page shows when Save is clicked.
     const auto document = sequenceFileOfPage();
     // A name typed without ".seq" gets it, so that Load Sequence lists the file.
-    EditorDialogs::get().chooseFileToWrite ("Save Sequence as ", rememberedFolder().getChildFile ("Kolt 9 Sequence"),
+    EditorDialogs::get().chooseFileToWrite (*this, "Save Sequence as ", rememberedFolder().getChildFile ("Kolt 9 Sequence"),
                                             SequenceFile::filePattern,
                                             [] (const juce::File& chosen) { return EditorDialogs::withExtension (chosen, ".seq"); },
                                             [safeThis = juce::Component::SafePointer<PanelSequencer> (this), document] (juce::File file)
@@ -31,7 +31,7 @@ void PanelSequencer::saveSequenceToPreset()
 
 void PanelSequencer::loadSequenceFromPreset()
 {
-    EditorDialogs::get().chooseFileToOpen ("Load Sequence ", rememberedFolder(), SequenceFile::filePattern,
+    EditorDialogs::get().chooseFileToOpen (*this, "Load Sequence ", rememberedFolder(), SequenceFile::filePattern,
                                            [safeThis = juce::Component::SafePointer<PanelSequencer> (this)] (juce::File chosen)
                                            {
                                                if (safeThis != nullptr)

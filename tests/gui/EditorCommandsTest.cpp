@@ -17,7 +17,7 @@ namespace
             if (onClosed != nullptr)
                 onClosed();
         }
-        void chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+        void chooseFileToSave (juce::Component&, const juce::String& title, const juce::File& initial, const juce::String& patterns,
                                std::function<void (juce::File)> onChosen) override
         {
             asked.add (title + "|" + initial.getFileName() + "|" + patterns);

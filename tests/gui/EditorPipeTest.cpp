@@ -21,7 +21,7 @@ namespace
             if (onClosed != nullptr)
                 onClosed();
         }
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)>) override {}
+        void chooseFileToSave (juce::Component&, const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)>) override {}
         void askForText (const juce::String&, const juce::String&, const juce::String&, std::function<void (bool, juce::String)>) override {}
         void quitApplication() override { ++quits; }
 

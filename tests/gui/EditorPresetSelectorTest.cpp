@@ -17,7 +17,7 @@ namespace
     struct PromptDialogs : EditorDialogs
     {
         void showMessage (const juce::String&, const juce::String&, std::function<void()>) override {}
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)>) override {}
+        void chooseFileToSave (juce::Component&, const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)>) override {}
         void askForText (const juce::String& title, const juce::String& prompt, const juce::String& initial,
                          std::function<void (bool, juce::String)> onAnswered) override
         {

@@ -1,8 +1,10 @@
 #include "AnsweringDialogs.h"
+#include "ComponentSearch.h"
 #include "EditorTestFixture.h"
 #include "Presets/Alerts.h"
 #include "Presets/BankFile.h"
 #include "Presets/SequenceFile.h"
+#include "ScratchMounts.h"
 #include "NamesThatAimOutside.h"
 
 // The editor's save dialogs that write a file of their own making from the chosen one (the name
@@ -165,19 +167,6 @@ TEST_F (SaveDialogs, ANamesOwnDotsStayInTheFileAndInThePresetsName)
 class DesktopSaveDialogs : public SaveDialogTest
 {
 protected:
-    template <typename Type>
-    static Type* find (juce::Component& parent, std::function<bool (Type&)> matches = {})
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* found = dynamic_cast<Type*> (child); found != nullptr && (matches == nullptr || matches (*found)))
-                return found;
-            if (auto* found = find<Type> (*child, matches))
-                return found;
-        }
-        return nullptr;
-    }
-
     static juce::Component* inFront()
     {
         auto& modal = *juce::ModalComponentManager::getInstance();
@@ -193,8 +182,8 @@ protected:
         EXPECT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }));
         if (dialog == nullptr)
             return {};
-        find<juce::FileBrowserComponent> (*dialog)->setFileName (typed);
-        find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; })->triggerClick();
+        findInside<juce::FileBrowserComponent> (*dialog)->setFileName (typed);
+        textButtonInside (*dialog, "Save")->triggerClick();
 
         juce::StringArray askedAbout;
         const auto fileAskedAbout = [] (const juce::String& text)
@@ -288,18 +277,84 @@ TEST_F (DesktopSaveDialogs, TheDialogsNewFolderMakesEachNameInsideTheFolderShown
         exportBank.open (editor);
         juce::FileChooserDialogBox* dialog = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }));
-        find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; })->triggerClick();
+        textButtonInside (*dialog, "New Folder")->triggerClick();
 
         juce::AlertWindow* prompt = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (prompt = dynamic_cast<juce::AlertWindow*> (inFront())) != nullptr; }));
         prompt->getTextEditor ("Folder Name")->setText (typed);
-        find<juce::TextButton> (*prompt, [] (juce::TextButton& b) { return b.getButtonText() == "Create Folder"; })->triggerClick();
+        textButtonInside (*prompt, "Create Folder")->triggerClick();
         EXPECT_TRUE (pumpUntil ([&] { return folder.getChildFile (LibraryFiles::legalName (typed)).isDirectory(); }));
 
         ASSERT_TRUE (pumpUntil ([&] { return inFront() == dialog; }));
-        find<juce::TextButton> (*dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Cancel"; })->triggerClick();
+        textButtonInside (*dialog, "Cancel")->triggerClick();
         ASSERT_TRUE (pumpUntil ([&] { return inFront() == nullptr; }));
     }
     EXPECT_EQ (namesIn (folder), (juce::StringArray { "#", "#Tilde Folder", "#nobody" }));
     EXPECT_EQ (outside.changes(), juce::StringArray());
+}
+
+TEST_F (DesktopSaveDialogs, TheDialogsNewFolderMakesNothingOfAnEmptyNameAndTellsARefusalInFrontOfTheDialog)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop shows a dialog of its own";
+
+    auto& editor = makeEditor();
+    processor().getProperties().setValue ("CurrentWorkingDirectoryBank", folder.getFullPathName());
+    ASSERT_TRUE (folder.getChildFile ("Pads").createDirectory());
+    std::unique_ptr<ScratchMounts::ReadOnlyFolder> readOnly;
+
+    struct Case
+    {
+        const char* typed;
+        bool inAReadOnlyFolder;
+        juce::String told; // empty: nothing is told
+    };
+    const Case cases[] {
+        { "", false, {} },
+        { "   ", false, {} },
+        { "...", false, "This name cannot be given to a folder.\nPlease choose a different name." },
+        { "Pads", false, "The folder name you are using already exists.\nPlease choose a different name." },
+        { "Leads", true, "The folder \"Leads\" could not be created: the folder \"" + folder.getFullPathName() + "\" is read-only." },
+    };
+
+    // One dialog for all: a box told where none should be would stand in front of the next prompt.
+    dialogsOfTheEditor()[0].open (editor);
+    juce::FileChooserDialogBox* dialog = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (dialog = dynamic_cast<juce::FileChooserDialogBox*> (inFront())) != nullptr; }));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("\"") + c.typed + "\"");
+        if (c.inAReadOnlyFolder)
+        {
+            readOnly = std::make_unique<ScratchMounts::ReadOnlyFolder> (folder);
+            if (! readOnly->isReadOnly())
+            {
+                std::cout << "[ SKIPPED  ] the read-only case: " << readOnly->whyNotReadOnly() << std::endl;
+                continue;
+            }
+        }
+        textButtonInside (*dialog, "New Folder")->triggerClick();
+        juce::AlertWindow* prompt = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (prompt = dynamic_cast<juce::AlertWindow*> (inFront())) != nullptr; }));
+        ASSERT_EQ (prompt->getName(), "New Folder") << "a box was told before this prompt: " << prompt->getDescription();
+        prompt->getTextEditor ("Folder Name")->setText (c.typed);
+        textButtonInside (*prompt, "Create Folder")->triggerClick();
+
+        if (c.told.isEmpty())
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return inFront() == dialog; })) << "nothing is told, the dialog is in front again";
+            continue;
+        }
+        juce::AlertWindow* box = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (box = dynamic_cast<juce::AlertWindow*> (inFront())) != nullptr && box != prompt; }));
+        // A box's description is its title and its message.
+        EXPECT_EQ (box->getDescription(), "Error. " + c.told);
+        EXPECT_EQ (inFront() == box && juce::ModalComponentManager::getInstance()->getModalComponent (1) == dialog, true)
+            << "the box stands in front of the dialog, which stays open";
+        textButtonInside (*box, "OK")->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return inFront() == dialog; }));
+    }
+    textButtonInside (*dialog, "Cancel")->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return inFront() == nullptr; }));
+    EXPECT_EQ (namesIn (folder), juce::StringArray { "Pads" }) << "nothing was made";
 }

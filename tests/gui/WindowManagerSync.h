@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -109,4 +110,52 @@ namespace RealPointer
         Clock::time_point since;
         std::string missing = "was not looked at";
     };
+
+    /** The window at the top of the window manager's stack, or 0. */
+    unsigned long topOfTheStack();
+
+    /** The window that has the keyboard focus now, as the display tells it. */
+    unsigned long focusedWindow();
+
+    /** The middle of the close button at the right end of the title bar the window manager
+        framed the window with, in screen coordinates; false while it has no frame. */
+    bool closeButtonPointOf (unsigned long window, int& x, int& y);
+
+    /** Takes the window's tie to its owner away behind its program's back, as a window manager
+        that ignored the tie would leave it: no WM_TRANSIENT_FOR, and no modal state. */
+    void untie (unsigned long window);
+
+    /** Asks the window manager to put the window at the bottom of the stack, with the windows
+        it keeps together with it; the keyboard focus stays where it is. */
+    void lower (unsigned long window);
+
+    /** The window's title (WM_NAME). */
+    std::string titleOf (unsigned long window);
+
+    inline bool isInTheStack (unsigned long window)
+    {
+        const auto stack = stackingOrder();
+        return std::find (stack.begin(), stack.end(), window) != stack.end();
+    }
+
+    inline bool isTopOfTheStack (unsigned long window) { return window != 0 && topOfTheStack() == window; }
+
+    /** A window on the screen that the window manager keeps and that is none of those. */
+    inline unsigned long newWindowBesides (const std::vector<unsigned long>& before)
+    {
+        for (auto w : stackingOrder())
+            if (std::find (before.begin(), before.end(), w) == before.end() && isViewable (w))
+                return w;
+        return 0;
+    }
+
+    /** The first of the windows that the window manager keeps, or 0. */
+    template <typename Windows>
+    unsigned long firstKept (const Windows& windows)
+    {
+        for (auto w : windows)
+            if (isInTheStack ((unsigned long) w))
+                return (unsigned long) w;
+        return 0;
+    }
 }

@@ -51,9 +51,9 @@ namespace
 }
 
 /** A window of the host's holding the plug-in's editor, framed by the window manager. */
-struct HostWindow
+struct EditorInAHostWindow
 {
-    explicit HostWindow (juce::AudioProcessorEditor& editor)
+    explicit EditorInAHostWindow (juce::AudioProcessorEditor& editor)
         : window ("Kolt 9 test host", juce::Colours::grey, juce::DocumentWindow::closeButton, false)
     {
         window.setUsingNativeTitleBar (true);
@@ -62,7 +62,7 @@ struct HostWindow
         window.setTopLeftPosition (120, 100);
         window.setVisible (true);
     }
-    ~HostWindow() { window.clearContentComponent(); }
+    ~EditorInAHostWindow() { window.clearContentComponent(); }
 
     juce::DocumentWindow window;
 };
@@ -98,7 +98,7 @@ protected:
     {
         editor.reset (plugIn->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        host = std::make_unique<HostWindow> (*editor);
+        host = std::make_unique<EditorInAHostWindow> (*editor);
         // The clicks are placed from where the window stands on the display, asked of X.
         RealPointer::FramedAndStill framed ([&] { return windowOf (host->window); });
         ASSERT_TRUE (waitFor ([&] { return framed(); })) << "the host's window is framed and stays in place: " << framed.whatIsMissing();
@@ -156,7 +156,7 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> plugIn;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<HostWindow> host;
+    std::unique_ptr<EditorInAHostWindow> host;
     unsigned long hostWindow = 0;
 };
 

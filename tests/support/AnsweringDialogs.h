@@ -14,14 +14,14 @@ public:
             onClosed();
     }
 
-    void chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns,
+    void chooseFileToSave (juce::Component&, const juce::String& title, const juce::File& initial, const juce::String& patterns,
                            std::function<void (juce::File)> onChosen) override
     {
         asked.add ("save \"" + title + "\" " + initial.getFullPathName() + " " + patterns);
         onChosen (answer);
     }
 
-    void chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& patterns,
+    void chooseFileToOpen (juce::Component&, const juce::String& title, const juce::File& start, const juce::String& patterns,
                            std::function<void (juce::File)> onChosen) override
     {
         asked.add ("open \"" + title + "\" " + start.getFullPathName() + " " + patterns);

@@ -22,7 +22,7 @@ public:
         if (onClosed != nullptr)
             onClosed();
     }
-    void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override
+    void chooseFileToSave (juce::Component&, const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override
     {
         onChosen ({});
     }

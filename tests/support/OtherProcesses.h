@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include "Patience.h"
 #include <juce_core/juce_core.h>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <string>
@@ -16,9 +18,15 @@
 namespace OtherProcesses
 {
     /** Starts a program with this process's environment and every descriptor it holds open
-        without close-on-exec; its process id, 0 when it did not start. */
-    inline pid_t spawn (const juce::StringArray& command)
+        without close-on-exec; its process id, 0 when it did not start. With an errorOutput
+        file, what the program writes to its standard error goes there. The program ends with
+        the thread that started it, however that thread's process ends: a test that fails
+        badly leaves nothing running on the display for the next one, and nothing holding its
+        output open. */
+    inline pid_t spawn (const juce::StringArray& command, const juce::File& errorOutput = {})
     {
+        // Everything the child needs is made before the fork: after it, in a child of a process
+        // that runs threads, only the calls that are safe there.
         std::vector<std::string> words;
         for (auto& word : command)
             words.push_back (word.toStdString());
@@ -26,8 +34,48 @@ namespace OtherProcesses
         for (auto& word : words)
             argv.push_back (word.data());
         argv.push_back (nullptr);
-        pid_t pid = 0;
-        return posix_spawnp (&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+        const auto errorPath = errorOutput == juce::File() ? std::string() : errorOutput.getFullPathName().toStdString();
+
+        // The child tells why it did not start through a pipe that its exec closes.
+        int failure[2] {};
+        if (pipe2 (failure, O_CLOEXEC) != 0)
+            return 0;
+        const auto parent = getpid();
+        const auto pid = fork();
+        if (pid == 0)
+        {
+            int why = 0;
+            if (prctl (PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+                why = ECHILD;
+            if (why == 0 && ! errorPath.empty())
+            {
+                const auto fd = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                if (fd < 0 || dup2 (fd, STDERR_FILENO) < 0)
+                    why = errno;
+            }
+            if (why == 0)
+            {
+                execvp (argv[0], argv.data());
+                why = errno;
+            }
+            [[maybe_unused]] const auto written = write (failure[1], &why, sizeof (why));
+            _exit (127);
+        }
+        close (failure[1]);
+        int why = 0;
+        ssize_t got = 0;
+        do
+            got = read (failure[0], &why, sizeof (why));
+        while (got < 0 && errno == EINTR);
+        close (failure[0]);
+        if (pid < 0)
+            return 0;
+        if (got > 0)
+        {
+            waitpid (pid, nullptr, 0);
+            return 0;
+        }
+        return pid;
     }
 
     /** Waits for the process to end; its exit code, or -1 when it did not end in time or a

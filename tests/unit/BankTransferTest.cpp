@@ -52,12 +52,12 @@ namespace
     struct ChoosingDialogs : EditorDialogs
     {
         void showMessage (const juce::String&, const juce::String&, std::function<void()> onClosed) override { if (onClosed) onClosed(); }
-        void chooseFileToSave (const juce::String& title, const juce::File& initial, const juce::String& patterns, std::function<void (juce::File)> onChosen) override
+        void chooseFileToSave (juce::Component&, const juce::String& title, const juce::File& initial, const juce::String& patterns, std::function<void (juce::File)> onChosen) override
         {
             asked.add (title + "|" + initial.getFileName() + "|" + patterns);
             onChosen (toChoose);
         }
-        void chooseFileToOpen (const juce::String& title, const juce::File&, const juce::String& patterns, std::function<void (juce::File)> onChosen) override
+        void chooseFileToOpen (juce::Component&, const juce::String& title, const juce::File&, const juce::String& patterns, std::function<void (juce::File)> onChosen) override
         {
             asked.add (title + "|" + patterns);
             onChosen (toChoose);

@@ -340,7 +340,7 @@ TEST_F (NamesStayInTheirFolder, SaveDialogsWriteTheNameTypedInTheFolderShown)
     // A refused name is said so, and nothing is written.
     struct AnsweringWith : public TextAnsweringDialogs
     {
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override
+        void chooseFileToSave (juce::Component&, const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override
         {
             onChosen (chosen);
         }
@@ -349,7 +349,8 @@ TEST_F (NamesStayInTheirFolder, SaveDialogsWriteTheNameTypedInTheFolderShown)
     answering.chosen = rawChild (folder, "...");
     EditorDialogs::ScopedOverride scoped { answering };
     bool told = false, written = false;
-    EditorDialogs::get().chooseFileToWrite ("Save Bank as ", folder.getChildFile ("Kolt 9 Bank.syx"), "*.syx",
+    juce::Component opener;
+    EditorDialogs::get().chooseFileToWrite (opener, "Save Bank as ", folder.getChildFile ("Kolt 9 Bank.syx"), "*.syx",
                                             [] (const juce::File& f) { return EditorDialogs::withExtension (f, ".syx"); },
                                             [&] (juce::File file) { told = true; written = file != juce::File(); });
     EXPECT_TRUE (told);

@@ -13,7 +13,7 @@ namespace
     struct TypingDialogs : EditorDialogs
     {
         void showMessage (const juce::String&, const juce::String&, std::function<void()> onClosed) override { if (onClosed) onClosed(); }
-        void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override { onChosen ({}); }
+        void chooseFileToSave (juce::Component&, const juce::String&, const juce::File&, const juce::String&, std::function<void (juce::File)> onChosen) override { onChosen ({}); }
         void askForText (const juce::String& title, const juce::String& prompt, const juce::String&, std::function<void (bool, juce::String)> onAnswered) override
         {
             asked.add (title + "|" + prompt);

@@ -123,16 +123,23 @@ TEST (StoppingAProgram, WaitsForTheProgramToRunAndSaysWhenNoneDid)
     EXPECT_FALSE (none);
     EXPECT_THAT (none.message(), testing::HasSubstr ("no process ran"));
 
-    // Started while the stop waits for it.
+    // Started while the stop waits for it. A program a test starts ends with the thread that
+    // started it, so that thread lives until the checks are done.
     std::unique_ptr<Stopping::Spinner> late;
+    std::atomic<bool> started { false }, checked { false };
     std::thread starter ([&]
     {
         juce::Thread::sleep (300);
         late = std::make_unique<Stopping::Spinner> (copy.program, Stopping::firstCpu());
+        started = true;
+        while (! checked)
+            juce::Thread::sleep (5);
     });
     const auto stopped = OtherProcesses::stopProgram (copy.program);
-    starter.join();
-    ASSERT_NE (late, nullptr);
+    while (! started)
+        juce::Thread::sleep (5);
     EXPECT_TRUE (stopped);
-    EXPECT_TRUE (OtherProcesses::everyThreadStopped (late->pid));
+    EXPECT_TRUE (late->pid > 0 && OtherProcesses::everyThreadStopped (late->pid));
+    checked = true;
+    starter.join();
 }
