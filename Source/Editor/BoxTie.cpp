@@ -89,6 +89,32 @@ namespace
         std::function<void (int)> onAnswer;
     };
 
+    /** The same for a box that someone else owns: nothing is answered once the box has gone. */
+    class AnswerOfABoxOwnedElsewhere : public juce::ModalComponentManager::Callback
+    {
+    public:
+        AnswerOfABoxOwnedElsewhere (juce::Component& b, std::function<void (int)> answer)
+            : box (&b), onAnswer (std::move (answer)) {}
+
+        void modalStateFinished (int result) override
+        {
+            if (box == nullptr)
+                return;
+            if (box->isCurrentlyModal (false))
+            {
+                juce::ModalComponentManager::getInstance()->attachCallback (
+                    box.getComponent(), new AnswerOfABoxOwnedElsewhere (*box, std::move (onAnswer)));
+                return;
+            }
+            if (onAnswer != nullptr)
+                onAnswer (result);
+        }
+
+    private:
+        juce::Component::SafePointer<juce::Component> box;
+        std::function<void (int)> onAnswer;
+    };
+
     juce::Array<BoxTie*>& liveTies()
     {
         static juce::Array<BoxTie*> ties;
@@ -132,6 +158,11 @@ void BoxTie::showModal (std::unique_ptr<juce::Component> box, std::function<void
     attach (shown, owner);
     keepModalWhileHidden (shown);
     shown.enterModalState (true, new AnswerOnceAnswered (std::move (box), std::move (onAnswer)), false);
+}
+
+juce::ModalComponentManager::Callback* BoxTie::answerOf (juce::Component& box, std::function<void (int)> onAnswer)
+{
+    return new AnswerOfABoxOwnedElsewhere (box, std::move (onAnswer));
 }
 
 void BoxTie::keepModalWhileHidden (juce::Component& box)

@@ -39,6 +39,13 @@ public:
     static void showModal (std::unique_ptr<juce::Component> box, std::function<void (int)> onAnswer,
                            juce::Component* owner = nullptr);
 
+    /** A callback for the modal state of a box that someone else owns and deletes (a file
+        dialog, its prompt): onAnswer gets the box's result once the user answers it, while the
+        box still stands, and never the cancel of a minimise (the tie has made the box modal
+        again; the callback goes on with that state) nor anything once the box has gone. Give the
+        box keepModalWhileHidden() before it enters its modal state with this callback. */
+    static juce::ModalComponentManager::Callback* answerOf (juce::Component& box, std::function<void (int)> onAnswer);
+
     /** Ties the box and makes it modal again whenever the window manager hides it along with
         its owner: for a box whose modal state carries no callback and is not deleted when it
         ends (its owner watches isCurrentlyModal and deletes it), as a progress window's. Call it

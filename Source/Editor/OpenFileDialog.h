@@ -29,15 +29,22 @@ private:
     OpenFileDialog (juce::Component& editor, Kind kind, std::function<void (juce::File)> onChosen);
     ~OpenFileDialog() override;
 
-    void answered (const juce::FileChooser& chooser);
+    class FrameworkDialog;
+
+    void launchFrameworkDialog (const juce::String& title, const juce::File& start, const juce::String& patterns);
+    void answered (juce::File result);
     void componentBeingDeleted (juce::Component&) override { delete this; }
 
     juce::Component& editor;
     const Kind kind;
     std::function<void (juce::File)> onChosen;
-    // Gone in this order: the prompt, then the dialog it stands on, which the chooser takes off
-    // the screen and out of the framework's modal stack without an answer.
+    // Gone in this order: the prompt, then the dialog it stands on, which goes off the screen
+    // and out of the framework's modal stack without an answer. Where the desktop has a dialog
+    // of its own, the chooser opens it; otherwise the framework's dialog is opened here, so
+    // that a minimise, which ends the modal state of a box that stops showing, does not take
+    // it for cancelled (as it would behind the chooser, which deletes its dialog at once).
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<FrameworkDialog> frameworkDialog;
     PromptWindows::TypedFileNames typedNames;
 
     JUCE_DECLARE_NON_COPYABLE (OpenFileDialog)

@@ -1,4 +1,5 @@
 #include "PromptWindows.h"
+#include "WindowAlertSink.h"
 #include "BoxTie.h"
 #include "Librarian/NewFolder.h"
 #include "Storage/LibraryFiles.h"
@@ -136,27 +137,36 @@ void PromptWindows::TypedFileNames::askForNewFolder()
     prompt->addButton ("Create Folder", 1, juce::KeyPress (juce::KeyPress::returnKey));
     prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     startTypingInField (*prompt, *prompt->getTextEditor ("Folder Name"));
-    // Above the dialog it was opened from: a click on the dialog leaves it in front.
+    // Above the dialog it was opened from: a click on the dialog leaves it in front. A
+    // minimise is no answer: the prompt comes back with the dialog.
     BoxTie::attach (*prompt, dialog);
+    BoxTie::keepModalWhileHidden (*prompt);
     newFolderPrompt = prompt;
-    prompt->enterModalState (true, juce::ModalCallbackFunction::create (
+    prompt->enterModalState (true, BoxTie::answerOf (*prompt,
         [safePrompt = juce::Component::SafePointer<juce::AlertWindow> (prompt), safeDialog = dialog, safeBrowser = browser] (int result)
         {
-            if (result == 0 || safePrompt == nullptr || safeDialog == nullptr || safeBrowser == nullptr)
+            // Deleted here, once answered; deleted with this object when the dialog goes first.
+            const std::unique_ptr<juce::AlertWindow> answered (safePrompt.getComponent());
+            if (result == 0 || answered == nullptr || safeDialog == nullptr || safeBrowser == nullptr)
                 return;
 
             // An empty name makes nothing, as a cancel would.
-            const auto typed = safePrompt->getTextEditorContents ("Folder Name");
+            const auto typed = answered->getTextEditorContents ("Folder Name");
             if (typed.trim().isEmpty())
                 return;
 
             // Told at once, in front of the dialog: the editor's other boxes wait until the
             // dialog has closed.
             if (const auto made = NewFolder::makeIn (safeBrowser->getRoot(), typed); made.failed())
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Error", made.getErrorMessage(),
-                                                        "OK", safeDialog);
+                WindowAlertSink::showBox (juce::MessageBoxOptions()
+                                              .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                              .withTitle ("Error")
+                                              .withMessage (made.getErrorMessage())
+                                              .withButton ("OK")
+                                              .withAssociatedComponent (safeDialog),
+                                          nullptr);
             safeBrowser->refresh();
-        }), true);
+        }), false);
 }
 
 juce::File PromptWindows::TypedFileNames::chosen (const juce::File& result) const

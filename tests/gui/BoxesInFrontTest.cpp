@@ -9,6 +9,7 @@
 #include "Presets/Alerts.h"
 #include "WindowManagerSync.h"
 #include "BoxesThroughAMinimise.h"
+#include "ComponentSearch.h"
 
 namespace
 {
@@ -345,3 +346,56 @@ TEST_F (BoxesInFront, ABoxGoesWithThePlugInsEditorThatTheHostClosesAndItsActionI
     }
 }
 
+
+TEST_F (BoxesInFront, TheSaveDialogAndItsNewFolderPromptComeBackUnansweredWhenTheStandalonesWindowIsRestored)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop shows a dialog of its own";
+
+    const RealPointer::FocusRacesIgnored focusRaces;
+    StandaloneEditor standalone (instrument);
+    const auto editorWindow = framedWindowOf (standalone.titledWindow());
+    ASSERT_NE (editorWindow, 0u);
+    const auto folder = data.home().getChildFile ("My Sounds");
+    ASSERT_TRUE (folder.createDirectory());
+
+    bool answered = false;
+    juce::File chosen;
+    EditorDialogs::get().chooseFileToSave (standalone.titledWindow(), "Save Preset", folder.getChildFile ("Warm Pad.syx"), "*.syx",
+                                           [&] (juce::File file) { answered = true; chosen = file; });
+    auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (openBox());
+    ASSERT_NE (dialog, nullptr) << "the save dialog shows";
+    const juce::Component::SafePointer<juce::Component> safeDialog (dialog);
+
+    ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::minimise (editorWindow, *dialog));
+    ASSERT_NE (safeDialog, nullptr) << "hidden with the editor, the dialog went";
+    EXPECT_FALSE (answered) << "hidden with the editor, the dialog was answered";
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getModalComponent (0), dialog);
+    ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::restore (editorWindow, *dialog));
+    Screenshots::writeScreen ("standalone save dialog after a minimise.png");
+
+    // Its New Folder prompt lives through a minimise too, and then makes the folder typed.
+    textButtonInside (*dialog, "New Folder")->triggerClick();
+    ASSERT_TRUE (RealPointer::waitFor ([&] { return juce::ModalComponentManager::getInstance()->getModalComponent (0) != dialog; }));
+    auto* prompt = dynamic_cast<juce::AlertWindow*> (openBox());
+    ASSERT_TRUE (prompt != nullptr && prompt->getName() == "New Folder") << "the New Folder prompt shows";
+    const juce::Component::SafePointer<juce::Component> safePrompt (prompt);
+    ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::minimise (editorWindow, *prompt));
+    ASSERT_NE (safePrompt, nullptr) << "hidden with the editor, the prompt went";
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getModalComponent (0), prompt);
+    ASSERT_NO_FATAL_FAILURE (BoxesThroughAMinimise::restore (editorWindow, *prompt));
+    ASSERT_NE (safeDialog, nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getModalComponent (1), dialog) << "the dialog waits behind its prompt";
+
+    RealPointer::xdotool ("type DarkPads"); // one word: the command line is split at its blanks
+    RealPointer::xdotool ("key Return");
+    EXPECT_TRUE (RealPointer::waitFor ([&] { return folder.getChildFile ("DarkPads").isDirectory(); })) << "Return made the folder";
+    ASSERT_TRUE (RealPointer::waitFor ([&] { return juce::ModalComponentManager::getInstance()->getModalComponent (0) == dialog; }))
+        << "the dialog is in front again";
+
+    EXPECT_FALSE (answered);
+    textButtonInside (*dialog, "Save")->triggerClick();
+    EXPECT_TRUE (RealPointer::waitFor ([&] { return answered; })) << "the dialog answered";
+    EXPECT_EQ (chosen.getFileName(), "Warm Pad.syx");
+    EXPECT_TRUE (RealPointer::waitFor ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+}
