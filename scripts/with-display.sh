@@ -32,8 +32,11 @@ wait_for() {
     return 1
 }
 
+# Without shared-memory images (MIT-SHM): the framework draws through them where the server offers
+# them, and a program that a test kills leaves its segments behind for good, while the server's
+# attach of a segment whose program has gone is an X error (BadAccess) that ends a test program.
 exec {display_fd}> "$work/display"
-Xvfb -displayfd "$display_fd" -noreset -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$display_fd" -noreset -screen 0 1920x1080x24 -nolisten tcp -extension MIT-SHM > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec {display_fd}>&-
 
