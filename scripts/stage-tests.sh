@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 stage="${1:?release or sanitize}"
-xvfb=(bash "$root/scripts/with-display.sh")
+xvfb=(env KOLT9_TEST_DISPLAY=1 bash "$root/scripts/with-display.sh")
 
 case "$stage" in
 release)

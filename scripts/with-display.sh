@@ -32,11 +32,14 @@ wait_for() {
     return 1
 }
 
-# Without shared-memory images (MIT-SHM): the framework draws through them where the server offers
-# them, and a program that a test kills leaves its segments behind for good, while the server's
-# attach of a segment whose program has gone is an X error (BadAccess) that ends a test program.
+# For the tests (KOLT9_TEST_DISPLAY=1), without shared-memory images (MIT-SHM): the framework
+# draws through them where the server offers them, and a program that a test kills leaves its
+# segments behind for good, while the server's attach of a segment whose program has gone is an
+# X error (BadAccess) that ends a test program.
+server_options=()
+[ "${KOLT9_TEST_DISPLAY:-0}" = 1 ] && server_options+=(-extension MIT-SHM)
 exec {display_fd}> "$work/display"
-Xvfb -displayfd "$display_fd" -noreset -screen 0 1920x1080x24 -nolisten tcp -extension MIT-SHM > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$display_fd" -noreset -screen 0 1920x1080x24 -nolisten tcp "${server_options[@]}" > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec {display_fd}>&-
 

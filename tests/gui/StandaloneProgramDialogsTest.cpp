@@ -81,7 +81,13 @@ protected:
             for (auto place : clicks)
                 click (place);
             if (const auto dialog = boxThatOpens (10000))
+            {
+                // Clicked where it stands once the window manager has placed it for good.
+                RealPointer::FramedAndStill framed (dialog);
+                framed.withoutTitleBar();
+                EXPECT_TRUE (RealPointer::waitFor ([&] { return framed(); })) << "the dialog: " << framed.whatIsMissing();
                 return dialog;
+            }
             if (StandaloneInput::newWindowBesides (windowsBefore) != 0)
                 break;
         }

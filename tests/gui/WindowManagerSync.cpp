@@ -246,8 +246,8 @@ namespace RealPointer
         int titleX = 0, titleY = 0, nowX = 0, nowY = 0;
         if (! isViewable (window))
             return lookAgain ("is not viewable");
-        if (! titleBarPointOf (window, titleX, titleY))
-            return lookAgain ("has no frame from the window manager");
+        if (needsTitleBar ? ! titleBarPointOf (window, titleX, titleY) : managedWindowOf (window) != window)
+            return lookAgain (needsTitleBar ? "has no frame from the window manager" : "is not kept by the window manager");
         if (! screenOriginOf (window, nowX, nowY))
             return lookAgain ("has gone");
 

@@ -91,6 +91,14 @@ namespace RealPointer
             the one that stands is the one waited for. */
         explicit FramedAndStill (std::function<unsigned long()> find, std::chrono::milliseconds still = std::chrono::milliseconds (300));
 
+        /** For a window that draws its own title bar (the framework's dialogs): kept by the
+            window manager is framed enough. */
+        FramedAndStill& withoutTitleBar()
+        {
+            needsTitleBar = false;
+            return *this;
+        }
+
         bool operator()();
 
         /** The window of the last question. */
@@ -105,7 +113,7 @@ namespace RealPointer
         const std::function<unsigned long()> find;
         const std::chrono::milliseconds still;
         unsigned long current = 0;
-        bool placed = false;
+        bool placed = false, needsTitleBar = true;
         int x = 0, y = 0;
         Clock::time_point since;
         std::string missing = "was not looked at";

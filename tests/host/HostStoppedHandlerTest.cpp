@@ -82,6 +82,19 @@ protected:
     }
 
     juce::File dataFolder() const { return home.getChildFile (".config/Zorv Music Inc./Kolt 9"); }
+
+    /** The handlers that still run, each with whether it is the one stopped, to say what a wait
+        for their end found. */
+    std::string handlersLeft() const
+    {
+        std::string left = "handlers left:";
+        for (auto pid : processesOf (program()))
+        {
+            const auto running = OtherProcesses::threadThatRuns (pid);
+            left += " " + std::to_string (pid) + (running.empty() ? " (stopped)" : " (a thread runs: " + running + ")");
+        }
+        return left;
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P (Modes, HostStoppedHandler,
@@ -133,7 +146,7 @@ TEST_P (HostStoppedHandler, TwoCopiesGoAtOnceWhateverTheirHandlersAreDoing)
     if (GetParam().waitForTheLoss)
     {
         // Within the ping's nine seconds the child is lost, and its copy ends it.
-        EXPECT_TRUE (waitFor ([this] { return processesOf (program()).isEmpty(); }));
+        EXPECT_TRUE (waitFor ([this] { return processesOf (program()).isEmpty(); })) << handlersLeft();
         EXPECT_LT (millisecondsSince (stoppedAt), 10000);
     }
     else
