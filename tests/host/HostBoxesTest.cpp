@@ -1,5 +1,4 @@
-#include "PluginHostFixture.h"
-#include "../gui/WindowManagerSync.h"
+#include "HostWindow.h"
 #include <algorithm>
 
 // The built plug-in's editor in a window of the host's, under the window manager, driven with
@@ -13,41 +12,7 @@ namespace
     const juce::Point<int> setupButton { 209, 55 };
     const juce::Point<int> restoreDefaultsButton { 61, 773 };
 
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-    unsigned long windowOf (juce::Component& c)
-    {
-        auto* peer = c.getPeer();
-        return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-    }
-
-    bool isTopOfTheStack (unsigned long window)
-    {
-        const auto stack = RealPointer::stackingOrder();
-        return ! stack.empty() && stack.back() == window;
-    }
-
-    /** A window on the screen that the window manager keeps and that is not one of those. */
-    unsigned long newWindowBesides (const std::vector<unsigned long>& before)
-    {
-        for (auto w : RealPointer::stackingOrder())
-            if (std::find (before.begin(), before.end(), w) == before.end() && RealPointer::isViewable (w))
-                return w;
-        return 0;
-    }
-
-    /** Runs xdotool to its end, with the host's message loop running meanwhile. */
-    void xdotool (const juce::String& commandLine)
-    {
-        juce::ChildProcess process;
-        ASSERT_TRUE (process.start (juce::StringArray::fromTokens (commandLine, " ", ""))) << commandLine;
-        while (process.isRunning())
-            pump (5);
-        EXPECT_EQ (process.getExitCode(), 0u) << commandLine;
-        ASSERT_TRUE (RealPointer::waitForTheWindowManager());
-    }
-
-    juce::String clickAt (int x, int y) { return "xdotool mousemove " + juce::String (x) + " " + juce::String (y) + " click 1"; }
+    using namespace HostWindow;
 }
 
 /** A window of the host's holding the plug-in's editor, framed by the window manager. */
