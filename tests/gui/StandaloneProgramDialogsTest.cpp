@@ -106,8 +106,16 @@ protected:
     /** Clicks the dialog's New Folder; its prompt once it shows on top with the keyboard focus. */
     unsigned long openNewFolderPrompt (unsigned long dialog)
     {
-        clickInDialog (dialog, places.newFolderInDialog);
-        const auto prompt = boxThatOpens (Patience::ms, { dialog }, "New Folder");
+        // A click that came before the program took clicks is made again: while the prompt is
+        // open, a click on the dialog is none of the dialog's.
+        unsigned long prompt = 0;
+        for (int attempt = 0; attempt < 4 && prompt == 0; ++attempt)
+        {
+            clickInDialog (dialog, places.newFolderInDialog);
+            prompt = boxThatOpens (8000, { dialog }, "New Folder");
+        }
+        if (prompt == 0)
+            Screenshots::writeScreen ("standalone program, no new folder prompt.png");
         EXPECT_NE (prompt, 0u) << "New Folder opens its prompt over the dialog";
         EXPECT_TRUE (RealPointer::waitFor ([prompt] { return RealPointer::focusedWindow() == prompt; }))
             << "the window manager gives the prompt the focus";
