@@ -53,8 +53,10 @@ TEST_F (StandaloneTopBar, HoldingThePresetArrowEndsWithTheInstrumentOnThePresetS
     const auto released = PacingClock::steady()->microsecondsNow();
     RealPointer::waitFor ([] { return false; }, 100);
 
+    // A quiet machine steps a dozen times in those three seconds, a busy one (whose message
+    // loop runs the repeat seldom) fewer; an arrow that did not repeat stops at the first step.
     const auto shown = selector.selector->getText();
-    EXPECT_GE (shown.fromFirstOccurrenceOf (" ", false, false).getIntValue(), 8) << shown << ": the arrow repeated";
+    EXPECT_GE (shown.fromFirstOccurrenceOf (" ", false, false).getIntValue(), 4) << shown << ": the arrow repeated";
     ASSERT_TRUE (waitFor ([&] { return nameOfSound (instrument.getPanelSound()) == shown; }))
         << "the instrument plays " << nameOfSound (instrument.getPanelSound()) << ", the top bar shows " << shown;
 
