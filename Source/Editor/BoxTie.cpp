@@ -59,41 +59,14 @@ namespace
         return box.isVisible() && peer != nullptr && peer->isMinimised();
     }
 
-    /** The callback of a box that showModal opened: it owns the box. The framework ends the
-        modal state of a box that stops showing, and the tie makes the box modal again at once,
-        before this runs: a box that is modal again has not been answered, and this callback
-        goes on with its new modal state. */
+    /** The callback of a box's modal state. The framework ends the modal state of a box that
+        stops showing, and the tie makes the box modal again at once, before this runs: a box
+        that is modal again has not been answered, and this callback goes on with its new modal
+        state. Nothing is answered once the box has gone. */
     class AnswerOnceAnswered : public juce::ModalComponentManager::Callback
     {
     public:
-        AnswerOnceAnswered (std::unique_ptr<juce::Component> b, std::function<void (int)> answer)
-            : box (std::move (b)), onAnswer (std::move (answer)) {}
-
-        void modalStateFinished (int result) override
-        {
-            if (box != nullptr && box->isCurrentlyModal (false))
-            {
-                auto* stillOpen = box.get();
-                juce::ModalComponentManager::getInstance()->attachCallback (
-                    stillOpen, new AnswerOnceAnswered (std::move (box), std::move (onAnswer)));
-                return;
-            }
-
-            const auto answered = std::move (box); // goes once its answer has been read
-            if (onAnswer != nullptr)
-                onAnswer (result);
-        }
-
-    private:
-        std::unique_ptr<juce::Component> box;
-        std::function<void (int)> onAnswer;
-    };
-
-    /** The same for a box that someone else owns: nothing is answered once the box has gone. */
-    class AnswerOfABoxOwnedElsewhere : public juce::ModalComponentManager::Callback
-    {
-    public:
-        AnswerOfABoxOwnedElsewhere (juce::Component& b, std::function<void (int)> answer)
+        AnswerOnceAnswered (juce::Component& b, std::function<void (int)> answer)
             : box (&b), onAnswer (std::move (answer)) {}
 
         void modalStateFinished (int result) override
@@ -103,7 +76,7 @@ namespace
             if (box->isCurrentlyModal (false))
             {
                 juce::ModalComponentManager::getInstance()->attachCallback (
-                    box.getComponent(), new AnswerOfABoxOwnedElsewhere (*box, std::move (onAnswer)));
+                    box.getComponent(), new AnswerOnceAnswered (*box, std::move (onAnswer)));
                 return;
             }
             if (onAnswer != nullptr)
@@ -157,12 +130,19 @@ void BoxTie::showModal (std::unique_ptr<juce::Component> box, std::function<void
     auto& shown = *box;
     attach (shown, owner);
     keepModalWhileHidden (shown);
-    shown.enterModalState (true, new AnswerOnceAnswered (std::move (box), std::move (onAnswer)), false);
+    // The answer owns the box, which goes once its answer has been read.
+    shown.enterModalState (true, answerOf (shown, [owned = std::shared_ptr<juce::Component> (std::move (box)),
+                                                   onAnswer = std::move (onAnswer)] (int result) mutable
+    {
+        const auto answered = std::move (owned);
+        if (onAnswer != nullptr)
+            onAnswer (result);
+    }), false);
 }
 
 juce::ModalComponentManager::Callback* BoxTie::answerOf (juce::Component& box, std::function<void (int)> onAnswer)
 {
-    return new AnswerOfABoxOwnedElsewhere (box, std::move (onAnswer));
+    return new AnswerOnceAnswered (box, std::move (onAnswer));
 }
 
 void BoxTie::keepModalWhileHidden (juce::Component& box)
