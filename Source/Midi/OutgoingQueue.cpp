@@ -329,6 +329,8 @@ void OutgoingQueue::dropWaitingLongMessages()
     for (auto place : longWaiting)
     {
         markDone (place->delivery, Delivery::State::notSent);
+        if (place->state >= 0)
+            statesWaiting.erase (place->state);
         waiting.erase (place);
     }
     longWaiting.clear();
