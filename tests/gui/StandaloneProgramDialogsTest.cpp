@@ -116,7 +116,11 @@ protected:
         }
         if (prompt == 0)
             Screenshots::writeScreen ("standalone program, no new folder prompt.png");
-        EXPECT_NE (prompt, 0u) << "New Folder opens its prompt over the dialog";
+        int x = 0, y = 0;
+        RealPointer::screenOriginOf (dialog, x, y);
+        EXPECT_NE (prompt, 0u) << "New Folder opens its prompt over the dialog; the dialog \"" << RealPointer::titleOf (dialog)
+                               << "\" stands at (" << x << ", " << y << "), " << (RealPointer::isTopOfTheStack (dialog) ? "on top" : "not on top")
+                               << ", and the top window is \"" << RealPointer::titleOf (RealPointer::topOfTheStack()) << "\"";
         EXPECT_TRUE (RealPointer::waitFor ([prompt] { return RealPointer::focusedWindow() == prompt; }))
             << "the window manager gives the prompt the focus";
         return prompt;
